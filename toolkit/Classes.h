@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using TShortCut = uint16_t;
+
 class TObject {
 public:
   virtual ~TObject() = default;
@@ -28,6 +30,11 @@ public:
   const std::vector<TComponent*>& Components() const { return FComponents; }
   int ComponentCount() const { return static_cast<int>(FComponents.size()); }
 
+  // Offered every key that reaches a form untaken (after key preview, before
+  // the focused control): action lists and menus run a matching shortcut and
+  // return true.
+  virtual bool IsShortCut(TShortCut) { return false; }
+
   std::string Name;
   intptr_t Tag = 0;
 
@@ -44,7 +51,6 @@ constexpr TShiftState ssCtrl = 1u << 2;
 constexpr TShiftState ssMeta = 1u << 7;
 
 // Shortcut value: key code in the low byte plus modifier bits; 0 = none.
-using TShortCut = uint16_t;
 constexpr TShortCut scShift = 0x2000;
 constexpr TShortCut scCtrl = 0x4000;
 constexpr TShortCut scAlt = 0x8000;
