@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs each for SECONDS (default 60).
+# Fails when any target finds a crash, a hang or a broken property.
+#   scripts/fuzz.sh [SECONDS]
+#   LV_FUZZ_BUILD_DIR   build folder (default: build-fuzz)
+#   LV_FUZZ_TARGETS     names of the targets to run (default: all)
+# Each target keeps its corpus in <build>/fuzz/corpus/<name>; a crashing input
+# is saved in <build>/fuzz/artifacts and the command that replays it is printed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+./scripts/setup.sh
+
+build=${LV_FUZZ_BUILD_DIR:-build-fuzz}
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DLV_BUILD_FUZZ=ON \
+  -DLV_BUILD_TESTS=OFF -DLV_BUILD_BENCH=OFF > /dev/null
+cmake --build "$build"
+
+out="$build/fuzz"
+mkdir -p "$out/corpus" "$out/artifacts" "$out/logs"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_stack_use_after_return=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+# Targets write their files in a private folder, never in the real home.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR="$scratch" HOME="$scratch"
+
+passed=0
+failed=0
+while read -r name globs; do
+  [[ -n "$name" ]] || continue
+  if [[ -n "${LV_FUZZ_TARGETS:-}" && " $LV_FUZZ_TARGETS " != *" $name "* ]]; then
+    continue
+  fi
+  corpus="$out/corpus/$name"
+  seeds="$out/seeds/$name"
+  rm -rf "$seeds"
+  mkdir -p "$corpus" "$seeds"
+  [[ -d "fuzz/seeds/$name" ]] && cp fuzz/seeds/"$name"/* "$seeds"/ 2> /dev/null || true
+  for glob in $globs; do
+    for f in $glob; do
+      [[ -f "$f" ]] && cp "$f" "$seeds/$(echo "$f" | tr / _)"
+    done
+  done
+  log="$out/logs/$name.log"
+  binary="$out/${name}_fuzz"
+  if "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$out/artifacts/$name-" "$corpus" "$seeds" > "$log" 2>&1; then
+    runs=$(grep -o 'Done [0-9]* runs' "$log" | tail -1 || true)
+    echo "fuzz: $name ok (${runs:-no summary}, ${seconds}s)"
+    passed=$((passed + 1))
+  else
+    echo "fuzz: $name FAILED; log $log"
+    tail -n 40 "$log"
+    artifact=$(grep -o "$out/artifacts/$name-[^ ]*" "$log" | tail -1 || true)
+    [[ -n "$artifact" ]] && echo "fuzz: replay with: $binary $artifact"
+    failed=$((failed + 1))
+  fi
+done < "$out/targets.txt"
+
+echo "fuzz: $passed passed, $failed failed"
+[[ $failed -eq 0 ]]
