@@ -1,0 +1,149 @@
+// lv_bench: measures the document operations on generated documents of 10,000,
+// 100,000 and 1,000,000 nodes against baselines taken in the same run.
+//   lv_bench [--sizes=10000,100000,1000000] [--runs=5] [--dir=FOLDER] [--keep]
+
+#include "bench/Baselines.h"
+#include "bench/DocumentGenerator.h"
+#include "bench/FileBytes.h"
+#include "bench/Report.h"
+#include "bench/Timing.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <gtk/gtk.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options {
+  std::vector<std::uint64_t> Sizes = {10000, 100000, 1000000};
+  TimingPlan Plan;
+  std::string Dir;
+  bool Keep = false;
+};
+
+std::vector<std::uint64_t> ParseSizes(const std::string& List) {
+  std::vector<std::uint64_t> Sizes;
+  std::size_t At = 0;
+  while (At <= List.size()) {
+    std::size_t Comma = List.find(',', At);
+    if (Comma == std::string::npos) Comma = List.size();
+    Sizes.push_back(std::stoull(List.substr(At, Comma - At)));
+    At = Comma + 1;
+  }
+  return Sizes;
+}
+
+Options ParseOptions(int Argc, char** Argv) {
+  Options O;
+  for (int I = 1; I < Argc; ++I) {
+    std::string Arg = Argv[I];
+    auto Value = [&](const char* Key) { return Arg.substr(std::string(Key).size()); };
+    if (Arg.rfind("--sizes=", 0) == 0)
+      O.Sizes = ParseSizes(Value("--sizes="));
+    else if (Arg.rfind("--runs=", 0) == 0)
+      O.Plan.Runs = std::max(1, std::stoi(Value("--runs=")));
+    else if (Arg.rfind("--dir=", 0) == 0)
+      O.Dir = Value("--dir=");
+    else if (Arg == "--keep")
+      O.Keep = true;
+    else
+      throw std::invalid_argument("unknown argument " + Arg);
+  }
+  return O;
+}
+
+std::string MakeWorkFolder() {
+  const char* Tmp = std::getenv("TMPDIR");
+  std::string Pattern = std::string(Tmp && *Tmp ? Tmp : "/tmp") + "/lvbench.XXXXXX";
+  if (!mkdtemp(Pattern.data())) throw std::runtime_error("cannot create " + Pattern);
+  return Pattern;
+}
+
+void MeasureFileBaselines(const GeneratedDocument& Doc, const TimingPlan& Plan, SizeResult& R) {
+  FileBuffer Buffer;
+  R.Rows.push_back(BaselineRow("read() whole file",
+                               MedianSeconds(Plan, [&] { Buffer = ReadWholeFile(Doc.FileName); })));
+
+  std::string_view Bytes = Buffer.View();
+  std::uint64_t Lines = 0, Matches = 0;
+  R.Rows.push_back(
+      BaselineRow("memchr line count", MedianSeconds(Plan, [&] { Lines = CountLines(Bytes); })));
+  R.Rows.push_back(BaselineRow("memmem word find", MedianSeconds(Plan, [&] {
+                                 Matches = CountMatches(Bytes, BenchNeedle);
+                               })));
+  if (Matches != Doc.NeedleNodes)
+    throw std::logic_error("the planted word is found " + std::to_string(Matches) +
+                           " times, planted " + std::to_string(Doc.NeedleNodes));
+  R.Notes.push_back(std::to_string(Lines) + " lines; the searched word is in " +
+                    std::to_string(Doc.NeedleNodes) + " nodes");
+
+  std::string Copy = Doc.FileName + ".written";
+  R.Rows.push_back(BaselineRow("write()+fsync", MedianSeconds(
+                                                    Plan, [&] { fs::remove(Copy); },
+                                                    [&] { WriteAndSync(Copy, Bytes); }, [] {})));
+  fs::remove(Copy);
+}
+
+void MeasureTreeStoreBaseline(const GeneratedDocument& Doc, const TimingPlan& Plan, SizeResult& R) {
+  GtkTreeStore* Store = nullptr;
+  R.Rows.push_back(
+      BaselineRow("GtkTreeStore fill (bare)",
+                  MedianSeconds(
+                      Plan, [&] { Store = NewBareTreeStore(); },
+                      [&] { FillBareTreeStore(Store, Doc); }, [&] { g_object_unref(Store); })));
+}
+
+SizeResult MeasureSize(std::uint64_t Nodes, const Options& O, bool HaveDisplay) {
+  SizeResult R;
+  R.Nodes = Nodes;
+  R.FileName = O.Dir + "/doc-" + std::to_string(Nodes) + ".znt";
+  GeneratedDocument Doc = GenerateDocument(R.FileName, Nodes);
+  R.FileSize = Doc.FileSize;
+
+  MeasureFileBaselines(Doc, O.Plan, R);
+  if (HaveDisplay)
+    MeasureTreeStoreBaseline(Doc, O.Plan, R);
+  else
+    R.Notes.push_back("no display: the tree view rows were not measured (run under xvfb-run)");
+
+  if (!O.Keep) fs::remove(R.FileName);
+  return R;
+}
+
+int Run(int Argc, char** Argv) {
+  bool HaveDisplay = gtk_init_check(&Argc, &Argv);
+  Options O = ParseOptions(Argc, Argv);
+  bool OwnFolder = O.Dir.empty();
+  if (OwnFolder)
+    O.Dir = MakeWorkFolder();
+  else
+    fs::create_directories(O.Dir);
+
+  PrintMachine();
+  std::vector<SizeResult> Results;
+  for (std::uint64_t Nodes : O.Sizes) {
+    Results.push_back(MeasureSize(Nodes, O, HaveDisplay));
+    PrintSizeTable(Results.back(), O.Plan.Runs);
+  }
+  PrintScaling(Results);
+  if (OwnFolder && !O.Keep) fs::remove_all(O.Dir);
+  return 0;
+}
+
+} // namespace
+
+int main(int Argc, char** Argv) {
+  try {
+    return Run(Argc, Argv);
+  } catch (const std::exception& E) {
+    std::fprintf(stderr, "lv_bench: %s\n", E.what());
+    return 1;
+  }
+}

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release (in their own build folder) and runs them,
+# the tree view parts on a virtual X server. Arguments go to lv_bench:
+#   scripts/bench.sh [--sizes=10000,100000,1000000] [--runs=5] [--dir=FOLDER] [--keep]
+#   LV_BENCH_BUILD_DIR   build folder (default: build-bench)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+
+build=${LV_BENCH_BUILD_DIR:-build-bench}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLV_BUILD_TESTS=OFF \
+  -DLV_BUILD_BENCH=ON > /dev/null
+cmake --build "$build" --target lv_bench
+xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/lv_bench" "$@"
