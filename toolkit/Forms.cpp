@@ -1,0 +1,557 @@
+#include "toolkit/Forms.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+TApplication* Application = nullptr;
+TScreen* Screen = nullptr;
+
+namespace {
+
+template <class T> void Erase(std::vector<T*>& List, const void* Item) {
+  List.erase(std::remove(List.begin(), List.end(), Item), List.end());
+}
+
+} // namespace
+
+// ---- TForm --------------------------------------------------------------------
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
+  GtkWidget* Window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  FBox = gtk_vbox_new(FALSE, 0);
+  GtkWidget* Client = gtk_fixed_new();
+  gtk_fixed_set_has_window(GTK_FIXED(Client), TRUE);
+  gtk_box_pack_end(GTK_BOX(FBox), Client, TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(Window), FBox);
+  gtk_widget_show(Client);
+  gtk_widget_show(FBox);
+  SetClientFixed(GTK_FIXED(Client));
+  FVisible = false;
+  SetWidget(Window);
+  Connect(Window, "delete-event", G_CALLBACK(DeleteEvent));
+  Connect(Window, "configure-event", G_CALLBACK(ConfigureEvent));
+  Connect(Window, "key-press-event", G_CALLBACK(WindowKeyPressed));
+  Connect(Window, "notify::is-active", G_CALLBACK(ActiveChanged));
+  Connect(Window, "set-focus", G_CALLBACK(FocusChanged), true);
+  Connect(Window, "window-state-event", G_CALLBACK(WindowStateChanged));
+  if (Screen) Screen->FForms.push_back(this);
+  SetBounds(0, 0, 320, 240);
+}
+
+TForm::~TForm() {
+  DoDestroy();
+  if (Application) {
+    Erase(Application->FReleased, this);
+    if (Application->FMainForm == this) Application->FMainForm = nullptr;
+    if (Application->FActiveForm == this) Application->FActiveForm = nullptr;
+  }
+  if (Screen) Erase(Screen->FForms, this);
+  // The menu bar belongs to its menu: take it out before the window goes.
+  if (FMenuBar && Widget()) gtk_container_remove(GTK_CONTAINER(FBox), FMenuBar);
+  FMenuBar = nullptr;
+}
+
+TForm* TForm::FromWindow(GtkWindow* Window) {
+  return dynamic_cast<TForm*>(TControl::FromWidget(GTK_WIDGET(Window)));
+}
+
+void TForm::WidgetAssigned() {
+  // Keys reach a form through WindowKeyPressed, not the control's handler.
+}
+
+void TForm::DoCreate() {
+  if (FCreated) return;
+  FCreated = true;
+  if (OnCreate) OnCreate(this);
+}
+
+void TForm::DoDestroy() {
+  if (FDestroyed) return;
+  FDestroyed = true;
+  if (OnDestroy) SafeCall([this] { OnDestroy(this); });
+}
+
+void TForm::SetCaption(const std::string& Value) {
+  FCaption = Value;
+  if (Widget()) gtk_window_set_title(Window(), ToGtkText(Value).c_str());
+}
+
+int TForm::MenuHeight() const {
+  if (!FMenuBar || !gtk_widget_get_visible(FMenuBar)) return 0;
+  GtkRequisition R{};
+  gtk_widget_size_request(FMenuBar, &R);
+  return R.height;
+}
+
+int TForm::ClientWidth() const {
+  return Width();
+}
+int TForm::ClientHeight() const {
+  return std::max(Height() - MenuHeight(), 0);
+}
+void TForm::SetClientWidth(int Value) {
+  SetBounds(Left(), Top(), Value, Height());
+}
+void TForm::SetClientHeight(int Value) {
+  SetBounds(Left(), Top(), Width(), Value + MenuHeight());
+}
+
+void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  AWidth = std::max(AWidth, FMinWidth);
+  AHeight = std::max(AHeight, FMinHeight);
+  if (Widget()) {
+    gtk_window_move(Window(), ALeft, ATop);
+    gtk_window_resize(Window(), std::max(AWidth, 1), std::max(AHeight, 1));
+  }
+  TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+void TForm::SetConstraints(int MinWidth, int MinHeight) {
+  FMinWidth = MinWidth;
+  FMinHeight = MinHeight;
+  ApplyGeometryHints();
+  if (Width() < MinWidth || Height() < MinHeight) SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TForm::ApplyGeometryHints() {
+  if (!Widget()) return;
+  GdkGeometry Geometry{};
+  Geometry.min_width = FMinWidth;
+  Geometry.min_height = FMinHeight;
+  gtk_window_set_geometry_hints(Window(), nullptr, &Geometry, GDK_HINT_MIN_SIZE);
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle Value) {
+  FBorderStyle = Value;
+  if (!Widget()) return;
+  gtk_window_set_decorated(Window(), Value != bsNone);
+  gtk_window_set_type_hint(Window(), Value == bsDialog ? GDK_WINDOW_TYPE_HINT_DIALOG
+                                                       : GDK_WINDOW_TYPE_HINT_NORMAL);
+  gtk_window_set_resizable(Window(), Value != bsSingle);
+}
+
+void TForm::SetBorderIcons(TBorderIcons Value) {
+  FBorderIcons = Value;
+  if (Widget()) gtk_window_set_deletable(Window(), (Value & biSystemMenu) != 0);
+}
+
+void TForm::ApplyColor() {
+  TWinControl::ApplyColor();
+  if (ClientFixed()) ModifyBackground(GTK_WIDGET(ClientFixed()), Color());
+}
+
+void TForm::SetMenu(TMainMenu* Value) {
+  if (FMenuBar) {
+    gtk_container_remove(GTK_CONTAINER(FBox), FMenuBar);
+    FMenuBar = nullptr;
+  }
+  FMenu = Value;
+  if (FMenu && TMenuHooks::MenuBarWidget && Widget()) {
+    FMenuBar = TMenuHooks::MenuBarWidget(FMenu);
+    if (FMenuBar) {
+      if (GtkWidget* Old = gtk_widget_get_parent(FMenuBar))
+        gtk_container_remove(GTK_CONTAINER(Old), FMenuBar);
+      gtk_box_pack_start(GTK_BOX(FBox), FMenuBar, FALSE, FALSE, 0);
+      gtk_box_reorder_child(GTK_BOX(FBox), FMenuBar, 0);
+      gtk_widget_show(FMenuBar);
+    }
+  }
+  Realign();
+}
+
+void TForm::PlaceOnScreen() {
+  if (FPosition != poScreenCenter && FPosition != poMainFormCenter) return;
+  SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(), Height());
+}
+
+void TForm::SetVisible(bool Value) {
+  if (Value)
+    Show();
+  else
+    Hide();
+}
+
+void TForm::Show() {
+  if (!Widget()) return;
+  if (!FVisible) {
+    FVisible = true;
+    if (!FShownOnce) {
+      FShownOnce = true;
+      PlaceOnScreen();
+    }
+    if (OnShow) OnShow(this);
+    if (!FVisible || !Widget()) return;
+    gtk_widget_show(Widget());
+    if (Screen) Screen->ApplyCursor(this);
+  }
+  gtk_window_present(Window());
+}
+
+void TForm::Hide() {
+  if (!FVisible) return;
+  FVisible = false;
+  if (OnHide) OnHide(this);
+  if (Widget()) gtk_widget_hide(Widget());
+}
+
+void TForm::BringToFront() {
+  if (FVisible && Widget()) gtk_window_present(Window());
+}
+
+bool TForm::Active() const {
+  return FActive;
+}
+
+bool TForm::CloseQuery() {
+  bool CanClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, CanClose);
+  return CanClose;
+}
+
+void TForm::DoClose(TCloseAction& Action) {
+  if (OnClose) OnClose(this, Action);
+}
+
+void TForm::Close() {
+  if (FModal) {
+    FModalResult = mrCancel;
+    return;
+  }
+  if (!CloseQuery()) return;
+  TCloseAction Action = caHide;
+  DoClose(Action);
+  if (Action == caNone) return;
+  if (Application && Application->MainForm() == this) {
+    Application->Terminate();
+    return;
+  }
+  switch (Action) {
+  case caHide:
+    Hide();
+    break;
+  case caMinimize:
+    SetWindowState(wsMinimized);
+    break;
+  case caFree:
+    Release();
+    break;
+  case caNone:
+    break;
+  }
+}
+
+void TForm::Release() {
+  if (!Application) return;
+  auto& List = Application->FReleased;
+  if (std::find(List.begin(), List.end(), this) == List.end()) List.push_back(this);
+  if (!Application->FReleaseSource)
+    Application->FReleaseSource = g_idle_add(TApplication::ReleasePending, Application);
+}
+
+bool TForm::CloseModal() {
+  TCloseAction Action = caNone;
+  if (CloseQuery()) {
+    Action = caHide;
+    DoClose(Action);
+  }
+  if (Action == caNone) {
+    FModalResult = mrNone;
+    return false;
+  }
+  if (Action == caFree) Release();
+  return true;
+}
+
+TModalResult TForm::ShowModal() {
+  if (FModal || FVisible) throw std::logic_error("Cannot make a visible window modal");
+  TForm* Previous = Application ? Application->ActiveForm() : nullptr;
+  FModalResult = mrNone;
+  FModal = true;
+  gtk_window_set_modal(Window(), TRUE);
+  if (Previous && Previous != this && Previous->Visible())
+    gtk_window_set_transient_for(Window(), Previous->Window());
+  Show();
+  RunModalLoop(Window(), [this] {
+    bool Done = false;
+    SafeCall([&] { Done = FModalResult != mrNone && CloseModal(); });
+    return Done;
+  });
+  if (FModalResult == mrNone) FModalResult = mrCancel; // the application ended
+  FModal = false;
+  if (Widget()) {
+    gtk_window_set_modal(Window(), FALSE);
+    gtk_window_set_transient_for(Window(), nullptr);
+  }
+  Hide();
+  if (Previous && Previous != this && Previous->Visible()) Previous->BringToFront();
+  return FModalResult;
+}
+
+void TForm::SetWindowState(TWindowState Value) {
+  FWindowState = Value;
+  if (!Widget()) return;
+  switch (Value) {
+  case wsMinimized:
+    gtk_window_iconify(Window());
+    break;
+  case wsMaximized:
+    gtk_window_deiconify(Window());
+    gtk_window_maximize(Window());
+    break;
+  case wsNormal:
+    gtk_window_deiconify(Window());
+    gtk_window_unmaximize(Window());
+    break;
+  }
+}
+
+void TForm::SetActiveControl(TWinControl* Control) {
+  if (!Control) {
+    if (Widget()) gtk_window_set_focus(Window(), nullptr);
+    FActiveControl = nullptr;
+    return;
+  }
+  Control->SetFocus();
+  FActiveControl = Control;
+}
+
+void TForm::ControlGone(TWinControl* Control) {
+  if (FActiveControl == Control) FActiveControl = nullptr;
+}
+
+bool TForm::IsShortCut(TShortCut ShortCut) {
+  // By index: a shortcut's handler may add or free components.
+  for (size_t I = 0; I < Components().size(); ++I)
+    if (Components()[I]->IsShortCut(ShortCut)) return true;
+  return false;
+}
+
+void TForm::Resized() {
+  TWinControl::Resized();
+}
+
+gboolean TForm::DeleteEvent(GtkWidget*, GdkEvent*, gpointer Data) {
+  auto* Self = static_cast<TForm*>(Data);
+  SafeCall([Self] { Self->Close(); });
+  return TRUE;
+}
+
+gboolean TForm::ConfigureEvent(GtkWidget*, GdkEventConfigure* Event, gpointer Data) {
+  auto* Self = static_cast<TForm*>(Data);
+  SafeCall([&] {
+    int X = 0, Y = 0;
+    gtk_window_get_position(Self->Window(), &X, &Y);
+    Self->TWinControl::SetBounds(X, Y, Event->width, Event->height);
+  });
+  return FALSE;
+}
+
+gboolean TForm::WindowKeyPressed(GtkWidget*, GdkEventKey* Event, gpointer Data) {
+  auto* Self = static_cast<TForm*>(Data);
+  return SafeCallResult(false, [&] {
+    uint16_t Key = 0;
+    TShiftState Shift = 0;
+    KeyFromEvent(Event, Key, Shift);
+    if (Key == 0) return false;
+    if (Self->KeyPreview && Self->OnKeyDown) {
+      Self->OnKeyDown(Self, Key, Shift);
+      if (Key == 0) return true;
+    }
+    return Self->IsShortCut(ShortCut(Key, Shift));
+  });
+}
+
+void TForm::ActiveChanged(GObject*, GParamSpec*, gpointer Data) {
+  auto* Self = static_cast<TForm*>(Data);
+  const bool Now = Self->Widget() && gtk_window_is_active(Self->Window());
+  if (Now == Self->FActive) return;
+  Self->FActive = Now;
+  SafeCall([&] {
+    if (Now) {
+      if (Application) Application->FActiveForm = Self;
+      if (Self->OnActivate) Self->OnActivate(Self);
+    } else if (Self->OnDeactivate) {
+      Self->OnDeactivate(Self);
+    }
+  });
+}
+
+void TForm::FocusChanged(GtkWindow*, GtkWidget* Focus, gpointer Data) {
+  auto* Self = static_cast<TForm*>(Data);
+  TControl* Found = Focus ? TControl::FromWidget(Focus) : nullptr;
+  auto* New = Found == Self ? nullptr : dynamic_cast<TWinControl*>(Found);
+  if (New == Self->FActiveControl) return;
+  TWinControl* Old = Self->FActiveControl;
+  Self->FActiveControl = New;
+  SafeCall([&] {
+    if (Old && Old->OnExit) Old->OnExit(Old);
+    if (New && New->OnEnter) New->OnEnter(New);
+  });
+}
+
+gboolean TForm::WindowStateChanged(GtkWidget*, GdkEventWindowState* Event, gpointer Data) {
+  auto* Self = static_cast<TForm*>(Data);
+  const GdkWindowState Mask =
+      static_cast<GdkWindowState>(GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED);
+  if (!(Event->changed_mask & Mask)) return FALSE;
+  if (Event->new_window_state & GDK_WINDOW_STATE_ICONIFIED)
+    Self->FWindowState = wsMinimized;
+  else if (Event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED)
+    Self->FWindowState = wsMaximized;
+  else
+    Self->FWindowState = wsNormal;
+  return FALSE;
+}
+
+// ---- TScreen ------------------------------------------------------------------
+
+void TScreen::SetCursor(TCursor Value) {
+  if (Value == FCursor) return;
+  FCursor = Value;
+  for (TForm* Form : FForms)
+    ApplyCursor(Form);
+  gdk_flush();
+}
+
+void TScreen::ApplyCursor(TForm* Form) const {
+  GdkWindow* Window = Form->Widget() ? gtk_widget_get_window(Form->Widget()) : nullptr;
+  if (!Window) return;
+  GdkCursor* Cursor = FCursor == crHourGlass ? gdk_cursor_new(GDK_WATCH) : nullptr;
+  gdk_window_set_cursor(Window, Cursor);
+  if (Cursor) gdk_cursor_unref(Cursor);
+}
+
+int TScreen::Width() const {
+  return gdk_screen_get_width(gdk_screen_get_default());
+}
+int TScreen::Height() const {
+  return gdk_screen_get_height(gdk_screen_get_default());
+}
+
+// ---- TApplication -------------------------------------------------------------
+
+TApplication::TApplication() : TComponent(nullptr) {
+  Application = this;
+  Screen = new TScreen;
+}
+
+TApplication::~TApplication() {
+  while (!Components().empty())
+    delete Components().back();
+  if (FReleaseSource) g_source_remove(FReleaseSource);
+  delete Screen;
+  Screen = nullptr;
+  Application = nullptr;
+}
+
+void TApplication::Run() {
+  if (FMainForm) FMainForm->Show();
+  while (!FTerminated)
+    gtk_main_iteration_do(TRUE);
+}
+
+void TApplication::Terminate() {
+  FTerminated = true;
+  g_main_context_wakeup(nullptr);
+}
+
+void TApplication::ProcessMessages() {
+  while (gtk_events_pending())
+    gtk_main_iteration_do(FALSE);
+}
+
+void TApplication::Minimize() {
+  for (TForm* Form : Screen->Forms())
+    if (Form->Visible()) Form->SetWindowState(wsMinimized);
+}
+
+void TApplication::Restore() {
+  for (TForm* Form : Screen->Forms())
+    if (Form->Visible() && Form->WindowState() == wsMinimized) Form->SetWindowState(wsNormal);
+}
+
+void TApplication::SetTitle(const std::string& Value) {
+  FTitle = Value;
+}
+
+std::string TApplication::ExeName() const {
+  gchar* Path = g_file_read_link("/proc/self/exe", nullptr);
+  std::string Result = Path ? Path : "";
+  g_free(Path);
+  return Result;
+}
+
+void TApplication::HandleException(TObject* Sender) {
+  auto Report = [&](const std::exception& E) {
+    if (!OnException) {
+      g_printerr("%s\n", E.what());
+      return;
+    }
+    try {
+      OnException(Sender, E);
+    } catch (const std::exception& Inner) {
+      g_printerr("%s\n", Inner.what());
+    } catch (...) {
+      g_printerr("Unknown exception\n");
+    }
+  };
+  try {
+    throw;
+  } catch (const std::exception& E) {
+    Report(E);
+  } catch (...) {
+    Report(std::runtime_error("Unknown exception"));
+  }
+}
+
+gboolean TApplication::ReleasePending(gpointer Data) {
+  auto* Self = static_cast<TApplication*>(Data);
+  Self->FReleaseSource = 0;
+  // One at a time: freeing a form frees the forms it owns, which leave the list.
+  while (!Self->FReleased.empty()) {
+    TForm* Form = Self->FReleased.back();
+    Self->FReleased.pop_back();
+    delete Form;
+  }
+  return G_SOURCE_REMOVE;
+}
+
+// ---- Modal loops --------------------------------------------------------------
+
+namespace {
+
+struct TModalStart {
+  GtkWindow* Window;
+  guint* Source;
+};
+
+gboolean ModalLoopStarted(gpointer Data) {
+  auto* Start = static_cast<TModalStart*>(Data);
+  *Start->Source = 0;
+  if (Application && Application->OnModalLoop && gtk_widget_get_visible(GTK_WIDGET(Start->Window)))
+    SafeCall([&] { Application->OnModalLoop(Start->Window); });
+  return G_SOURCE_REMOVE;
+}
+
+void FreeModalStart(gpointer Data) {
+  auto* Start = static_cast<TModalStart*>(Data);
+  g_object_unref(Start->Window);
+  delete Start;
+}
+
+} // namespace
+
+void RunModalLoop(GtkWindow* Window, const std::function<bool()>& Finished) {
+  g_object_ref(Window);
+  gtk_window_present(Window);
+  guint Source = 0;
+  if (Application && Application->OnModalLoop) {
+    g_object_ref(Window);
+    Source = g_idle_add_full(G_PRIORITY_LOW, ModalLoopStarted, new TModalStart{Window, &Source},
+                             FreeModalStart);
+  }
+  while (!Finished() && !(Application && Application->Terminated()))
+    gtk_main_iteration_do(TRUE);
+  if (Source) g_source_remove(Source);
+  g_object_unref(Window);
+}

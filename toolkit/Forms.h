@@ -1,0 +1,246 @@
+#pragma once
+// Forms, the application object and the screen.
+//
+// A form is a GtkWindow holding a vertical box: the menu bar slot on top and
+// the client area (a GtkFixed) below. Width and Height are the window's size,
+// ClientHeight leaves out the attached menu bar.
+//
+// Key presses reaching a form go: the form's OnKeyDown when KeyPreview is set
+// (clearing Key takes it), then IsShortCut of each component the form owns
+// (action lists and menus run their shortcut), then the focused control (its
+// own OnKeyDown first, then the widget).
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "toolkit/Controls.h"
+
+class TForm;
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
+                       mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10, mrClose = 11;
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TPosition { poDesigned, poDefault, poScreenCenter, poMainFormCenter };
+
+// Title-bar buttons, a set of bits.
+using TBorderIcons = uint8_t;
+constexpr TBorderIcons biSystemMenu = 1, biMinimize = 2, biMaximize = 4;
+
+// Cursors of the screen.
+enum TCursor { crDefault = 0, crHourGlass = -11 };
+
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
+
+// ---- TForm --------------------------------------------------------------------
+
+class TForm : public TWinControl {
+public:
+  explicit TForm(TComponent* AOwner);
+  ~TForm() override;
+
+  GtkWindow* Window() const { return GTK_WINDOW(Widget()); }
+  static TForm* FromWindow(GtkWindow* Window);
+
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& Value);
+
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+  void SetClientWidth(int Value);
+  void SetClientHeight(int Value);
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  // The smallest window size the user may resize to (0: no limit).
+  void SetConstraints(int MinWidth, int MinHeight);
+  int MinWidth() const { return FMinWidth; }
+  int MinHeight() const { return FMinHeight; }
+
+  TPosition Position() const { return FPosition; }
+  void SetPosition(TPosition Value) { FPosition = Value; }
+  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle Value);
+  TBorderIcons BorderIcons() const { return FBorderIcons; }
+  void SetBorderIcons(TBorderIcons Value);
+  // Sees every key first through OnKeyDown (see the top of this file).
+  bool KeyPreview = false;
+
+  // The main menu shown in the menu bar slot; null detaches it. Setting the
+  // same menu again re-attaches its menu bar (showing changed items).
+  TMainMenu* Menu() const { return FMenu; }
+  void SetMenu(TMainMenu* Value);
+
+  void SetVisible(bool Value) override;
+  void Show();
+  void Hide();
+  // Asks OnCloseQuery, then runs OnClose and its close action; the main form's
+  // close ends the application. On a modal form: ModalResult := mrCancel.
+  void Close();
+  bool CloseQuery();
+  // Frees the form once pending events have run.
+  void Release();
+  // Shows the form modally: a nested loop runs until ModalResult is set (and
+  // the close query allows it). Returns the ModalResult.
+  TModalResult ShowModal();
+  TModalResult ModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult Value) { FModalResult = Value; }
+  bool Modal() const { return FModal; }
+
+  TWindowState WindowState() const { return FWindowState; }
+  void SetWindowState(TWindowState Value);
+  void BringToFront();
+  // Is the window the one with the keyboard focus.
+  bool Active() const;
+
+  TWinControl* ActiveControl() const { return FActiveControl; }
+  void SetActiveControl(TWinControl* Control);
+
+  // Offers the shortcut to every component the form owns, in creation order.
+  bool IsShortCut(TShortCut ShortCut) override;
+
+  // For a subclass: fires OnCreate (call at the end of the constructor) and
+  // OnDestroy (call first in the destructor; ~TForm fires it when not yet done).
+  void DoCreate();
+  void DoDestroy();
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnDestroy;
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+  TCloseEvent OnClose;
+  TCloseQueryEvent OnCloseQuery;
+
+protected:
+  void Resized() override;
+  void WidgetAssigned() override;
+  void ApplyColor() override;
+
+private:
+  friend class TWinControl;
+  friend class TApplication;
+  void ControlGone(TWinControl* Control);
+  void PlaceOnScreen();
+  int MenuHeight() const;
+  void ApplyGeometryHints();
+  void DoClose(TCloseAction& Action);
+  bool CloseModal();
+
+  static gboolean DeleteEvent(GtkWidget*, GdkEvent*, gpointer Data);
+  static gboolean ConfigureEvent(GtkWidget*, GdkEventConfigure* Event, gpointer Data);
+  static void ClientAllocated(GtkWidget*, GtkAllocation* Allocation, gpointer Data);
+  static gboolean WindowKeyPressed(GtkWidget*, GdkEventKey* Event, gpointer Data);
+  static void ActiveChanged(GObject*, GParamSpec*, gpointer Data);
+  static void FocusChanged(GtkWindow*, GtkWidget* Focus, gpointer Data);
+  static gboolean WindowStateChanged(GtkWidget*, GdkEventWindowState* Event, gpointer Data);
+
+  GtkWidget* FBox = nullptr;
+  GtkWidget* FMenuBar = nullptr; // the attached menu bar widget, not owned
+  std::string FCaption;
+  TMainMenu* FMenu = nullptr;
+  TPosition FPosition = poDesigned;
+  TFormBorderStyle FBorderStyle = bsSizeable;
+  TBorderIcons FBorderIcons = biSystemMenu | biMinimize | biMaximize;
+  TWindowState FWindowState = wsNormal;
+  TModalResult FModalResult = mrNone;
+  TWinControl* FActiveControl = nullptr;
+  int FMinWidth = 0, FMinHeight = 0;
+  bool FModal = false;
+  bool FShownOnce = false;
+  bool FCreated = false;
+  bool FDestroyed = false;
+  bool FActive = false;
+};
+
+// ---- TScreen ------------------------------------------------------------------
+
+class TScreen : public TComponent {
+public:
+  TScreen() : TComponent(nullptr) {}
+
+  TCursor Cursor() const { return FCursor; }
+  // Shown over every form at once (the busy cursor during long commands).
+  void SetCursor(TCursor Value);
+  int Width() const;
+  int Height() const;
+  const std::vector<TForm*>& Forms() const { return FForms; }
+
+private:
+  friend class TForm;
+  void ApplyCursor(TForm* Form) const;
+  TCursor FCursor = crDefault;
+  std::vector<TForm*> FForms;
+};
+
+// ---- TApplication -------------------------------------------------------------
+
+class TApplication : public TComponent {
+public:
+  // Call after gtk_init; sets the globals Application and Screen.
+  TApplication();
+  ~TApplication() override;
+
+  // Creates a form (or any component) owned by the application; the first
+  // form created becomes the main form.
+  template <class T> void CreateForm(T*& Reference) {
+    Reference = new T(this);
+    if (!FMainForm)
+      if (auto* Form = dynamic_cast<TForm*>(Reference)) FMainForm = Form;
+  }
+
+  // Shows the main form and runs the event loop until Terminate.
+  void Run();
+  void Terminate();
+  bool Terminated() const { return FTerminated; }
+  // Runs every pending event, then returns.
+  void ProcessMessages();
+
+  TForm* MainForm() const { return FMainForm; }
+  void SetMainForm(TForm* Form) { FMainForm = Form; }
+  // The form that had the keyboard focus last.
+  TForm* ActiveForm() const { return FActiveForm; }
+
+  // Minimizes every shown form; Restore brings them back.
+  void Minimize();
+  void Restore();
+
+  const std::string& Title() const { return FTitle; }
+  void SetTitle(const std::string& Value);
+  // Full path of the running program.
+  std::string ExeName() const;
+
+  // Hands the exception being handled (call inside a catch block) to
+  // OnException, or prints it to stderr when none is installed.
+  void HandleException(TObject* Sender);
+  TExceptionEvent OnException;
+
+  // Called with the window each time a modal loop has started; the test
+  // support answers dialogs through it.
+  std::function<void(GtkWindow*)> OnModalLoop;
+
+private:
+  friend class TForm;
+  static gboolean ReleasePending(gpointer Data);
+  TForm* FMainForm = nullptr;
+  TForm* FActiveForm = nullptr;
+  std::string FTitle;
+  bool FTerminated = false;
+  std::vector<TForm*> FReleased;
+  guint FReleaseSource = 0;
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;
+
+// Runs a nested event loop until Finished() returns true or the application
+// terminates. Every modal window of the toolkit (forms, message boxes, file
+// dialogs) runs through here: Window is presented and, once the loop runs,
+// handed to Application->OnModalLoop.
+void RunModalLoop(GtkWindow* Window, const std::function<bool()>& Finished);

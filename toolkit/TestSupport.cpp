@@ -1,0 +1,301 @@
+#include "toolkit/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+
+namespace {
+
+std::deque<std::function<void(GtkWindow*)>> Answers;
+std::vector<TModalRecord> Records;
+
+std::string WithoutMnemonics(const std::string& Caption) {
+  std::string Result;
+  for (size_t I = 0; I < Caption.size(); ++I) {
+    const char C = Caption[I];
+    if ((C == '&' || C == '_') && I + 1 < Caption.size() && Caption[I + 1] == C) {
+      Result += C;
+      ++I;
+    } else if (C != '&' && C != '_') {
+      Result += C;
+    }
+  }
+  return Result;
+}
+
+std::string ButtonCaption(GtkWidget* Button) {
+  const char* Label = gtk_button_get_label(GTK_BUTTON(Button));
+  if (Label && gtk_button_get_use_stock(GTK_BUTTON(Button))) {
+    GtkStockItem Item;
+    if (gtk_stock_lookup(Label, &Item)) return WithoutMnemonics(Item.label);
+  }
+  if (Label) return WithoutMnemonics(Label);
+  // A button holding its own label (perhaps beside a picture).
+  std::string Found;
+  std::function<void(GtkWidget*)> Walk = [&](GtkWidget* W) {
+    if (!Found.empty()) return;
+    if (GTK_IS_LABEL(W)) {
+      Found = WithoutMnemonics(gtk_label_get_label(GTK_LABEL(W)));
+    } else if (GTK_IS_CONTAINER(W)) {
+      GList* Children = gtk_container_get_children(GTK_CONTAINER(W));
+      for (GList* L = Children; L; L = L->next)
+        Walk(GTK_WIDGET(L->data));
+      g_list_free(Children);
+    }
+  };
+  Walk(Button);
+  return Found;
+}
+
+// Visits Root and everything below it, in order, without entering buttons.
+void ForEachWidget(GtkWidget* Root, const std::function<void(GtkWidget*)>& Visit) {
+  Visit(Root);
+  if (GTK_IS_BUTTON(Root) || !GTK_IS_CONTAINER(Root)) return;
+  GList* Children = gtk_container_get_children(GTK_CONTAINER(Root));
+  for (GList* L = Children; L; L = L->next)
+    ForEachWidget(GTK_WIDGET(L->data), Visit);
+  g_list_free(Children);
+}
+
+void CloseAsByCloseBox(GtkWindow* Window) {
+  GdkWindow* Gdk = gtk_widget_get_window(GTK_WIDGET(Window));
+  if (!Gdk) return;
+  GdkEvent* Event = gdk_event_new(GDK_DELETE);
+  Event->any.window = GDK_WINDOW(g_object_ref(Gdk));
+  Event->any.send_event = TRUE;
+  gtk_main_do_event(Event);
+  gdk_event_free(Event);
+}
+
+void ModalLoopStarted(GtkWindow* Window) {
+  Records.push_back(DescribeWindow(Window));
+  if (Answers.empty()) {
+    ADD_FAILURE() << "Unexpected modal window \"" << Records.back().Title
+                  << "\": " << Records.back().Text;
+    CloseAsByCloseBox(Window);
+    return;
+  }
+  auto Answer = std::move(Answers.front());
+  Answers.pop_front();
+  Answer(Window);
+}
+
+bool UserReachable(GtkWidget* Widget) {
+  for (GtkWidget* W = Widget; W;) {
+    if (GTK_IS_MENU(W)) {
+      W = gtk_menu_get_attach_widget(GTK_MENU(W));
+      continue;
+    }
+    if (!gtk_widget_get_visible(W) || !gtk_widget_get_sensitive(W)) return false;
+    W = gtk_widget_get_parent(W);
+  }
+  return true;
+}
+
+void SendButtonEvent(GtkWidget* Widget, GdkEventType Type) {
+  GdkWindow* Gdk = gtk_widget_get_window(Widget);
+  GtkAllocation A;
+  gtk_widget_get_allocation(Widget, &A);
+  GdkEvent* Event = gdk_event_new(Type);
+  Event->button.window = GDK_WINDOW(g_object_ref(Gdk));
+  Event->button.send_event = TRUE;
+  Event->button.time = GDK_CURRENT_TIME;
+  Event->button.button = 1;
+  const bool OwnWindow = gtk_widget_get_has_window(Widget);
+  Event->button.x = (OwnWindow ? 0 : A.x) + A.width / 2.0;
+  Event->button.y = (OwnWindow ? 0 : A.y) + A.height / 2.0;
+  Event->button.device = gdk_device_get_core_pointer();
+  gtk_main_do_event(Event);
+  gdk_event_free(Event);
+}
+
+GtkWindow* FocusedWindow() {
+  GtkWindow* Found = nullptr;
+  GList* Toplevels = gtk_window_list_toplevels();
+  for (GList* L = Toplevels; L && !Found; L = L->next)
+    if (gtk_window_has_toplevel_focus(GTK_WINDOW(L->data))) Found = GTK_WINDOW(L->data);
+  g_list_free(Toplevels);
+  if (!Found && Application && Application->ActiveForm())
+    Found = Application->ActiveForm()->Window();
+  return Found;
+}
+
+void SendKeyEvent(GtkWindow* Window, GdkEventType Type, guint Keyval, guint16 Keycode, guint8 Group,
+                  guint State) {
+  GdkEvent* Event = gdk_event_new(Type);
+  Event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(Window))));
+  Event->key.send_event = TRUE;
+  Event->key.time = GDK_CURRENT_TIME;
+  Event->key.state = State;
+  Event->key.keyval = Keyval;
+  Event->key.hardware_keycode = Keycode;
+  Event->key.group = Group;
+  gchar Text[8] = {};
+  const gunichar Char = gdk_keyval_to_unicode(Keyval);
+  if (Char >= 0x20 && !(State & (GDK_CONTROL_MASK | GDK_MOD1_MASK))) g_unichar_to_utf8(Char, Text);
+  Event->key.string = g_strdup(Text);
+  Event->key.length = static_cast<gint>(strlen(Text));
+  gtk_main_do_event(Event);
+  gdk_event_free(Event);
+}
+
+// Presses and releases the key with this key value, the way the keyboard
+// would deliver it with State held.
+bool SendKeyval(GtkWindow* Window, guint Keyval, guint State) {
+  if (!Window || !gtk_widget_get_window(GTK_WIDGET(Window))) return false;
+  guint16 Keycode = 0;
+  guint8 Group = 0;
+  GdkKeymapKey* Keys = nullptr;
+  gint Count = 0;
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_default(), Keyval, &Keys, &Count) &&
+      Count > 0) {
+    Keycode = static_cast<guint16>(Keys[0].keycode);
+    Group = static_cast<guint8>(Keys[0].group);
+    guint Shifted = 0;
+    if (gdk_keymap_translate_keyboard_state(gdk_keymap_get_default(), Keycode,
+                                            static_cast<GdkModifierType>(State), Group, &Shifted,
+                                            nullptr, nullptr, nullptr))
+      Keyval = Shifted;
+  }
+  g_free(Keys);
+  g_object_ref(Window);
+  SendKeyEvent(Window, GDK_KEY_PRESS, Keyval, Keycode, Group, State);
+  if (gtk_widget_get_window(GTK_WIDGET(Window)))
+    SendKeyEvent(Window, GDK_KEY_RELEASE, Keyval, Keycode, Group, State | GDK_RELEASE_MASK);
+  g_object_unref(Window);
+  return true;
+}
+
+} // namespace
+
+void PumpEvents() {
+  gint64 Deadline = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+  int QuietRounds = 0;
+  while (QuietRounds < 2 && g_get_monotonic_time() < Deadline) {
+    gdk_display_sync(gdk_display_get_default());
+    bool Any = false;
+    while (gtk_events_pending() && g_get_monotonic_time() < Deadline) {
+      gtk_main_iteration_do(FALSE);
+      Any = true;
+    }
+    QuietRounds = Any ? 0 : QuietRounds + 1;
+  }
+}
+
+void AnswerNextModal(const std::string& ButtonCaption) {
+  AnswerNextModal([ButtonCaption](GtkWindow* Window) {
+    GtkWidget* Button = FindButton(GTK_WIDGET(Window), ButtonCaption);
+    if (!Button || !ClickWidget(Button)) {
+      ADD_FAILURE() << "No enabled button \"" << ButtonCaption << "\" in \""
+                    << (gtk_window_get_title(Window) ? gtk_window_get_title(Window) : "") << "\"";
+      CloseAsByCloseBox(Window);
+    }
+  });
+}
+
+void AnswerNextModal(std::function<void(GtkWindow*)> Action) {
+  Answers.push_back(std::move(Action));
+}
+
+int PendingModalAnswers() {
+  return static_cast<int>(Answers.size());
+}
+const std::vector<TModalRecord>& ModalRecords() {
+  return Records;
+}
+void ClearModalRecords() {
+  Records.clear();
+}
+TModalRecord LastModal() {
+  return Records.empty() ? TModalRecord{} : Records.back();
+}
+
+TModalRecord DescribeWindow(GtkWindow* Window) {
+  TModalRecord Record;
+  if (const char* Title = gtk_window_get_title(Window)) Record.Title = Title;
+  ForEachWidget(GTK_WIDGET(Window), [&](GtkWidget* W) {
+    if (GTK_IS_BUTTON(W)) {
+      if (gtk_widget_get_visible(W)) Record.Buttons.push_back(ButtonCaption(W));
+    } else if (GTK_IS_LABEL(W) && gtk_widget_get_visible(W)) {
+      const char* Text = gtk_label_get_text(GTK_LABEL(W));
+      if (Text && *Text) {
+        if (!Record.Text.empty()) Record.Text += "\n";
+        Record.Text += Text;
+      }
+    }
+  });
+  return Record;
+}
+
+GtkWidget* FindButton(GtkWidget* Root, const std::string& Caption) {
+  const std::string Wanted = WithoutMnemonics(Caption);
+  GtkWidget* Found = nullptr;
+  ForEachWidget(Root, [&](GtkWidget* W) {
+    if (!Found && GTK_IS_BUTTON(W) && ButtonCaption(W) == Wanted) Found = W;
+  });
+  return Found;
+}
+
+bool SendKeyTo(GtkWindow* Window, uint16_t Key, TShiftState Shift) {
+  guint Keyval = KeyvalFromKey(Key);
+  if (!Keyval) return false;
+  guint State = 0;
+  if (Shift & ssShift) State |= GDK_SHIFT_MASK;
+  if (Shift & ssCtrl) State |= GDK_CONTROL_MASK;
+  if (Shift & ssAlt) State |= GDK_MOD1_MASK;
+  if (Shift & ssMeta) State |= GDK_SUPER_MASK;
+  return SendKeyval(Window, Keyval, State);
+}
+
+bool SendKey(uint16_t Key, TShiftState Shift) {
+  return SendKeyTo(FocusedWindow(), Key, Shift);
+}
+
+bool TypeText(const std::string& Text) {
+  GtkWindow* Window = FocusedWindow();
+  const std::string Valid = ToGtkText(Text);
+  for (const char* P = Valid.c_str(); *P; P = g_utf8_next_char(P)) {
+    const gunichar Char = g_utf8_get_char(P);
+    guint Keyval = Char == '\n'   ? GDK_KEY_Return
+                   : Char == '\t' ? GDK_KEY_Tab
+                                  : gdk_unicode_to_keyval(Char);
+    guint State = 0;
+    if (g_unichar_isupper(Char) && Char < 0x80) State |= GDK_SHIFT_MASK;
+    if (!SendKeyval(Window, Keyval, State)) return false;
+  }
+  return true;
+}
+
+bool ClickWidget(GtkWidget* Widget) {
+  if (!Widget || !UserReachable(Widget)) return false;
+  if (GTK_IS_TOOL_BUTTON(Widget)) {
+    GtkWidget* Button = gtk_bin_get_child(GTK_BIN(Widget));
+    if (!GTK_IS_BUTTON(Button)) return false;
+    gtk_button_clicked(GTK_BUTTON(Button));
+  } else if (GTK_IS_BUTTON(Widget)) {
+    gtk_button_clicked(GTK_BUTTON(Widget));
+  } else if (GTK_IS_MENU_ITEM(Widget)) {
+    gtk_menu_item_activate(GTK_MENU_ITEM(Widget));
+  } else {
+    GtkWidget* Target = Widget;
+    while (Target && !gtk_widget_get_has_window(Target))
+      Target = gtk_widget_get_parent(Target);
+    if (!Target || !gtk_widget_get_realized(Target)) return false;
+    SendButtonEvent(Target, GDK_BUTTON_PRESS);
+    SendButtonEvent(Target, GDK_BUTTON_RELEASE);
+  }
+  return true;
+}
+
+bool Click(TControl* Control) {
+  if (!Control || !Control->InnerWidget()) return false;
+  GtkWidget* Inner = Control->InnerWidget();
+  if (!gtk_widget_get_has_window(Inner) && !GTK_IS_BUTTON(Inner) && !GTK_IS_MENU_ITEM(Inner))
+    return ClickWidget(Control->Widget());
+  return ClickWidget(Inner);
+}
+
+void InstallTestSupport() {
+  Application->OnModalLoop = ModalLoopStarted;
+}

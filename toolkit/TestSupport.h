@@ -1,0 +1,60 @@
+#pragma once
+// Lets GUI tests act as a user: run pending events, answer modal windows,
+// press keys and click. Part of lv_toolkit_testmain (GUI test programs only).
+//
+// Every modal window of the toolkit runs through RunModalLoop (Forms.h), which
+// hands it to the answer queued here. A modal window that starts with no
+// answer queued fails the test and is closed as by its close box.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "toolkit/Forms.h"
+
+// Runs pending events, X server round trips included, until none are left.
+void PumpEvents();
+
+// What a modal window showed when it was answered.
+struct TModalRecord {
+  std::string Title;
+  std::string Text;                 // the window's label texts (buttons left out), one per line
+  std::vector<std::string> Buttons; // button captions, mnemonic marks removed
+};
+
+// Answers the next modal window by clicking its button with this caption
+// ("&" and "_" mnemonic marks are ignored). A missing or disabled button fails
+// the test and closes the window.
+void AnswerNextModal(const std::string& ButtonCaption);
+// Answers the next modal window with Action (which must end the modal loop,
+// for example by clicking a button or setting the form's ModalResult).
+void AnswerNextModal(std::function<void(GtkWindow*)> Action);
+int PendingModalAnswers();
+// Every modal window answered since the last ClearModalRecords, oldest first.
+const std::vector<TModalRecord>& ModalRecords();
+void ClearModalRecords();
+// The record of the last modal window (empty when none).
+TModalRecord LastModal();
+
+// Reads a window the way a user sees it.
+TModalRecord DescribeWindow(GtkWindow* Window);
+// The button in Root (or below) with Caption, or null.
+GtkWidget* FindButton(GtkWidget* Root, const std::string& Caption);
+
+// Sends a key press and release with modifiers to the window that has the
+// keyboard focus (the application's active form when no window has it).
+// Returns false when there is no such window.
+bool SendKey(uint16_t Key, TShiftState Shift = 0);
+bool SendKeyTo(GtkWindow* Window, uint16_t Key, TShiftState Shift = 0);
+// Types Text character by character into the focused control.
+bool TypeText(const std::string& Text);
+
+// Clicks as a user would: nothing happens (and false is returned) when the
+// widget or one of its parents is hidden or disabled. Buttons, check and radio
+// buttons, tool buttons and menu items are activated; other widgets get a
+// mouse press and release in their middle.
+bool ClickWidget(GtkWidget* Widget);
+bool Click(TControl* Control);
+
+// Called by the test main: installs the modal-loop answering.
+void InstallTestSupport();
