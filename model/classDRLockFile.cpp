@@ -1,0 +1,72 @@
+#include "model/classDRLockFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "model/Exceptions.h"
+
+namespace {
+
+const std::string InUseSentence = "This database appears to be in use by another Lumivex instance.";
+
+bool EntryExists(const std::string& Path) {
+  struct stat Info;
+  return lstat(Path.c_str(), &Info) == 0;
+}
+
+std::string NameWithoutFolder(const std::string& Path) {
+  size_t Slash = Path.rfind('/');
+  return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
+}
+
+} // namespace
+
+std::string TDRLockFile::LockedMessage(const std::string& DocumentPath) {
+  return "Cannot open: " + NameWithoutFolder(DocumentPath) + "\r\r" + InUseSentence + "\r\r" +
+         "Lumivex detected the lock file: " + "\r" + LockFileNameOf(DocumentPath);
+}
+
+std::string TDRLockFile::InUseMessage(const std::string& DocumentPath) {
+  return DocumentPath + "\r\r" + InUseSentence;
+}
+
+std::string TDRLockFile::CannotCreateMessage(const std::string& DocumentPath) {
+  return "Unable to create lock file:\r\r" + LockFileNameOf(DocumentPath);
+}
+
+void TDRLockFile::CheckNotLocked(const std::string& DocumentPath) {
+  if (!DocumentPath.empty() && EntryExists(LockFileNameOf(DocumentPath)))
+    throw Exception(LockedMessage(DocumentPath));
+}
+
+bool TDRLockFile::LockFileExists() const { return EntryExists(GetLockFileName()); }
+
+void TDRLockFile::Acquire() {
+  if (LockFileExists()) throw Exception(InUseMessage(FileName));
+  // Exclusive creation: of two instances racing for the same document, one loses here.
+  int NewHandle = open(GetLockFileName().c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (NewHandle < 0) {
+    if (errno == EEXIST) throw Exception(InUseMessage(FileName));
+    throw Exception(CannotCreateMessage(FileName));
+  }
+  (void)!write(NewHandle, LockBytes, sizeof LockBytes);
+  Handle = NewHandle;
+  Held = true;
+}
+
+void TDRLockFile::Release() {
+  if (!Held) return;
+  // Remove the lock file only while it is still the one this object made: a
+  // file of that name that someone else created after ours was removed stays.
+  struct stat Ours, AtPath;
+  bool Known = fstat(Handle, &Ours) == 0;
+  close(Handle);
+  Handle = -1;
+  Held = false;
+  std::string Name = GetLockFileName();
+  if (Known && lstat(Name.c_str(), &AtPath) == 0 && AtPath.st_dev == Ours.st_dev &&
+      AtPath.st_ino == Ours.st_ino)
+    unlink(Name.c_str());
+}

@@ -1,0 +1,258 @@
+#include "model/classZNTDatabase.h"
+
+#include <charconv>
+#include <optional>
+
+#include "model/Exceptions.h"
+#include "model/classLumivexFile.h"
+
+struct TZNTDatabase::TPendingValues {
+  std::optional<int32_t> ID;
+  int32_t TitleEncoding = 0;
+  int32_t ArticleEncoding = 0;
+};
+
+namespace {
+
+// The value as a decimal 32-bit integer, or Default.
+int32_t IntOr(std::string_view Value, int32_t Default) {
+  int32_t Result = Default;
+  return TLumivexFileUtils::ParseInt32(Value, Result) ? Result : Default;
+}
+
+bool KeyIs(std::string_view Key, std::string_view Lower) {
+  if (Key.size() != Lower.size()) return false;
+  for (size_t I = 0; I < Key.size(); ++I) {
+    char C = Key[I];
+    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C + 32);
+    if (C != Lower[I]) return false;
+  }
+  return true;
+}
+
+std::string NameWithoutFolder(const std::string& Path) {
+  size_t Slash = Path.rfind('/');
+  return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
+}
+
+std::string_view Decimal(char (&Digits)[16], int64_t Value) {
+  auto Result = std::to_chars(Digits, Digits + sizeof Digits, Value);
+  return std::string_view(Digits, static_cast<size_t>(Result.ptr - Digits));
+}
+
+} // namespace
+
+TZNTDatabase::TZNTDatabase()
+    : LockFile(std::make_unique<TDRLockFile>()), Tree(std::make_unique<TTree>()),
+      Articles(std::make_unique<TArticles>()) {
+  Tree->Database = this;
+  Tree->Articles = Articles.get();
+}
+
+TZNTDatabase::~TZNTDatabase() {
+  Tree.reset();
+  Articles.reset();
+  LockFile.reset();
+}
+
+void TZNTDatabase::Clear() {
+  FileName.clear();
+  FileSize = 0;
+  ReadOnly = true;
+  Ec1 = Ec2 = 0;
+  Tree->Clear();
+  Articles->Clear();
+  if (OnClear) OnClear();
+}
+
+void TZNTDatabase::DoProgress(int64_t Position, int64_t Total, const std::string& Message) const {
+  if (OnProgress) OnProgress(Position, Total, Message);
+}
+
+std::string TZNTDatabase::KeyValueLine(std::string_view Key, std::string_view Value) {
+  std::string Line(Key);
+  Line += '=';
+  Line += Value;
+  return Line;
+}
+
+std::string TZNTDatabase::KeyIntLine(std::string_view Key, int32_t Value) {
+  char Digits[16];
+  return KeyValueLine(Key, Decimal(Digits, Value));
+}
+
+std::string TZNTDatabase::WithDocumentExtension(const std::string& AFileName) {
+  return TLumivexFile::ExtractFileExt(AFileName) == ".znt" ? AFileName : AFileName + ".znt";
+}
+
+TNode* TZNTDatabase::NewNodeWithArticle(bool AsRoot) {
+  TNode* Node = AsRoot ? Tree->NewRoot() : new TNode(Tree.get());
+  Node->Article = Articles->Add();
+  Node->Title = NewNodeTitle;
+  return Node;
+}
+
+// ---------------------------------------------------------------- loading
+
+void TZNTDatabase::LoadFromFile(const std::string& AFileName) {
+  if (!TLumivexFile::IsLumivexFileName(AFileName))
+    throw Exception("Not a Lumivex file: " + AFileName);
+  bool FileIsReadOnly = TLumivexFile::IsReadOnlyFile(AFileName);
+  if (!FileIsReadOnly) {
+    TDRLockFile::CheckNotLocked(AFileName);
+    LockFile->FileName = AFileName;
+    LockFile->Acquire();
+  }
+  Clear();
+  FileName = AFileName;
+  NewNodeWithArticle(true);
+  TLumivexFile File;
+  File.OpenRead(AFileName);
+  FileSize = File.FileSize;
+  ReadOnly = FileIsReadOnly;
+  ReadTree(File);
+  File.Close();
+}
+
+void TZNTDatabase::ReadNodeHeader(TLumivexFile& File, TPendingValues& Pending, int64_t& Position) {
+  Pending = TPendingValues();
+  while (!File.Eof()) {
+    std::string_view Line = File.ReadLineView();
+    Position += static_cast<int64_t>(Line.size()) + 2;
+    if (Line == NodeMarker) return;
+    if (!TLumivexFileUtils::IsKeyValueLine(Line)) continue;
+    std::string_view Key, Value;
+    TLumivexFileUtils::SplitKeyValueView(Line, Key, Value);
+    if (KeyIs(Key, "ec1"))
+      Ec1 = IntOr(Value, 0);
+    else if (KeyIs(Key, "ec2"))
+      Ec2 = IntOr(Value, 0);
+    else if (KeyIs(Key, "ecn"))
+      Pending.TitleEncoding = IntOr(Value, 0);
+    else if (KeyIs(Key, "eca"))
+      Pending.ArticleEncoding = IntOr(Value, 0);
+    else if (KeyIs(Key, "id")) {
+      int32_t ID = 0;
+      Pending.ID = TLumivexFileUtils::ParseInt32(Value, ID) ? std::optional<int32_t>(ID) : std::nullopt;
+    }
+  }
+}
+
+void TZNTDatabase::ReadNodeBody(TLumivexFile& File, TNode* Node, const TPendingValues& Pending,
+                                int64_t& Position) {
+  if (File.Eof()) return;
+  std::string_view Title = File.ReadLineView();
+  Position += static_cast<int64_t>(Title.size()) + 2;
+  Node->Title.assign(Title);
+  if (File.Eof()) return;
+  std::string_view LevelLine = File.ReadLineView();
+  Position += static_cast<int64_t>(LevelLine.size()) + 2;
+  Node->Level = static_cast<uint32_t>(IntOr(LevelLine, 1));
+  if (Pending.ID) {
+    Node->ID = *Pending.ID;
+    if (Node == Tree->Root) Tree->MaxNodeIDChanged();
+  }
+  Node->TitleEncoding = Pending.TitleEncoding;
+  Node->Article->Encoding = Pending.ArticleEncoding;
+  TArticleLines& Lines = Node->Article->Lines;
+  while (!File.Eof()) {
+    std::string_view Line = File.ReadLineView();
+    Position += static_cast<int64_t>(Line.size()) + 2;
+    if (Line == EndNodeMarker) break;
+    Lines.Add(Line);
+  }
+  Lines.DeleteTrailingBlankLines();
+}
+
+void TZNTDatabase::ReadTree(TLumivexFile& File) {
+  const std::string Message = "Reading: " + NameWithoutFolder(FileName);
+  int64_t Position = 0;
+  TPendingValues Pending;
+  TNode* Root = Tree->Root;
+  ReadNodeHeader(File, Pending, Position);
+  ReadNodeBody(File, Root, Pending, Position);
+  DoProgress(Position, FileSize, Message);
+
+  TNode* Previous = Root;
+  while (!File.Eof()) {
+    std::unique_ptr<TNode> Node(NewNodeWithArticle(false));
+    ReadNodeHeader(File, Pending, Position);
+    ReadNodeBody(File, Node.get(), Pending, Position);
+    DoProgress(Position, FileSize, Message);
+    // The level read only chooses the parent: climb from the previous node while
+    // the new level is not deeper. The child passed on the way is the parent's
+    // last child (nodes are appended in file order), so no chain is walked.
+    TNode* Parent = Previous;
+    TNode* LastChild = nullptr;
+    while (Node->Level <= Parent->Level && Parent->Parent) {
+      LastChild = Parent;
+      Parent = Parent->Parent;
+    }
+    Previous = Node.release();
+    Parent->LinkAfter(Previous, LastChild);
+  }
+}
+
+// ---------------------------------------------------------------- saving
+
+void TZNTDatabase::WriteTree(TLumivexFile& File, const TNode* StartNode) const {
+  File.WriteLine(VersionLine);
+  File.WriteLine(KeyIntLine("ec1", Ec1));
+  File.WriteLine(KeyIntLine("ec2", 1));
+  const std::string DataTypeLine = KeyValueLine("dt", DataTypeText);
+  std::string Line;
+  char Digits[16];
+  ForEachInSubtree(StartNode, [&](const TNode* Node, uint32_t Depth) {
+    File.WriteLine(DataTypeLine);
+    Line.assign("ecn=").append(Decimal(Digits, Node->TitleEncoding));
+    File.WriteLine(Line);
+    Line.assign("eca=").append(Decimal(Digits, Node->Article ? Node->Article->Encoding : 0));
+    File.WriteLine(Line);
+    File.WriteLine(NodeMarker);
+    File.WriteLine(Node->Title);
+    File.WriteLine(Decimal(Digits, Depth));
+    if (Node->HasArticleText()) File.WriteLine(Node->Article->GetText());
+    File.WriteLine(EndNodeMarker);
+  });
+}
+
+void TZNTDatabase::SaveToFile(const std::string& AFileName, const TNode* StartNode,
+                              TLinkHandling Links) {
+  if (TLumivexFileUtils::Trim(AFileName).empty() || !StartNode) return;
+  TLumivexFile File;
+  File.OpenWrite(AFileName, Links);
+  WriteTree(File, StartNode); // on failure the file is discarded with the object
+  File.Close();
+}
+
+void TZNTDatabase::SaveAs(const std::string& AFileName) {
+  std::string Name = WithDocumentExtension(AFileName);
+  SaveToFile(Name, Tree->Root);
+  FileName = Name;
+  ReadOnly = false;
+}
+
+void TZNTDatabase::SaveCopyAs(const std::string& AFileName) {
+  SaveToFile(WithDocumentExtension(AFileName), Tree->Root);
+}
+
+// ---------------------------------------------------------------- other operations
+
+TNode* TZNTDatabase::ImportFile(const std::string& AFileName, TNode* Target) {
+  if (AFileName == FileName) throw Exception("Cannot import this file into itself");
+  auto Imported = std::make_unique<TZNTDatabase>();
+  Imported->LoadFromFile(AFileName);
+  if (!Target) return nullptr;
+  return Target->AddCopyOf(Imported->Tree->Root);
+}
+
+void TZNTDatabase::New() {
+  Close();
+  Ec1 = 1;
+  NewNodeWithArticle(true);
+}
+
+void TZNTDatabase::Close() {
+  if (!ReadOnly) LockFile->Release();
+  Clear();
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The open document: node tree, articles, file name, read-only flag and lock
+// file; loads, saves, copies and imports .znt files.
+//
+// File format (every line ended by CR LF when written):
+//   <Lumivex Velm version 5.0>
+//   ec1=<Ec1>
+//   ec2=1
+//   then per node, in pre-order, depth 0 for the start node:
+//   dt=Text / ecn=<title encoding> / eca=<article encoding> / <node> / title /
+//   depth / [article lines, then one empty line] / <end node> 5P9i0s8y19Z
+// The reader accepts LF, CR LF or CR line ends and never rejects content.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "model/AtomicFile.h"
+#include "model/classArticle.h"
+#include "model/classDRLockFile.h"
+#include "model/classTree.h"
+
+class TLumivexFile;
+
+class TZNTDatabase {
+public:
+  // Progress of a load: read position, file size, message.
+  using TProgressEvent = std::function<void(int64_t Position, int64_t Total, const std::string&)>;
+
+  static constexpr std::string_view VersionLine = "<Lumivex Velm version 5.0>";
+  static constexpr std::string_view NodeMarker = "<node>";
+  static constexpr std::string_view EndNodeMarker = "<end node> 5P9i0s8y19Z";
+  static constexpr std::string_view DataTypeText = "Text";
+  static constexpr std::string_view NewNodeTitle = "(New node)";
+
+  TZNTDatabase();
+  TZNTDatabase(const TZNTDatabase&) = delete;
+  TZNTDatabase& operator=(const TZNTDatabase&) = delete;
+  virtual ~TZNTDatabase();
+
+  // File name empty, size 0, read-only, header values 0, no nodes, no articles;
+  // then OnClear (the owner of the format-undo buffer empties it there).
+  void Clear();
+  // Throws "Not a Lumivex file: <name>", the lock errors, or input/output errors.
+  void LoadFromFile(const std::string& AFileName);
+  // Writes the subtree of StartNode as a document file, atomically. Nothing for a
+  // blank name or no start node.
+  void SaveToFile(const std::string& AFileName, const TNode* StartNode,
+                  TLinkHandling Links = TLinkHandling::WriteThrough);
+  void SaveAs(const std::string& AFileName);
+  void SaveCopyAs(const std::string& AFileName);
+  // Appends a copy of another document's tree below Target; returns the copy.
+  TNode* ImportFile(const std::string& AFileName, TNode* Target);
+  void New();
+  void Close();
+  bool HasFileName() const { return !FileName.empty(); }
+  bool IsCurrentFile(const std::string& AFileName) const { return AFileName == FileName; }
+  void DoProgress(int64_t Position, int64_t Total, const std::string& Message) const;
+
+  static std::string KeyValueLine(std::string_view Key, std::string_view Value);
+  static std::string KeyIntLine(std::string_view Key, int32_t Value);
+  // The name with ".znt" appended unless its extension already is ".znt" (any case).
+  static std::string WithDocumentExtension(const std::string& AFileName);
+
+  // Writing and reading through an open line file.
+  void WriteTree(TLumivexFile& File, const TNode* StartNode) const;
+  void ReadTree(TLumivexFile& File);
+
+  std::unique_ptr<TDRLockFile> LockFile;
+  bool ReadOnly = true;
+  std::string FileName;
+  int64_t FileSize = 0;
+  int32_t Ec2 = 0;
+  int32_t Ec1 = 0;
+  std::unique_ptr<TTree> Tree;
+  std::unique_ptr<TArticles> Articles;
+  TProgressEvent OnProgress;
+  // Called at the end of every Clear; the format-undo buffer of the text
+  // services is emptied through it.
+  std::function<void()> OnClear;
+
+private:
+  struct TPendingValues;
+  TNode* NewNodeWithArticle(bool AsRoot);
+  void ReadNodeHeader(TLumivexFile& File, TPendingValues& Pending, int64_t& Position);
+  void ReadNodeBody(TLumivexFile& File, TNode* Node, const TPendingValues& Pending,
+                    int64_t& Position);
+};

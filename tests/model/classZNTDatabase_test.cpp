@@ -1,0 +1,318 @@
+#include "model/classZNTDatabase.h"
+
+#include <csignal>
+#include <random>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "DocumentTestSupport.h"
+#include "ModelTestSupport.h"
+#include "model/Exceptions.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+const std::string Version = "<Lumivex Velm version 5.0>";
+const std::string Marker = "<end node> 5P9i0s8y19Z";
+
+struct DatabaseTest : ::testing::Test {
+  // Loads Text (written to a fresh .znt file) into Db and describes the tree.
+  Strings Load(const std::string& Text, const std::string& Name = "doc.znt") {
+    WriteBytes(Temp.Path(Name), Text);
+    Db.Close();
+    Db.LoadFromFile(Temp.Path(Name));
+    return DescribeTree(Db.Tree->Root);
+  }
+  std::string Message(const std::function<void()>& Action) {
+    try {
+      Action();
+    } catch (const Exception& E) {
+      return E.Message();
+    }
+    return "no error";
+  }
+  TTempFolder Temp;
+  TZNTDatabase Db;
+};
+
+} // namespace
+
+TEST_F(DatabaseTest, WritesTheDocumentedLayoutByteForByte) {
+  Db.New();
+  TNode* A = Db.Tree->Root;
+  A->Title = "A";
+  A->TitleEncoding = 1;
+  A->Article->Encoding = 1;
+  A->Article->SetText("x\ny");
+  TNode* B = A->AddChildWithArticle("B", "");
+  B->TitleEncoding = 1;
+  B->Article->Encoding = 1;
+  Db.SaveAs(Temp.Path("out.znt"));
+  std::string Expected = ReadBytes(LV_FIXTURES "/two-nodes.znt");
+  EXPECT_EQ(ReadBytes(Temp.Path("out.znt")), Expected);
+
+  Strings Tree = Load(Expected);
+  EXPECT_EQ(Tree, (Strings{"0|0|A|1|1|x|y", "1|1|B|1|1"}));
+  EXPECT_EQ(Db.Ec1, 1);
+  EXPECT_EQ(Db.Ec2, 1);
+}
+
+TEST_F(DatabaseTest, ReaderEdgeCases) {
+  const std::string H = CRLFLines({Version, "ec1=1", "ec2=1"});
+  auto Node = [](const std::string& Title, const std::string& Level, Strings Lines = {}) {
+    Strings Block = {"dt=Text", "ecn=0", "eca=0", "<node>", Title, Level};
+    Block.insert(Block.end(), Lines.begin(), Lines.end());
+    Block.push_back(Marker);
+    return CRLFLines(Block);
+  };
+  struct Row {
+    const char* What;
+    std::string Text;
+    Strings Tree;
+  };
+  const Row Rows[] = {
+      {"empty file", "", {"0|0|(New node)|0|0"}},
+      {"version line only", Version + "\r\n", {"0|0|(New node)|0|0"}},
+      {"trailing blank lines dropped, middle kept",
+       H + Node("r", "0", {"a", "", "b", " \t", "", "\x01"}),
+       {"0|0|r|0|0|a||b"}},
+      {"one empty line", H + Node("r", "0", {"", ""}), {"0|0|r|0|0"}},
+      {"marker inside an article ends it",
+       H + Node("r", "0", {"a", Marker, "junk", "ecn=4", "<node>", "t", "1", "z"}),
+       {"0|0|r|0|0|a", "1|1|t|4|0|z"}},
+      {"empty line after the last marker", H + Node("r", "0") + "\r\n",
+       {"0|0|r|0|0", "1|1|(New node)|0|0"}},
+      {"levels 0 1 3 2", H + Node("r", "0") + Node("a", "1") + Node("b", "3") + Node("c", "2"),
+       {"0|0|r|0|0", "1|1|a|0|0", "2|2|b|0|0", "2|2|c|0|0"}},
+      {"level 0 again and level -1",
+       H + Node("r", "0") + Node("a", "0") + Node("b", "-1") + Node("c", "x"),
+       {"0|0|r|0|0", "1|1|a|0|0", "2|2|b|0|0", "1|1|c|0|0"}},
+      {"blanks around key and value",
+       H + CRLFLines({"  ECN = 3 ", "EcA=\t7", "<node>", "t", "0", Marker}), {"0|0|t|3|7"}},
+      {"header without node marker",
+       H + CRLFLines({"dt=Text", "t", "0", "ecn=5", "x"}), {"0|0|(New node)|0|0"}},
+      {"article without end marker", H + CRLFLines({"<node>", "t", "0", "a", "b"}),
+       {"0|0|t|0|0|a|b"}},
+      {"LF and CR line ends", Version + "\n<node>\rt\n0\r\na\rb\n",
+       {"0|0|t|0|0|a|b"}},
+      {"any first line", "whatever\r\n<node>\r\nt\r\n0\r\n", {"0|0|t|0|0"}},
+      {"root level not a number", CRLFLines({"<node>", "t", "zero", Marker}) + Node("c", "1"),
+       {"0|1|t|0|0", "1|2|c|0|0"}},
+  };
+  for (const Row& R : Rows) EXPECT_EQ(Load(R.Text), R.Tree) << R.What;
+}
+
+TEST_F(DatabaseTest, NodeNumbersFromTheFile) {
+  Load(CRLFLines({Version, "id=7", "<node>", "r", "0", Marker, "id=x", "<node>", "a", "1", Marker,
+                  "id=3", "<node>", "b", "1", Marker, "<node>", "c", "1", Marker}));
+  TNode* Root = Db.Tree->Root;
+  EXPECT_EQ(Root->ID, 7);
+  EXPECT_EQ(Root->FirstChild->ID, 8);
+  EXPECT_EQ(Root->FirstChild->NextSibling->ID, 3);
+  EXPECT_EQ(Root->FirstChild->NextSibling->NextSibling->ID, 9);
+  EXPECT_EQ(Root->AddChild()->ID, 10);
+}
+
+TEST_F(DatabaseTest, HeaderValuesAreKeptAndWrittenBack) {
+  Load(CRLFLines({Version, "ec1=5", "ec2=9", "<node>", "r", "0"}));
+  EXPECT_EQ(Db.Ec1, 5);
+  EXPECT_EQ(Db.Ec2, 9);
+  Db.SaveCopyAs(Temp.Path("copy"));
+  EXPECT_EQ(ReadBytes(Temp.Path("copy.znt")).rfind(CRLFLines({Version, "ec1=5", "ec2=1"}), 0), 0u);
+}
+
+TEST_F(DatabaseTest, WritesEveryDepth) {
+  Db.New();
+  TNode* Node = Db.Tree->Root;
+  for (int I = 1; I <= 102; ++I) Node = Node->AddChildWithArticle("n" + std::to_string(I), "t");
+  Db.SaveAs(Temp.Path("deep.znt"));
+  Db.Close();
+  Db.LoadFromFile(Temp.Path("deep.znt"));
+  Strings Tree = DescribeTree(Db.Tree->Root);
+  ASSERT_EQ(Tree.size(), 103u);
+  EXPECT_EQ(Tree.back(), "102|102|n102|0|0|t");
+}
+
+TEST_F(DatabaseTest, LoadRefusesOtherNamesAndKeepsTheDocument) {
+  Load(CRLFLines({"<node>", "keep", "0"}));
+  EXPECT_EQ(Message([&] { Db.LoadFromFile("notes.txt"); }), "Not a Lumivex file: notes.txt");
+  EXPECT_EQ(Db.Tree->Root->Title, "keep");
+  EXPECT_EQ(Db.FileName, Temp.Path("doc.znt"));
+}
+
+TEST_F(DatabaseTest, WritableFilesAreLockedUntilClosed) {
+  Load(CRLFLines({"<node>", "t", "0"}));
+  std::string Lock = Temp.Path("doc.znt.lck");
+  EXPECT_FALSE(Db.ReadOnly);
+  EXPECT_EQ(ReadBytes(Lock), "\xA0\x15\x39\x7C");
+  EXPECT_EQ(Db.FileSize, 14);
+
+  TZNTDatabase Other;
+  EXPECT_EQ(Message([&] { Other.LoadFromFile(Temp.Path("doc.znt")); }),
+            TDRLockFile::LockedMessage(Temp.Path("doc.znt")));
+  EXPECT_EQ(Message([&] { Db.ImportFile(Temp.Path("doc.znt"), Db.Tree->Root); }),
+            "Cannot import this file into itself");
+  EXPECT_EQ(Message([&] { Db.ImportFile(Temp.Folder + "/./doc.znt", Db.Tree->Root); }),
+            TDRLockFile::LockedMessage(Temp.Folder + "/./doc.znt"));
+
+  Db.Close();
+  EXPECT_FALSE(std::filesystem::exists(Lock));
+  EXPECT_TRUE(Db.ReadOnly);
+  EXPECT_EQ(Db.Tree->Root, nullptr);
+  EXPECT_EQ(Db.Articles->Count(), 0u);
+}
+
+TEST_F(DatabaseTest, ReadOnlyFilesTakeNoLock) {
+  WriteBytes(Temp.Path("ro.znt"), CRLFLines({"<node>", "t", "0"}));
+  chmod(Temp.Path("ro.znt").c_str(), 0444);
+  WriteBytes(Temp.Path("ro.znt.lck"), "someone else's");
+  Db.LoadFromFile(Temp.Path("ro.znt"));
+  EXPECT_TRUE(Db.ReadOnly);
+  EXPECT_EQ(Db.Tree->Root->Title, "t");
+  Db.SaveToFile(Temp.Path("export.znt"), Db.Tree->Root);
+  EXPECT_TRUE(Db.ReadOnly);
+  Db.Close();
+  EXPECT_EQ(ReadBytes(Temp.Path("ro.znt.lck")), "someone else's");
+}
+
+TEST_F(DatabaseTest, LoadingAMissingFileLeavesAnEmptyDocument) {
+  EXPECT_EQ(Message([&] { Db.LoadFromFile(Temp.Path("missing.znt")); }), "File not open");
+  EXPECT_EQ(Db.FileName, Temp.Path("missing.znt"));
+  EXPECT_TRUE(Db.ReadOnly);
+  EXPECT_EQ(DescribeTree(Db.Tree->Root), (Strings{"0|0|(New node)|0|0"}));
+  EXPECT_FALSE(std::filesystem::exists(Temp.Path("missing.znt.lck")));
+}
+
+TEST_F(DatabaseTest, SaveAsAndSaveCopyAs) {
+  Db.New();
+  EXPECT_EQ(DescribeTree(Db.Tree->Root), (Strings{"0|0|(New node)|0|0"}));
+  EXPECT_EQ(Db.Ec1, 1);
+  EXPECT_TRUE(Db.ReadOnly);
+  EXPECT_FALSE(Db.HasFileName());
+
+  Db.SaveAs(Temp.Path("a"));
+  EXPECT_EQ(Db.FileName, Temp.Path("a.znt"));
+  EXPECT_FALSE(Db.ReadOnly);
+  EXPECT_TRUE(std::filesystem::exists(Temp.Path("a.znt")));
+  Db.SaveAs(Temp.Path("b.ZNT"));
+  EXPECT_EQ(Db.FileName, Temp.Path("b.ZNT"));
+  Db.SaveCopyAs(Temp.Path("c"));
+  EXPECT_TRUE(std::filesystem::exists(Temp.Path("c.znt")));
+  EXPECT_EQ(Db.FileName, Temp.Path("b.ZNT"));
+  EXPECT_TRUE(Db.IsCurrentFile(Temp.Path("b.ZNT")));
+  EXPECT_FALSE(Db.IsCurrentFile(Temp.Path("b.znt")));
+
+  WriteBytes(Temp.Path("file"), "x");
+  EXPECT_EQ(Message([&] { Db.SaveAs(Temp.Path("file/d")); }), "File not open");
+  EXPECT_EQ(Db.FileName, Temp.Path("b.ZNT"));
+  EXPECT_FALSE(Db.ReadOnly);
+  Db.SaveToFile(" \t", Db.Tree->Root); // a blank name does nothing
+}
+
+TEST_F(DatabaseTest, ImportCopiesTheOtherTreeAndReleasesItsLock) {
+  WriteBytes(Temp.Path("other.znt"),
+             CRLFLines({"<node>", "o", "0", "line", Marker, "eca=1", "<node>", "o1", "1"}));
+  Db.New();
+  TNode* Copy = Db.ImportFile(Temp.Path("other.znt"), Db.Tree->Root);
+  EXPECT_EQ(DescribeTree(Copy), (Strings{"0|1|o|0|0|line", "1|2|o1|0|0"}));
+  EXPECT_EQ(Copy->Parent, Db.Tree->Root);
+  EXPECT_FALSE(std::filesystem::exists(Temp.Path("other.znt.lck")));
+  EXPECT_EQ(Message([&] { Db.ImportFile(Temp.Path("other.txt"), Db.Tree->Root); }),
+            "Not a Lumivex file: " + Temp.Path("other.txt"));
+}
+
+TEST_F(DatabaseTest, ProgressAndClearNotifications) {
+  std::vector<std::pair<int64_t, int64_t>> Steps;
+  std::string Said;
+  int Cleared = 0;
+  Db.OnProgress = [&](int64_t Position, int64_t Total, const std::string& M) {
+    Steps.emplace_back(Position, Total);
+    Said = M;
+  };
+  Db.OnClear = [&] { ++Cleared; };
+  std::string Text = CRLFLines({"<node>", "r", "0", Marker, "<node>", "a", "1", Marker});
+  Load(Text);
+  EXPECT_EQ(Said, "Reading: doc.znt");
+  int64_t Size = static_cast<int64_t>(Text.size());
+  EXPECT_EQ(Steps, (std::vector<std::pair<int64_t, int64_t>>{{Size / 2, Size}, {Size, Size}}));
+  EXPECT_GE(Cleared, 1);
+}
+
+TEST_F(DatabaseTest, RandomTreesSurviveARoundTrip) {
+  std::mt19937 Random(20240614);
+  const Strings Pieces = {"a", "Z", " ", "\t", "é", "€", "𝄞", "ß", "x y", "=", "<node>", "0", "/"};
+  auto Text = [&](int MaxPieces) {
+    std::string S;
+    for (int I = Random() % (MaxPieces + 1); I > 0; --I) S += Pieces[Random() % Pieces.size()];
+    return S;
+  };
+  for (int Round = 0; Round < 20; ++Round) {
+    Db.New();
+    Db.Ec1 = static_cast<int32_t>(Random() % 100);
+    std::vector<TNode*> Nodes = {Db.Tree->Root};
+    for (int I = 0; I < 60; ++I) {
+      Strings Lines;
+      for (int L = Random() % 5; L > 0; --L) Lines.push_back(Random() % 4 ? Text(6) : "");
+      std::string Article;
+      for (const std::string& L : Lines) Article += L + "\r\n";
+      TNode* N = Nodes[Random() % Nodes.size()]->AddChildWithArticle(Text(5), Article);
+      N->TitleEncoding = static_cast<int32_t>(Random() % 3);
+      N->Article->Encoding = static_cast<int32_t>(Random() % 3) - 1;
+      Nodes.push_back(N);
+    }
+    // The format drops an article's trailing blank lines; nothing else changes.
+    for (TNode* N : Nodes) N->Article->Lines.DeleteTrailingBlankLines();
+    Strings Before = DescribeTree(Db.Tree->Root);
+    int32_t Ec1 = Db.Ec1;
+    Db.SaveAs(Temp.Path("random.znt"));
+    Db.Close();
+    Db.LoadFromFile(Temp.Path("random.znt"));
+    EXPECT_EQ(DescribeTree(Db.Tree->Root), Before) << "round " << Round;
+    EXPECT_EQ(Db.Ec1, Ec1);
+    Db.Close();
+  }
+}
+
+TEST_F(DatabaseTest, BadInputLoadsWithoutACrash) {
+  std::mt19937 Random(7);
+  std::string Noise(300000, '\0');
+  for (char& C : Noise) C = static_cast<char>(Random());
+  Strings Tree = Load(Noise, "noise.znt");
+  EXPECT_GE(Tree.size(), 1u);
+
+  Tree = Load("just some text\nwithout any markers\n", "plain.znt");
+  EXPECT_EQ(Tree, (Strings{"0|0|(New node)|0|0"}));
+
+  std::string Huge(50u << 20, 'h');
+  Load(CRLFLines({"<node>", "t", "0", Huge, "end"}), "huge.znt");
+  ASSERT_EQ(Db.Tree->Root->Article->Lines.Count(), 2u);
+  EXPECT_EQ(Db.Tree->Root->Article->Lines[0].size(), Huge.size());
+  Db.Close();
+
+  std::string Nul("ti\0tle", 6);
+  Tree = Load(CRLFLines({"<node>", Nul, "0", std::string("a\0b", 3)}), "nul.znt");
+  EXPECT_EQ(Tree, (Strings{"0|0|" + Nul + "|0|0|" + std::string("a\0b", 3)}));
+  Db.SaveAs(Temp.Path("nul-again.znt"));
+  EXPECT_EQ(ReadBytes(Temp.Path("nul-again.znt")).find(Nul) != std::string::npos, true);
+}
+
+TEST_F(DatabaseTest, ASaveThatFailsPartWayKeepsTheOldFile) {
+  Db.New();
+  for (int I = 0; I < 2000; ++I) Db.Tree->Root->AddChildWithArticle("node", std::string(100, 'x'));
+  Db.SaveAs(Temp.Path("doc.znt"));
+  std::string Old = ReadBytes(Temp.Path("doc.znt"));
+  Db.Tree->Root->AddChildWithArticle("more", "changed");
+
+  std::string Result = RunInChild([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit Limit = {65536, 65536};
+    setrlimit(RLIMIT_FSIZE, &Limit);
+    Db.SaveAs(Temp.Path("doc.znt"));
+    return std::string("saved");
+  });
+  EXPECT_EQ(Result, "exception: File too large");
+  EXPECT_EQ(ReadBytes(Temp.Path("doc.znt")), Old);
+  size_t Entries = 0;
+  for ([[maybe_unused]] auto& E : std::filesystem::directory_iterator(Temp.Folder)) ++Entries;
+  EXPECT_EQ(Entries, 1u);
+}
