@@ -5,6 +5,7 @@
 #include "bench/Baselines.h"
 #include "bench/DocumentGenerator.h"
 #include "bench/FileBytes.h"
+#include "bench/Operations.h"
 #include "bench/Report.h"
 #include "bench/Timing.h"
 
@@ -112,12 +113,17 @@ SizeResult MeasureSize(std::uint64_t Nodes, const Options& O, bool HaveDisplay) 
     MeasureTreeStoreBaseline(Doc, O.Plan, R);
   else
     R.Notes.push_back("no display: the tree view rows were not measured (run under xvfb-run)");
+  MeasureDocumentOperations(Doc, O.Plan, R);
+  R.Memory = MeasureLoadMemory(R.FileName);
+  R.HasMemory = true;
 
   if (!O.Keep) fs::remove(R.FileName);
   return R;
 }
 
 int Run(int Argc, char** Argv) {
+  if (Argc == 2 && std::string(Argv[1]).rfind("--load-memory=", 0) == 0)
+    return ReportLoadMemory(std::string(Argv[1]).substr(14));
   bool HaveDisplay = gtk_init_check(&Argc, &Argv);
   Options O = ParseOptions(Argc, Argv);
   bool OwnFolder = O.Dir.empty();

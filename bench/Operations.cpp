@@ -1,0 +1,121 @@
+#include "bench/Operations.h"
+
+#include "bench/FileBytes.h"
+#include "model/classZNTDatabase.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace {
+
+constexpr double LoadTarget = 8, SaveTarget = 3, LinearTarget = 1.5;
+
+void Require(bool Condition, const std::string& What) {
+  if (!Condition) throw std::logic_error(What);
+}
+
+void MeasureSave(TZNTDatabase& Db, const GeneratedDocument& Doc, const TimingPlan& Plan,
+                 SizeResult& R) {
+  std::string Saved = Doc.FileName + ".saved.znt";
+  double Seconds = MedianSeconds(
+      Plan, [&] { fs::remove(Saved); }, [&] { Db.SaveAs(Saved); }, [] {});
+  Require(ReadWholeFile(Saved).View() == ReadWholeFile(Doc.FileName).View(),
+          "the saved document differs from the file it was loaded from");
+  fs::remove(Saved);
+  R.Rows.push_back({"save (SaveAs, atomic, fsync)", Seconds, "write()+fsync", SaveTarget, 0});
+}
+
+void MeasureCopy(const TZNTDatabase& Db, const GeneratedDocument& Doc, const TimingPlan& Plan,
+                 SizeResult& R) {
+  TZNTDatabase Target;
+  TNode* Copy = nullptr;
+  double Seconds = MedianSeconds(
+      Plan, [&] { Target.New(); }, [&] { Copy = Target.Tree->Root->AddCopyOf(Db.Tree->Root); },
+      [] {});
+  int32_t Count = 0;
+  int64_t Chars = 0;
+  Copy->GetSubtreeStatistics(Count, Chars);
+  Require(static_cast<std::uint64_t>(Count) == Doc.NodeCount, "the copy lacks nodes");
+  R.Rows.push_back({"copy whole tree (AddCopyOf)", Seconds, "read() whole file", 0, LinearTarget});
+}
+
+} // namespace
+
+void MeasureDocumentOperations(const GeneratedDocument& Doc, const TimingPlan& Plan,
+                               SizeResult& R) {
+  TZNTDatabase Db;
+  double Load = MedianSeconds(
+      Plan, [&] { Db.Close(); }, [&] { Db.LoadFromFile(Doc.FileName); }, [] {});
+  R.Rows.push_back({"load (LoadFromFile)", Load, "read() whole file", LoadTarget, LinearTarget});
+
+  MeasureSave(Db, Doc, Plan, R);
+  MeasureCopy(Db, Doc, Plan, R);
+  Db.Close();
+}
+
+// ------------------------------------------------------------- memory
+
+namespace {
+
+std::uint64_t StatusKilobytes(const char* Key) {
+  std::ifstream In("/proc/self/status");
+  std::string Line;
+  while (std::getline(In, Line))
+    if (Line.rfind(Key, 0) == 0) return std::stoull(Line.substr(std::string(Key).size()));
+  throw std::runtime_error(std::string("no ") + Key + " in /proc/self/status");
+}
+
+} // namespace
+
+int ReportLoadMemory(const std::string& FileName) {
+  std::uint64_t Before = StatusKilobytes("VmRSS:");
+  TZNTDatabase Db;
+  Db.LoadFromFile(FileName);
+  std::uint64_t Peak = StatusKilobytes("VmHWM:");
+  std::printf("%llu %llu\n", static_cast<unsigned long long>(Before),
+              static_cast<unsigned long long>(Peak));
+  Db.Close();
+  return 0;
+}
+
+MemoryResult MeasureLoadMemory(const std::string& FileName) {
+  int Pipe[2];
+  Require(::pipe(Pipe) == 0, "cannot make a pipe");
+  posix_spawn_file_actions_t Actions;
+  posix_spawn_file_actions_init(&Actions);
+  posix_spawn_file_actions_adddup2(&Actions, Pipe[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&Actions, Pipe[0]);
+  std::string Self = fs::read_symlink("/proc/self/exe");
+  std::string Arg = "--load-memory=" + FileName;
+  char* Argv[] = {Self.data(), Arg.data(), nullptr};
+  pid_t Child = 0;
+  int Spawned = posix_spawn(&Child, Self.c_str(), &Actions, nullptr, Argv, environ);
+  posix_spawn_file_actions_destroy(&Actions);
+  ::close(Pipe[1]);
+  std::string Output;
+  char Chunk[256];
+  ssize_t N = 0;
+  while (Spawned == 0 && (N = ::read(Pipe[0], Chunk, sizeof Chunk)) > 0)
+    Output.append(Chunk, static_cast<std::size_t>(N));
+  ::close(Pipe[0]);
+  int Status = 0;
+  Require(Spawned == 0 && ::waitpid(Child, &Status, 0) == Child && WIFEXITED(Status) &&
+              WEXITSTATUS(Status) == 0,
+          "the memory measurement of " + FileName + " failed");
+  unsigned long long Before = 0, Peak = 0;
+  Require(std::sscanf(Output.c_str(), "%llu %llu", &Before, &Peak) == 2,
+          "the memory measurement printed: " + Output);
+  MemoryResult M;
+  M.PeakBytes = Peak * 1024;
+  M.GrowthBytes = (Peak - Before) * 1024;
+  return M;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The measured operations of the program on a generated document.
+
+#include "bench/DocumentGenerator.h"
+#include "bench/Report.h"
+#include "bench/Timing.h"
+
+// Load, save, whole-tree copy, tree search and the subtree exports; each row
+// names its baseline and its target.
+void MeasureDocumentOperations(const GeneratedDocument& Doc, const TimingPlan& Plan,
+                               SizeResult& Result);
+
+// Peak resident memory of a load, measured in a fresh child process so that the
+// sizes measured before do not count.
+MemoryResult MeasureLoadMemory(const std::string& FileName);
+// The child's side: loads FileName and prints what MeasureLoadMemory reads.
+int ReportLoadMemory(const std::string& FileName);
