@@ -164,8 +164,11 @@ void TControl::SetWidget(GtkWidget* Outer, GtkWidget* Inner) {
   g_object_set_data(G_OBJECT(FWidget), ControlKey, this);
   g_object_set_data(G_OBJECT(FInner), ControlKey, this);
   Connect(FWidget, "destroy", G_CALLBACK(WidgetDestroyed));
-  gtk_widget_add_events(FInner, GDK_BUTTON_PRESS_MASK);
-  Connect(FInner, "button-press-event", G_CALLBACK(ButtonPressed));
+  // Widgets without a window of their own (a label) get no mouse events: the
+  // outer widget takes the right click then.
+  GtkWidget* Mouse = FInner != FWidget && !gtk_widget_get_has_window(FInner) ? FWidget : FInner;
+  gtk_widget_add_events(Mouse, GDK_BUTTON_PRESS_MASK);
+  Connect(Mouse, "button-press-event", G_CALLBACK(ButtonPressed));
   WidgetAssigned();
   if (FParent && FParent->FFixed) {
     gtk_fixed_put(FParent->FFixed, FWidget, FLeft, FTop);
@@ -224,6 +227,45 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   UpdatePlacement();
   if (SizeChanged) Resized();
   if (FParent && FAlign != alNone) FParent->Realign();
+  if (OnChangeBounds) OnChangeBounds(this);
+}
+
+void TControl::BringToFront() {
+  if (!FParent) return;
+  auto& Siblings = FParent->FControls;
+  Siblings.erase(std::remove(Siblings.begin(), Siblings.end(), this), Siblings.end());
+  Siblings.push_back(this);
+  if (!FWidget || gtk_widget_get_parent(FWidget) != GTK_WIDGET(FParent->FFixed)) return;
+  if (gtk_widget_get_has_window(FWidget)) {
+    if (GdkWindow* Window = gtk_widget_get_window(FWidget)) gdk_window_raise(Window);
+    return;
+  }
+  // A widget without a window is drawn in its parent's child order.
+  gtk_container_remove(GTK_CONTAINER(FParent->FFixed), FWidget);
+  gtk_fixed_put(FParent->FFixed, FWidget, FLeft, FTop);
+  UpdatePlacement();
+}
+
+void TControl::ClientToScreen(int& X, int& Y) const {
+  GtkWidget* W = FWidget;
+  if (auto* Win = dynamic_cast<const TWinControl*>(this); Win && Win->ClientFixed())
+    W = GTK_WIDGET(Win->ClientFixed());
+  if (!W || !gtk_widget_get_realized(W)) {
+    X += FLeft;
+    Y += FTop;
+    if (FParent) FParent->ClientToScreen(X, Y);
+    return;
+  }
+  gint OriginX = 0, OriginY = 0;
+  gdk_window_get_origin(gtk_widget_get_window(W), &OriginX, &OriginY);
+  if (!gtk_widget_get_has_window(W)) {
+    GtkAllocation A;
+    gtk_widget_get_allocation(W, &A);
+    OriginX += A.x;
+    OriginY += A.y;
+  }
+  X += OriginX;
+  Y += OriginY;
 }
 
 void TControl::UpdatePlacement() {

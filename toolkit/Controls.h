@@ -175,6 +175,11 @@ public:
   TColor Color() const { return FColor; }
   virtual void SetColor(TColor Value);
 
+  // Puts the control above its siblings (a form: raises and activates it).
+  virtual void BringToFront();
+  // A point in this control's client area in screen coordinates.
+  void ClientToScreen(int& X, int& Y) const;
+
   // Height in pixels of Text drawn in this control's font.
   int TextHeight(const std::string& Text) const;
   int TextWidth(const std::string& Text) const;
@@ -183,6 +188,7 @@ public:
 
   TNotifyEvent OnClick;
   TNotifyEvent OnResize;
+  TNotifyEvent OnChangeBounds; // position or size changed
 
   // Connects Handler (a C function taking this control as user data) to a
   // signal of Instance; the destructor disconnects it.

@@ -94,7 +94,7 @@ public:
 
   TWindowState WindowState() const { return FWindowState; }
   void SetWindowState(TWindowState Value);
-  void BringToFront();
+  void BringToFront() override;
   // Is the window the one with the keyboard focus.
   bool Active() const;
 

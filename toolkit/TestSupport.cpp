@@ -93,20 +93,21 @@ bool UserReachable(GtkWidget* Widget) {
   return true;
 }
 
+// Delivers a left-button event in the middle of Widget to Widget itself (a
+// widget without a window of its own, such as a label's event box, has no
+// GDK window the event could be addressed to).
 void SendButtonEvent(GtkWidget* Widget, GdkEventType Type) {
-  GdkWindow* Gdk = gtk_widget_get_window(Widget);
   GtkAllocation A;
   gtk_widget_get_allocation(Widget, &A);
   GdkEvent* Event = gdk_event_new(Type);
-  Event->button.window = GDK_WINDOW(g_object_ref(Gdk));
+  Event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(Widget)));
   Event->button.send_event = TRUE;
   Event->button.time = GDK_CURRENT_TIME;
   Event->button.button = 1;
-  const bool OwnWindow = gtk_widget_get_has_window(Widget);
-  Event->button.x = (OwnWindow ? 0 : A.x) + A.width / 2.0;
-  Event->button.y = (OwnWindow ? 0 : A.y) + A.height / 2.0;
+  Event->button.x = A.width / 2.0;
+  Event->button.y = A.height / 2.0;
   Event->button.device = gdk_device_get_core_pointer();
-  gtk_main_do_event(Event);
+  gtk_widget_event(Widget, Event);
   gdk_event_free(Event);
 }
 
@@ -141,8 +142,9 @@ void SendKeyEvent(GtkWindow* Window, GdkEventType Type, guint Keyval, guint16 Ke
 }
 
 // Presses and releases the key with this key value, the way the keyboard
-// would deliver it with State held.
-bool SendKeyval(GtkWindow* Window, guint Keyval, guint State) {
+// would deliver it with State held. A character on a key's shifted level
+// gets Shift added when ShiftForLevel is set (typing "!" or "A").
+bool SendKeyval(GtkWindow* Window, guint Keyval, guint State, bool ShiftForLevel) {
   if (!Window || !gtk_widget_get_window(GTK_WIDGET(Window))) return false;
   guint16 Keycode = 0;
   guint8 Group = 0;
@@ -152,6 +154,7 @@ bool SendKeyval(GtkWindow* Window, guint Keyval, guint State) {
       Count > 0) {
     Keycode = static_cast<guint16>(Keys[0].keycode);
     Group = static_cast<guint8>(Keys[0].group);
+    if (ShiftForLevel && Keys[0].level == 1) State |= GDK_SHIFT_MASK;
     guint Shifted = 0;
     if (gdk_keymap_translate_keyboard_state(gdk_keymap_get_default(), Keycode,
                                             static_cast<GdkModifierType>(State), Group, &Shifted,
@@ -245,7 +248,7 @@ bool SendKeyTo(GtkWindow* Window, uint16_t Key, TShiftState Shift) {
   if (Shift & ssCtrl) State |= GDK_CONTROL_MASK;
   if (Shift & ssAlt) State |= GDK_MOD1_MASK;
   if (Shift & ssMeta) State |= GDK_SUPER_MASK;
-  return SendKeyval(Window, Keyval, State);
+  return SendKeyval(Window, Keyval, State, false);
 }
 
 bool SendKey(uint16_t Key, TShiftState Shift) {
@@ -260,9 +263,7 @@ bool TypeText(const std::string& Text) {
     guint Keyval = Char == '\n'   ? GDK_KEY_Return
                    : Char == '\t' ? GDK_KEY_Tab
                                   : gdk_unicode_to_keyval(Char);
-    guint State = 0;
-    if (g_unichar_isupper(Char) && Char < 0x80) State |= GDK_SHIFT_MASK;
-    if (!SendKeyval(Window, Keyval, State)) return false;
+    if (!SendKeyval(Window, Keyval, 0, true)) return false;
   }
   return true;
 }
@@ -278,12 +279,9 @@ bool ClickWidget(GtkWidget* Widget) {
   } else if (GTK_IS_MENU_ITEM(Widget)) {
     gtk_menu_item_activate(GTK_MENU_ITEM(Widget));
   } else {
-    GtkWidget* Target = Widget;
-    while (Target && !gtk_widget_get_has_window(Target))
-      Target = gtk_widget_get_parent(Target);
-    if (!Target || !gtk_widget_get_realized(Target)) return false;
-    SendButtonEvent(Target, GDK_BUTTON_PRESS);
-    SendButtonEvent(Target, GDK_BUTTON_RELEASE);
+    if (!gtk_widget_get_realized(Widget)) return false;
+    SendButtonEvent(Widget, GDK_BUTTON_PRESS);
+    SendButtonEvent(Widget, GDK_BUTTON_RELEASE);
   }
   return true;
 }

@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include "toolkit/Forms.h"
+#include "toolkit/StdCtrls.h"
+#include "toolkit/TestSupport.h"
+
+namespace {
+
+// A shown form with one control of type T on it, focused.
+template <class T> struct TOneControl {
+  TForm Form{Application};
+  T* Control;
+  TOneControl() {
+    Form.SetBounds(100, 100, 400, 300);
+    Control = new T(&Form);
+    Control->SetParent(&Form);
+    Control->SetBounds(10, 10, 300, 200);
+    Form.Show();
+    PumpEvents();
+    if constexpr (std::is_base_of_v<TWinControl, T>) {
+      Control->SetFocus();
+      PumpEvents();
+    }
+  }
+};
+
+TEST(TMemo, ChangeEventFromProgramAndUser) {
+  TOneControl<TMemo> T;
+  int Changes = 0;
+  T.Control->OnChange = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, T.Control);
+    ++Changes;
+  };
+  T.Control->SetText("one\ntwo");
+  EXPECT_EQ(Changes, 1);
+  T.Control->Lines().Add("three");
+  EXPECT_EQ(Changes, 2);
+  T.Control->SetSelStart(0);
+  T.Control->SetSelLength(3);
+  T.Control->SetSelText("ONE");
+  EXPECT_EQ(Changes, 3);
+  EXPECT_EQ(T.Control->Text(), "ONE\ntwo\nthree");
+
+  Changes = 0;
+  T.Control->SetSelStart(T.Control->TextLength());
+  ASSERT_TRUE(TypeText("!"));
+  PumpEvents();
+  EXPECT_EQ(Changes, 1);
+  EXPECT_EQ(T.Control->Text(), "ONE\ntwo\nthree!");
+  ASSERT_TRUE(SendKey(VK_BACK));
+  PumpEvents();
+  EXPECT_EQ(Changes, 2);
+  EXPECT_EQ(T.Control->Text(), "ONE\ntwo\nthree");
+}
+
+TEST(TMemo, SelectionCountsCharactersInNonAsciiText) {
+  TOneControl<TMemo> T;
+  TMemo& M = *T.Control;
+  M.SetText("h\xC3\xA9llo w\xC3\xB6rld \xF0\x9F\x98\x80!"); // héllo wörld 😀!
+  EXPECT_EQ(M.TextLength(), 14);
+  M.SetSelStart(6);
+  M.SetSelLength(5);
+  EXPECT_EQ(M.SelStart(), 6);
+  EXPECT_EQ(M.SelLength(), 5);
+  EXPECT_EQ(M.SelText(), "w\xC3\xB6rld");
+  M.SetSelStart(12);
+  M.SetSelLength(1);
+  EXPECT_EQ(M.SelText(), "\xF0\x9F\x98\x80");
+  // Replacing keeps counting characters: the caret stands after the new text.
+  M.SetSelStart(1);
+  M.SetSelLength(1);
+  M.SetSelText("\xC3\xA8\xC3\xA8"); // "èè"
+  EXPECT_EQ(M.SelStart(), 3);
+  EXPECT_EQ(M.SelLength(), 0);
+  EXPECT_EQ(M.Text(), "h\xC3\xA8\xC3\xA8llo w\xC3\xB6rld \xF0\x9F\x98\x80!");
+  M.SelectAll();
+  EXPECT_EQ(M.SelStart(), 0);
+  EXPECT_EQ(M.SelLength(), 15);
+}
+
+TEST(TMemo, UserSelectionWithShiftArrows) {
+  TOneControl<TMemo> T;
+  T.Control->SetText("\xC3\xA4\xC3\xB6\xC3\xBC xyz");
+  T.Control->SetSelStart(1);
+  ASSERT_TRUE(SendKey(VK_RIGHT, ssShift));
+  ASSERT_TRUE(SendKey(VK_RIGHT, ssShift));
+  PumpEvents();
+  EXPECT_EQ(T.Control->SelStart(), 1);
+  EXPECT_EQ(T.Control->SelLength(), 2);
+  EXPECT_EQ(T.Control->SelText(), "\xC3\xB6\xC3\xBC");
+}
+
+TEST(TMemo, LinesSplitAtLineFeeds) {
+  TOneControl<TMemo> T;
+  TMemoLines& L = T.Control->Lines();
+  EXPECT_EQ(L.Count(), 0);
+  L.Assign({"a", "", "c", ""});
+  EXPECT_EQ(T.Control->Text(), "a\n\nc\n");
+  EXPECT_EQ(L.Count(), 4);
+  EXPECT_EQ(L.ToVector(), (std::vector<std::string>{"a", "", "c", ""}));
+  EXPECT_EQ(L[2], "c");
+  L.Put(1, "b");
+  L.Delete(3);
+  L.Insert(0, "start");
+  EXPECT_EQ(T.Control->Text(), "start\na\nb\nc");
+  L.Delete(3);
+  EXPECT_EQ(T.Control->Text(), "start\na\nb");
+  L.Delete(0);
+  EXPECT_EQ(L.ToVector(), (std::vector<std::string>{"a", "b"}));
+  L.Clear();
+  EXPECT_EQ(L.Count(), 0);
+  L.Add("only");
+  EXPECT_EQ(T.Control->Text(), "only");
+}
+
+TEST(TMemo, InvalidUtf8ShowsReplacementCharacters) {
+  TOneControl<TMemo> T;
+  T.Control->SetText("caf\xE9 ok\xFF");
+  EXPECT_EQ(T.Control->Text(), "caf\xEF\xBF\xBD ok\xEF\xBF\xBD");
+  EXPECT_EQ(T.Control->TextLength(), 8);
+}
+
+TEST(TMemo, TabKeyTypesATab) {
+  TOneControl<TMemo> T;
+  auto* Other = new TEdit(&T.Form);
+  Other->SetParent(&T.Form);
+  Other->SetTop(250);
+  T.Control->SetFocus();
+  PumpEvents();
+  ASSERT_TRUE(SendKey(VK_TAB));
+  PumpEvents();
+  EXPECT_EQ(T.Control->Text(), "\t");
+  EXPECT_TRUE(T.Control->Focused());
+}
+
+TEST(TMemo, ClipboardCutCopyPaste) {
+  TOneControl<TMemo> T;
+  TMemo& M = *T.Control;
+  M.SetText("\xC3\xA9t\xC3\xA9 hiver");
+  M.SetSelStart(0);
+  M.SetSelLength(3);
+  M.CopyToClipboard();
+  M.SetSelStart(M.TextLength());
+  M.PasteFromClipboard();
+  EXPECT_EQ(M.Text(), "\xC3\xA9t\xC3\xA9 hiver\xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(M.SelStart(), 12);
+
+  M.SetSelStart(4);
+  M.SetSelLength(5);
+  M.CutToClipboard();
+  EXPECT_EQ(M.Text(), "\xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9");
+  M.SetReadOnly(true);
+  M.SetSelStart(0);
+  M.PasteFromClipboard();
+  M.SetSelLength(2);
+  M.CutToClipboard();
+  EXPECT_EQ(M.Text(), "\xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9");
+  M.SetReadOnly(false);
+  M.SetSelStart(0);
+  M.PasteFromClipboard();
+  EXPECT_EQ(M.Text(), "hiver\xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(M.SelStart(), 5);
+}
+
+TEST(TMemo, ReadOnlyIgnoresTyping) {
+  TOneControl<TMemo> T;
+  T.Control->SetText("x");
+  T.Control->SetReadOnly(true);
+  int Changes = 0;
+  T.Control->OnChange = [&](TObject*) { ++Changes; };
+  TypeText("abc");
+  PumpEvents();
+  EXPECT_EQ(T.Control->Text(), "x");
+  EXPECT_EQ(Changes, 0);
+}
+
+TEST(TEdit, ChangeEventFromProgramAndUser) {
+  TOneControl<TEdit> T;
+  int Changes = 0;
+  T.Control->OnChange = [&](TObject*) { ++Changes; };
+  T.Control->SetText("abc");
+  EXPECT_EQ(Changes, 1);
+  T.Control->SetSelStart(3);
+  TypeText("d\xC3\xA9");
+  PumpEvents();
+  EXPECT_EQ(T.Control->Text(), "abcd\xC3\xA9");
+  EXPECT_EQ(Changes, 3);
+  T.Control->SetSelStart(1);
+  T.Control->SetSelLength(3);
+  EXPECT_EQ(T.Control->SelText(), "bcd");
+  T.Control->SelectAll();
+  EXPECT_EQ(T.Control->SelLength(), 5);
+}
+
+TEST(TCheckBox, ClickRunsForUserAndProgram) {
+  TOneControl<TCheckBox> T;
+  T.Control->SetCaption("Check");
+  int Clicks = 0;
+  T.Control->OnClick = [&](TObject*) { ++Clicks; };
+  T.Control->SetChecked(true);
+  EXPECT_TRUE(T.Control->Checked());
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_TRUE(Click(T.Control));
+  EXPECT_FALSE(T.Control->Checked());
+  EXPECT_EQ(Clicks, 2);
+  T.Control->SetEnabled(false);
+  EXPECT_FALSE(Click(T.Control));
+  EXPECT_FALSE(T.Control->Checked());
+}
+
+TEST(TRadioButton, GroupedByParent) {
+  TForm Form(Application);
+  auto* A = new TRadioButton(&Form);
+  auto* B = new TRadioButton(&Form);
+  auto* C = new TRadioButton(&Form);
+  auto* Other = new TRadioButton(&Form);
+  A->SetParent(&Form);
+  B->SetParent(&Form);
+  C->SetParent(&Form);
+  auto* Panel = new TEdit(&Form); // any parent other than the form
+  (void)Panel;
+  TForm Second(Application);
+  Other->SetParent(&Second);
+  for (TRadioButton* R : {A, B, C, Other})
+    EXPECT_FALSE(R->Checked());
+  int BClicks = 0;
+  B->OnClick = [&](TObject*) { ++BClicks; };
+  A->SetChecked(true);
+  Other->SetChecked(true);
+  EXPECT_TRUE(A->Checked());
+  B->SetChecked(true);
+  EXPECT_EQ(BClicks, 1);
+  EXPECT_FALSE(A->Checked());
+  EXPECT_TRUE(B->Checked());
+  EXPECT_TRUE(Other->Checked());
+  B->SetChecked(false);
+  for (TRadioButton* R : {A, B, C})
+    EXPECT_FALSE(R->Checked());
+  Form.Show();
+  PumpEvents();
+  EXPECT_TRUE(Click(C));
+  EXPECT_TRUE(C->Checked());
+  EXPECT_TRUE(Click(C)); // clicking a checked radio button keeps it checked
+  EXPECT_TRUE(C->Checked());
+}
+
+TEST(TListBox, ClickOnlyForTheUsersChoice) {
+  TOneControl<TListBox> T;
+  TListBox& L = *T.Control;
+  L.Items().Assign({"Tray", "Lumivex", "  Settings"});
+  L.SetItemHeight(23);
+  int Clicks = 0;
+  L.OnClick = [&](TObject*) { ++Clicks; };
+  L.SetItemIndex(1);
+  EXPECT_EQ(L.ItemIndex(), 1);
+  EXPECT_EQ(Clicks, 0);
+  ASSERT_TRUE(SendKey(VK_DOWN));
+  PumpEvents();
+  EXPECT_EQ(L.ItemIndex(), 2);
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(L.Items()[2], "  Settings");
+  L.SetItemIndex(-1);
+  EXPECT_EQ(L.ItemIndex(), -1);
+  GdkRectangle Cell;
+  GtkTreePath* Path = gtk_tree_path_new_from_indices(0, -1);
+  gtk_tree_view_get_background_area(GTK_TREE_VIEW(L.InnerWidget()), Path, nullptr, &Cell);
+  gtk_tree_path_free(Path);
+  EXPECT_EQ(Cell.height, 23);
+}
+
+TEST(TComboBox, PickOnly) {
+  TOneControl<TComboBox> T;
+  TComboBox& C = *T.Control;
+  EXPECT_EQ(C.Text(), "");
+  C.Items().Add("/a/one.znt");
+  C.Items().Add("/b/two.znt");
+  int Changes = 0;
+  C.OnChange = [&](TObject*) { ++Changes; };
+  C.SetItemIndex(0);
+  EXPECT_EQ(C.Text(), "/a/one.znt");
+  EXPECT_EQ(Changes, 0);
+  gtk_combo_box_set_active(GTK_COMBO_BOX(C.InnerWidget()), 1); // as the user's choice does
+  EXPECT_EQ(Changes, 1);
+  EXPECT_EQ(C.ItemIndex(), 1);
+  EXPECT_EQ(C.Text(), "/b/two.znt");
+}
+
+TEST(TLabel, AutoSizeClickAndMouseCrossing) {
+  TOneControl<TLabel> T;
+  TLabel& L = *T.Control;
+  L.SetCaption("Search tree:");
+  EXPECT_GT(L.Width(), 20);
+  EXPECT_GT(L.Height(), 5);
+  const int Plain = L.Width();
+  L.Font().SetStyle(fsBold);
+  EXPECT_GE(L.Width(), Plain);
+  int Clicks = 0, Enters = 0, Leaves = 0;
+  L.OnClick = [&](TObject*) { ++Clicks; };
+  L.OnMouseEnter = [&](TObject*) { ++Enters; };
+  L.OnMouseLeave = [&](TObject*) { ++Leaves; };
+  PumpEvents();
+  EXPECT_TRUE(Click(&L));
+  EXPECT_EQ(Clicks, 1);
+  GdkEvent* Crossing = gdk_event_new(GDK_ENTER_NOTIFY);
+  Crossing->crossing.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(L.Widget())));
+  Crossing->crossing.detail = GDK_NOTIFY_ANCESTOR;
+  gtk_widget_event(L.Widget(), Crossing);
+  Crossing->type = GDK_LEAVE_NOTIFY;
+  gtk_widget_event(L.Widget(), Crossing);
+  gdk_event_free(Crossing);
+  EXPECT_EQ(Enters, 1);
+  EXPECT_EQ(Leaves, 1);
+
+  L.SetAutoSize(false);
+  L.SetWordWrap(true);
+  L.SetBounds(0, 0, 60, 200);
+  L.SetCaption("a long text that needs several lines at this width");
+  EXPECT_EQ(L.Width(), 60);
+  EXPECT_EQ(L.Height(), 200);
+}
+
+} // namespace
