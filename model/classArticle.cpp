@@ -12,6 +12,14 @@ size_t LineEnd(const std::string& Text, size_t Pos) {
   return static_cast<size_t>(static_cast<const char*>(LF) - Text.data()) - 1;
 }
 
+// The first CR or LF at or after Pos, or npos. One pass over the bytes:
+// find_first_of tests every byte against the set with a call of its own.
+size_t FindLineBreak(std::string_view Text, size_t Pos) {
+  for (size_t I = Pos; I < Text.size(); ++I)
+    if (Text[I] == '\n' || Text[I] == '\r') return I;
+  return std::string_view::npos;
+}
+
 bool IsBlank(std::string_view Line) {
   for (char C : Line)
     if (static_cast<unsigned char>(C) > 32) return false;
@@ -53,7 +61,7 @@ std::string_view TArticleLines::operator[](size_t Index) const {
 void TArticleLines::AppendSplit(std::string_view Text, bool FinalBreakEndsLine) {
   size_t Pos = 0;
   while (true) {
-    size_t Break = Text.find_first_of(CRLF, Pos);
+    size_t Break = FindLineBreak(Text, Pos);
     if (Break == std::string_view::npos) {
       if (Pos < Text.size() || !FinalBreakEndsLine) {
         FText.append(Text.substr(Pos)).append(CRLF);
@@ -71,7 +79,7 @@ void TArticleLines::AppendSplit(std::string_view Text, bool FinalBreakEndsLine) 
 
 void TArticleLines::Add(std::string_view Line) {
   Changed();
-  if (Line.find_first_of(CRLF) == std::string_view::npos) {
+  if (FindLineBreak(Line, 0) == std::string_view::npos) {
     FText.append(Line).append(CRLF);
     ++FCount;
   } else {
