@@ -1,0 +1,229 @@
+#include "text/classdrurl.h"
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "TextTestUtil.h"
+
+TEST(DRURL, LinkKinds) {
+  struct Row {
+    const char* Link;
+    bool Shell;
+    bool Node;
+    const char* Stripped;
+  };
+  const Row Rows[] = {
+      {" SHELL:ls -l", true, false, "ls -l"},
+      {"shell://ls -l", true, false, "ls -l"},
+      {"Shell:", true, false, ""},
+      {"node://Projects/Plan", false, true, "Projects/Plan"},
+      {"NODE:Projects", false, true, "Projects"},
+      {"\tnode:/A/B ", false, true, "/A/B"}, // trimmed before the scheme is cut
+      {"node:// A ", false, true, " A"},    // the rest is not trimmed again
+      {"  http://example.org  ", false, false, "  http://example.org  "},
+      {"shellx:", false, false, "shellx:"},
+      {" nodes", false, false, " nodes"},
+      {"", false, false, ""},
+  };
+  for (const Row& R : Rows) {
+    EXPECT_EQ(TDRURL::IsShellLink(R.Link), R.Shell) << R.Link;
+    EXPECT_EQ(TDRURL::IsNodeLink(R.Link), R.Node) << R.Link;
+    EXPECT_EQ(TDRURL::StripLinkScheme(R.Link), R.Stripped) << R.Link;
+  }
+  EXPECT_STREQ(FileURLPrefix, "file://");
+}
+
+namespace {
+
+const char* const OpenerNames[] = {"kde-open", "gnome-open", "xdg-open", "firefox",
+                                   "konqueror", "opera",      "mozilla"};
+
+// A folder of stand-in programs that is the whole search path: each records
+// the arguments it was started with (NUL-separated) in <folder>/<name>.args,
+// and "which" logs every probe before it asks the real one.
+class URLLauncher : public testing::Test {
+protected:
+  void SetUp() override {
+    OldPath = getenv("PATH");
+    Bin = Temp / "bin";
+    std::filesystem::create_directory(Bin);
+    AddScript("which", "printf '%s\\n' \"$1\" >> '" + Temp / "probes" + "'\nexec /usr/bin/which \"$@\"\n");
+    setenv("PATH", Bin.c_str(), 1);
+  }
+  void TearDown() override { setenv("PATH", OldPath.c_str(), 1); }
+
+  void AddScript(const std::string& Name, const std::string& Body) {
+    std::string File = Bin + "/" + Name;
+    WriteFile(File, "#!/bin/sh\n" + Body);
+    chmod(File.c_str(), 0755);
+  }
+
+  // A stand-in opener that records its arguments and ends at once.
+  void AddRecorder(const std::string& Name) {
+    std::string Out = Temp / (Name + ".args");
+    AddScript(Name, "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + Out + ".part'\n/bin/mv '" + Out +
+                        ".part' '" + Out + "'\n");
+  }
+
+  std::string ArgsOf(const std::string& Name) {
+    std::string Out = Temp / (Name + ".args");
+    EXPECT_TRUE(WaitForFile(Out)) << Name << " was not started";
+    return ReadFile(Out);
+  }
+
+  bool WasStarted(const std::string& Name) {
+    return std::filesystem::exists(Temp / (Name + ".args"));
+  }
+
+  std::string Probes() { return ReadFile(Temp / "probes"); }
+
+  TTempDir Temp;
+  std::string Bin;
+  std::string OldPath;
+};
+
+std::string Args(std::initializer_list<std::string> List) {
+  std::string Joined;
+  for (const std::string& A : List) Joined += A + '\0';
+  return Joined;
+}
+
+bool BrowserAlternativeExists() {
+  return std::filesystem::exists("/etc/alternatives/x-www-browser");
+}
+
+} // namespace
+
+TEST_F(URLLauncher, ProbesTheOpenersInOrderAndStartsTheFirst) {
+  struct Row {
+    std::vector<std::string> Present;
+    std::string Expected;
+    std::string ProbesRun;
+  };
+  const Row Rows[] = {
+      {{"kde-open", "gnome-open", "xdg-open", "firefox"}, "kde-open", "kde-open\n"},
+      {{"gnome-open", "xdg-open", "mozilla"}, "gnome-open", "kde-open\ngnome-open\n"},
+      {{"xdg-open", "opera"}, "xdg-open", "kde-open\ngnome-open\nxdg-open\n"},
+      {{"firefox", "konqueror", "opera", "mozilla"}, "firefox",
+       "kde-open\ngnome-open\nxdg-open\nfirefox\n"},
+      {{"konqueror", "mozilla"}, "konqueror", "kde-open\ngnome-open\nxdg-open\nfirefox\nkonqueror\n"},
+      {{"opera", "mozilla"}, "opera", "kde-open\ngnome-open\nxdg-open\nfirefox\nkonqueror\nopera\n"},
+      {{"mozilla"}, "mozilla", "kde-open\ngnome-open\nxdg-open\nfirefox\nkonqueror\nopera\nmozilla\n"},
+  };
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(R.Expected);
+    for (const char* Name : OpenerNames) std::filesystem::remove(Bin + "/" + Name);
+    for (const char* Name : OpenerNames) std::filesystem::remove(Temp / (std::string(Name) + ".args"));
+    std::filesystem::remove(Temp / "probes");
+    bool AfterAlternative = R.ProbesRun.find("firefox") != std::string::npos;
+    if (AfterAlternative && BrowserAlternativeExists()) continue; // the system's browser comes first
+    for (const std::string& Name : R.Present) AddRecorder(Name);
+
+    EXPECT_TRUE(TDRURL::OpenURL("http://example.org/"));
+    EXPECT_EQ(ArgsOf(R.Expected), Args({"http://example.org/"}));
+    EXPECT_EQ(Probes(), R.ProbesRun);
+    for (const std::string& Name : R.Present) {
+      EXPECT_EQ(WasStarted(Name), Name == R.Expected) << Name;
+    }
+  }
+}
+
+TEST_F(URLLauncher, HandsTheAddressOverUnchangedAsOneArgument) {
+  AddRecorder("xdg-open");
+  const std::pair<std::string, std::string> Rows[] = {
+      {"http://x.org/a b\";$HOME`id`&c=1|2", "http://x.org/a b\";$HOME`id`&c=1|2"},
+      {"WWW.Example.org", "http://WWW.Example.org"},
+      {"www.example.org/x", "http://www.example.org/x"},
+      {" www.example.org", " www.example.org"}, // a leading blank: no prefix
+      {"file:///tmp/quickstartguide.html", "file:///tmp/quickstartguide.html"},
+      {"mailto:a@b.c", "mailto:a@b.c"},
+      {"", ""},
+  };
+  for (const auto& [URL, Received] : Rows) {
+    std::filesystem::remove(Temp / "xdg-open.args");
+    EXPECT_TRUE(TDRURL::OpenURL(URL)) << URL;
+    EXPECT_EQ(ArgsOf("xdg-open"), Args({Received})) << URL;
+  }
+}
+
+TEST_F(URLLauncher, NoOpenerStartsNothing) {
+  if (BrowserAlternativeExists()) GTEST_SKIP() << "this system has a browser alternative";
+  EXPECT_FALSE(TDRURL::OpenURL("http://example.org/"));
+  EXPECT_EQ(Probes(), "kde-open\ngnome-open\nxdg-open\nfirefox\nkonqueror\nopera\nmozilla\n");
+}
+
+TEST_F(URLLauncher, AddressThatLooksLikeAnOptionIsRefused) {
+  AddRecorder("xdg-open");
+  for (const char* URL : {"-", "--help", "-x http://example.org"}) {
+    EXPECT_FALSE(TDRURL::OpenURL(URL)) << URL;
+  }
+  EXPECT_EQ(Probes(), ""); // not even probed
+  EXPECT_FALSE(WasStarted("xdg-open"));
+  // A leading blank keeps the address from being an option.
+  EXPECT_TRUE(TDRURL::OpenURL(" -x"));
+  EXPECT_EQ(ArgsOf("xdg-open"), Args({" -x"}));
+}
+
+TEST_F(URLLauncher, ShellLinkRunsItsCommandInTheBackground) {
+  std::string Out = Temp / "shell-out";
+  const std::pair<std::string, std::string> Rows[] = {
+      {"shell:echo one > '" + Out + "'", "one\n"},
+      {" SHELL://printf '%s|' \"a b\" c > '" + Out + "' ", "a b|c|"},
+      {"shell:/bin/sh -c \"/bin/sleep 0.4; echo late > '" + Out + "'\"", "late\n"},
+  };
+  for (const auto& [Link, Expected] : Rows) {
+    std::filesystem::remove(Out);
+    auto Start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(TDRURL::OpenURL(Link)) << Link;
+    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::milliseconds(250)) << Link;
+    ASSERT_TRUE(WaitForFile(Out)) << Link;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(ReadFile(Out), Expected) << Link;
+  }
+  EXPECT_EQ(Probes(), ""); // shell links need no opener
+  EXPECT_TRUE(TDRURL::OpenURL("shell:   ")); // runs " &" alone; the shell's complaint is ignored
+}
+
+TEST_F(URLLauncher, RunDetachedPassesTheArgumentVectorWithoutShell) {
+  AddRecorder("prog");
+  ASSERT_TRUE(TDRURL::RunDetached("prog", {"two words", "$HOME;`x` \"q\"", ""}));
+  EXPECT_EQ(ArgsOf("prog"), Args({"two words", "$HOME;`x` \"q\"", ""}));
+
+  std::filesystem::remove(Temp / "prog.args");
+  ASSERT_TRUE(TDRURL::RunDetached(Bin + "/prog", {}));
+  EXPECT_EQ(ArgsOf("prog"), "");
+
+  EXPECT_FALSE(TDRURL::RunDetached("no-such-program", {"x"}));
+  EXPECT_FALSE(TDRURL::RunDetached(Temp / "missing/prog", {}));
+}
+
+TEST_F(URLLauncher, DetachedProgramOutlivesTheCallAndIsNoChildOfOurs) {
+  std::string PidFile = Temp / "pid", Release = Temp / "release", Done = Temp / "done";
+  AddScript("waiter", "PATH=/usr/bin:/bin\necho $$ > '" + PidFile + ".part'; mv '" + PidFile + ".part' '" + PidFile +
+                          "'\nfor i in $(seq 1 500); do [ -e '" + Release +
+                          "' ] && break; sleep 0.02; done\ntouch '" + Done + "'\n");
+  auto Start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(TDRURL::RunDetached("waiter", {}));
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(2));
+
+  // Nothing of ours is left to reap: the intermediate child is gone already.
+  int Status = 0;
+  EXPECT_EQ(waitpid(-1, &Status, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+
+  ASSERT_TRUE(WaitForFile(PidFile));
+  pid_t Pid = std::stoi(ReadFile(PidFile));
+  EXPECT_EQ(kill(Pid, 0), 0) << "the program ended with the call";
+  std::string Status_ = ReadFile("/proc/" + std::to_string(Pid) + "/status");
+  std::string PPidLine = Status_.substr(Status_.find("PPid:"));
+  int PPid = std::stoi(PPidLine.substr(5));
+  EXPECT_NE(PPid, getpid());
+  EXPECT_NE(getsid(Pid), getsid(0)); // in a session of its own
+
+  WriteFile(Release, "");
+  ASSERT_TRUE(WaitForFile(Done));
+  EXPECT_EQ(waitpid(Pid, &Status, WNOHANG), -1); // never ours to reap
+  EXPECT_EQ(errno, ECHILD);
+}

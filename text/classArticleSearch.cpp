@@ -1,0 +1,60 @@
+#include "text/classArticleSearch.h"
+
+#include <cstring>
+
+TArticleSearch::TArticleSearch() { TArticleSearch::Reset(); }
+
+void TArticleSearch::Reset() {
+  TArticleOperator::Reset();
+  CaseSensitive = false;
+  FoundCharPos = 0;
+  FoundBytePos = 0;
+  SearchText.clear();
+}
+
+void TArticleSearch::SetSearchText(std::string_view NewSearchText) {
+  SearchText = StoredForm(NewSearchText);
+}
+
+int32_t TArticleSearch::SearchTextLength() const { return UTF8CharCount(SearchText); }
+
+size_t TArticleSearch::FindFirstFrom(size_t From) const {
+  if (SearchText.empty() || From > Text.size()) return std::string::npos;
+  const void* Hit =
+      memmem(Text.data() + From, Text.size() - From, SearchText.data(), SearchText.size());
+  return Hit ? static_cast<size_t>(static_cast<const char*>(Hit) - Text.data()) : std::string::npos;
+}
+
+// Limit is the largest 1-based byte position a match may begin at.
+size_t TArticleSearch::FindLastAtOrBefore(int64_t Limit) const {
+  if (SearchText.empty() || Limit < 1) return std::string::npos;
+  return std::string_view(Text).rfind(SearchText, static_cast<size_t>(Limit - 1));
+}
+
+void TArticleSearch::SetFound(size_t Pos) {
+  if (Pos == std::string::npos) {
+    FoundBytePos = 0;
+    FoundCharPos = 0;
+    return;
+  }
+  FoundBytePos = static_cast<int32_t>(Pos + 1);
+  FoundCharPos = UTF8CharCount(std::string_view(Text).substr(0, Pos + 1));
+}
+
+bool TArticleSearch::FindNext() {
+  int64_t From = UTF8CharsToBytes(Text, std::max(Cursor, 1) - 1);
+  size_t Pos = std::string::npos;
+  if (From >= 0 && static_cast<size_t>(From) < Text.size()) Pos = FindFirstFrom(From);
+  if (Pos == std::string::npos) Pos = FindFirstFrom(0);
+  SetFound(Pos);
+  Cursor = FoundCharPos + 1;
+  return FoundBytePos > 0;
+}
+
+bool TArticleSearch::FindPrevious() {
+  size_t Pos = FindLastAtOrBefore(CursorByteOffset());
+  if (Pos == std::string::npos) Pos = FindLastAtOrBefore(ByteLength());
+  SetFound(Pos);
+  Cursor = FoundCharPos - 1;
+  return FoundBytePos > 0;
+}

@@ -1,0 +1,88 @@
+#include "text/classdrurl.h"
+
+#include <glib.h>
+#include <unistd.h>
+
+#include "model/UTF8Case.h"
+#include "text/classarticleoperator.h"
+
+namespace {
+
+constexpr const char* BrowserAlternative = "/etc/alternatives/x-www-browser";
+
+// Openers probed with "which", in order, around the browser alternative.
+constexpr const char* DesktopOpeners[] = {"kde-open", "gnome-open", "xdg-open"};
+constexpr const char* Browsers[] = {"firefox", "konqueror", "opera", "mozilla"};
+
+bool StartsWith(std::string_view S, std::string_view Prefix) {
+  return S.substr(0, Prefix.size()) == Prefix;
+}
+
+std::string LowerTrimmed(std::string_view Link) { return ASCIILowerCase(TrimControls(Link)); }
+
+// Runs in the started program before it executes: leave our session, so that
+// signals of the terminal the program was started from do not reach it.
+void DetachFromSession(gpointer) { setsid(); }
+
+} // namespace
+
+bool TDRURL::IsShellLink(std::string_view Link) {
+  return StartsWith(LowerTrimmed(Link), "shell:");
+}
+
+bool TDRURL::IsNodeLink(std::string_view Link) { return StartsWith(LowerTrimmed(Link), "node:"); }
+
+std::string TDRURL::StripLinkScheme(std::string_view Link) {
+  std::string_view Trimmed = TrimControls(Link);
+  std::string Lower = ASCIILowerCase(Trimmed);
+  for (std::string_view Scheme : {"shell://", "shell:", "node://", "node:"})
+    if (StartsWith(Lower, Scheme)) return std::string(Trimmed.substr(Scheme.size()));
+  return std::string(Link);
+}
+
+bool TDRURL::OpenURL(std::string_view URL) {
+  std::string Address(URL);
+  if (StartsWith(ASCIILowerCase(Address), "www.")) Address = "http://" + Address;
+  if (IsShellLink(Address)) {
+    RunShell(std::string(TrimControls(StripLinkScheme(Address))) + " &");
+    return true;
+  }
+  // An opener would take such an address for one of its options.
+  if (StartsWith(Address, "-")) return false;
+  std::string Opener = FindOpener();
+  if (Opener.empty()) return false;
+  RunDetached(Opener, {Address});
+  return true;
+}
+
+std::string TDRURL::FindOpener() {
+  auto Present = [](const char* Name) { return RunShell(std::string("which ") + Name); };
+  for (const char* Name : DesktopOpeners)
+    if (Present(Name)) return Name;
+  if (g_file_test(BrowserAlternative, G_FILE_TEST_EXISTS)) return BrowserAlternative;
+  for (const char* Name : Browsers)
+    if (Present(Name)) return Name;
+  return {};
+}
+
+bool TDRURL::RunShell(const std::string& CommandLine) {
+  const char* Argv[] = {"/bin/sh", "-c", CommandLine.c_str(), nullptr};
+  gint WaitStatus = 0;
+  // Standard output stays the program's; standard input is /dev/null.
+  gboolean Started = g_spawn_sync(nullptr, const_cast<gchar**>(Argv), nullptr, G_SPAWN_DEFAULT,
+                                  nullptr, nullptr, nullptr, nullptr, &WaitStatus, nullptr);
+  return Started && g_spawn_check_wait_status(WaitStatus, nullptr);
+}
+
+bool TDRURL::RunDetached(const std::string& Program, const std::vector<std::string>& Arguments) {
+  std::vector<gchar*> Argv;
+  Argv.push_back(const_cast<gchar*>(Program.c_str()));
+  for (const std::string& Argument : Arguments) Argv.push_back(const_cast<gchar*>(Argument.c_str()));
+  Argv.push_back(nullptr);
+  // Without G_SPAWN_DO_NOT_REAP_CHILD GLib starts the program from an
+  // intermediate child that it waits for at once: the program is adopted by
+  // the system and never lingers as our zombie, with or without a main loop.
+  auto Flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL);
+  return g_spawn_async(nullptr, Argv.data(), nullptr, Flags, DetachFromSession, nullptr, nullptr,
+                       nullptr);
+}
