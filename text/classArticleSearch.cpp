@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "model/classDRStringUtil.h"
+
 TArticleSearch::TArticleSearch() { TArticleSearch::Reset(); }
 
 void TArticleSearch::Reset() {
@@ -26,9 +28,10 @@ size_t TArticleSearch::FindFirstFrom(size_t From) const {
 }
 
 // Limit is the largest 1-based byte position a match may begin at.
-size_t TArticleSearch::FindLastAtOrBefore(int64_t Limit) const {
-  if (SearchText.empty() || Limit < 1) return std::string::npos;
-  return std::string_view(Text).rfind(SearchText, static_cast<size_t>(Limit - 1));
+size_t TArticleSearch::FindLastAtOrBefore(int32_t Limit) const {
+  if (SearchText.empty()) return std::string::npos;
+  int32_t Pos = TDRStringUtil::RPosFrom(SearchText, Text, Limit);
+  return Pos > 0 ? static_cast<size_t>(Pos - 1) : std::string::npos;
 }
 
 void TArticleSearch::SetFound(size_t Pos) {

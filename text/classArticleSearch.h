@@ -23,5 +23,5 @@ private:
   // Records the match at 0-based byte Pos (npos: none).
   void SetFound(size_t Pos);
   size_t FindFirstFrom(size_t From) const;
-  size_t FindLastAtOrBefore(int64_t Limit) const;
+  size_t FindLastAtOrBefore(int32_t Limit) const;
 };

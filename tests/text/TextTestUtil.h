@@ -65,3 +65,39 @@ inline bool WaitForFile(const std::string& Name, double Seconds = 10) {
   }
   return true;
 }
+
+#include "model/classTree.h"
+
+// A document's tree with its article list, built node by node.
+struct TTestTree {
+  TTestTree() { Tree.Articles = &Articles; }
+
+  // The root, with a title and an article.
+  TNode* Root(const std::string& Title, const std::string& ArticleText = "") {
+    TNode* Node = Tree.NewRoot();
+    Node->Title = Title;
+    Node->Article = Articles.Add();
+    Node->Article->SetText(ArticleText);
+    return Node;
+  }
+
+  TNode* Add(TNode* Parent, const std::string& Title, const std::string& ArticleText = "") {
+    return Parent->AddChildWithArticle(Title, ArticleText);
+  }
+
+  // A chain of Depth nodes below Top, each the only child of the one before;
+  // returns the deepest.
+  TNode* Chain(TNode* Top, int Depth, const std::string& Title, const std::string& ArticleText) {
+    TNode* Node = Top;
+    for (int I = 0; I < Depth; ++I) {
+      Node = Node->AddChild();
+      Node->Title = Title;
+      Node->Article = Articles.Add();
+      Node->Article->SetText(ArticleText);
+    }
+    return Node;
+  }
+
+  TArticles Articles;
+  TTree Tree;
+};
