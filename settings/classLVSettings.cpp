@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "model/AtomicFile.h"
+#include "model/Exceptions.h"
 #include "model/UTF8Case.h"
+#include "model/classTreeClipboard.h"
 
 namespace {
 
@@ -49,22 +52,10 @@ std::string WithTrailingSlash(std::string Dir) {
   return Dir;
 }
 
-std::string EnvironmentValue(const char* Name) {
-  const char* Value = std::getenv(Name);
-  return Value ? Value : "";
-}
-
-std::string TempDir() {
-  for (const char* Name : {"TEMP", "TMP", "TMPDIR"}) {
-    std::string Dir = EnvironmentValue(Name);
-    if (!Dir.empty()) return WithTrailingSlash(Dir);
-  }
-  return "/tmp/";
-}
-
 std::string HomeDir() {
-  std::string Home = EnvironmentValue("HOME");
-  return Home.empty() ? TempDir() : WithTrailingSlash(Home);
+  const char* Value = std::getenv("HOME");
+  std::string Home = Value ? Value : "";
+  return Home.empty() ? TTreeClipboard::GetTempFolder() : WithTrailingSlash(Home);
 }
 
 std::string FolderOf(const std::string& FileName) {
@@ -146,18 +137,14 @@ bool ReadWhole(int Handle, size_t Size, std::string& Bytes) {
   return true;
 }
 
-bool WriteWholeFile(const std::string& FileName, const std::string& Text) {
-  int Handle = open(FileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+// Creates FileName empty and readable by the user alone when it does not
+// exist, so that the atomic write, which keeps the target's permission bits,
+// never exposes the file to others. True when it was created here.
+bool CreatePrivateFile(const std::string& FileName) {
+  int Handle = open(FileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (Handle < 0) return false;
-  size_t Done = 0;
-  while (Done < Text.size()) {
-    ssize_t Put = write(Handle, Text.data() + Done, Text.size() - Done);
-    if (Put < 0 && errno == EINTR) continue;
-    if (Put <= 0) break;
-    Done += static_cast<size_t>(Put);
-  }
-  bool Ok = Done == Text.size() && fsync(Handle) == 0;
-  return close(Handle) == 0 && Ok;
+  close(Handle);
+  return true;
 }
 
 } // namespace
@@ -327,7 +314,16 @@ std::string TLVSettings::FileText() const {
   return Text;
 }
 
+// Replaces the file atomically: a failed write leaves the previous file as it
+// was (and removes a file created for this write).
 bool TLVSettings::WriteFile(const std::string& FileName) const {
   if (!ForceDirectories(FolderOf(FileName))) return false;
-  return WriteWholeFile(FileName, FileText());
+  const bool Created = CreatePrivateFile(FileName);
+  try {
+    AtomicWriteFile(FileName, FileText());
+    return true;
+  } catch (const EInOutError&) {
+    if (Created) unlink(FileName.c_str());
+    return false;
+  }
 }

@@ -305,6 +305,58 @@ TEST_F(SettingsTest, FolderThatCannotBeCreatedFailsAndKeepsTheOtherFile) {
   EXPECT_EQ(ReadText(ProgramFile()), DefaultFile);
 }
 
+// Saves in a child process whose file size limit (standing in for a full
+// disk) lets no settings file be written; true when Save reported success.
+bool SaveWithFullDisk(const std::string& ProgramFolder, bool InProgramDir) {
+  pid_t Child = fork();
+  if (Child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit Limit = {30, 30};
+    setrlimit(RLIMIT_FSIZE, &Limit);
+    TLVSettings Settings(ProgramFolder);
+    Settings.LastOpenedFile = "/new.znt";
+    Settings.StoredInProgramDir = InProgramDir;
+    _exit(Settings.Save() ? 1 : 0);
+  }
+  int Status = 0;
+  EXPECT_EQ(waitpid(Child, &Status, 0), Child);
+  EXPECT_TRUE(WIFEXITED(Status));
+  return WEXITSTATUS(Status) != 0;
+}
+
+// A failed write leaves the previous file as it was and does not remove the
+// file of the other location.
+TEST_F(SettingsTest, FailedWriteLeavesThePreviousFileIntact) {
+  const std::string Previous = "[lumivex]\nlastopenedfile=/kept.znt\n";
+  WriteText(UserFile(), Previous);
+  WriteText(ProgramFile(), DefaultFile);
+  EXPECT_FALSE(SaveWithFullDisk(ProgramFolder, false));
+  EXPECT_EQ(ReadText(UserFile()), Previous);
+  EXPECT_EQ(ReadText(ProgramFile()), DefaultFile);
+}
+
+TEST_F(SettingsTest, FailedFirstWriteLeavesNoFileBehind) {
+  WriteText(UserFile(), DefaultFile);
+  EXPECT_FALSE(SaveWithFullDisk(ProgramFolder, true));
+  EXPECT_FALSE(fs::exists(ProgramFile()));
+  EXPECT_EQ(ReadText(UserFile()), DefaultFile);
+}
+
+TEST_F(SettingsTest, ExistingFileKeepsItsPermissionsAndLinksAreWrittenThrough) {
+  WriteText(Root / "real.ini", DefaultFile);
+  fs::permissions(Root / "real.ini", fs::perms(0640));
+  fs::create_directories(UserFile().parent_path());
+  fs::create_symlink(Root / "real.ini", UserFile());
+  TLVSettings Settings(ProgramFolder.string());
+  Settings.ShowTrayIcon = true;
+  EXPECT_TRUE(Settings.Save());
+  EXPECT_TRUE(fs::is_symlink(UserFile()));
+  EXPECT_EQ(Mode(Root / "real.ini"), 0640u);
+  TLVSettings Again(ProgramFolder.string());
+  EXPECT_TRUE(Again.Load());
+  EXPECT_TRUE(Again.ShowTrayIcon);
+}
+
 TEST_F(SettingsTest, AddRecentFileKeepsEightNewestFirstIgnoringCase) {
   TLVSettings Settings(ProgramFolder.string());
   for (int I = 1; I <= 8; ++I)
