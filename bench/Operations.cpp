@@ -2,6 +2,7 @@
 
 #include "bench/FileBytes.h"
 #include "model/classZNTDatabase.h"
+#include "text/classTreeSearch.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -17,7 +18,7 @@ extern char** environ;
 
 namespace {
 
-constexpr double LoadTarget = 8, SaveTarget = 3, LinearTarget = 1.5;
+constexpr double LoadTarget = 8, SaveTarget = 3, SearchTarget = 8, LinearTarget = 1.5;
 
 void Require(bool Condition, const std::string& What) {
   if (!Condition) throw std::logic_error(What);
@@ -48,6 +49,18 @@ void MeasureCopy(const TZNTDatabase& Db, const GeneratedDocument& Doc, const Tim
   R.Rows.push_back({"copy whole tree (AddCopyOf)", Seconds, "read() whole file", 0, LinearTarget});
 }
 
+void MeasureTreeSearch(const TZNTDatabase& Db, const GeneratedDocument& Doc, const TimingPlan& Plan,
+                       SizeResult& R) {
+  TTreeSearch Search;
+  Search.SetSearchText(BenchNeedle);
+  double Seconds = MedianSeconds(Plan, [&] { Search.Search(Db.Tree->Root); });
+  Require(static_cast<std::uint64_t>(Search.Results->Count()) == Doc.NeedleNodes,
+          "the tree search found " + std::to_string(Search.Results->Count()) + " nodes, not " +
+              std::to_string(Doc.NeedleNodes));
+  R.Rows.push_back(
+      {"tree search (word in 1% of nodes)", Seconds, "memmem word find", SearchTarget, 0});
+}
+
 } // namespace
 
 void MeasureDocumentOperations(const GeneratedDocument& Doc, const TimingPlan& Plan,
@@ -59,6 +72,7 @@ void MeasureDocumentOperations(const GeneratedDocument& Doc, const TimingPlan& P
 
   MeasureSave(Db, Doc, Plan, R);
   MeasureCopy(Db, Doc, Plan, R);
+  MeasureTreeSearch(Db, Doc, Plan, R);
   Db.Close();
 }
 
