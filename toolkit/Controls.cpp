@@ -369,21 +369,25 @@ void TControl::ModifyBackground(GtkWidget* Widget, TColor Color) {
 }
 
 int TControl::TextHeight(const std::string& Text) const {
-  if (!FInner) return 0;
-  PangoLayout* Layout = gtk_widget_create_pango_layout(FInner, ToGtkText(Text).c_str());
   int W = 0, H = 0;
-  pango_layout_get_pixel_size(Layout, &W, &H);
-  g_object_unref(Layout);
+  MeasureText(Text, W, H);
   return H;
 }
 
 int TControl::TextWidth(const std::string& Text) const {
-  if (!FInner) return 0;
-  PangoLayout* Layout = gtk_widget_create_pango_layout(FInner, ToGtkText(Text).c_str());
   int W = 0, H = 0;
+  MeasureText(Text, W, H);
+  return W;
+}
+
+void TControl::MeasureText(const std::string& Text, int& W, int& H) const {
+  if (!FInner) return;
+  PangoLayout* Layout = gtk_widget_create_pango_layout(FInner, ToGtkText(Text).c_str());
+  PangoFontDescription* Font = FFont.Describe(gtk_widget_get_style(FInner)->font_desc);
+  pango_layout_set_font_description(Layout, Font);
+  pango_font_description_free(Font);
   pango_layout_get_pixel_size(Layout, &W, &H);
   g_object_unref(Layout);
-  return W;
 }
 
 // ---- TWinControl --------------------------------------------------------------

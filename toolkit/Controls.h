@@ -218,6 +218,7 @@ private:
   static gboolean ButtonPressed(GtkWidget*, GdkEventButton* Event, gpointer Data);
   void ApplyVisible();
   void ApplyHint();
+  void MeasureText(const std::string& Text, int& W, int& H) const;
 
   GtkWidget* FWidget = nullptr;
   GtkWidget* FInner = nullptr;

@@ -370,8 +370,10 @@ void TForm::ActiveChanged(GObject*, GParamSpec*, gpointer Data) {
     if (Now) {
       if (Application) Application->FActiveForm = Self;
       if (Self->OnActivate) Self->OnActivate(Self);
-    } else if (Self->OnDeactivate) {
-      Self->OnDeactivate(Self);
+    } else {
+      if (Self->OnDeactivate) Self->OnDeactivate(Self);
+      if (Application && !Application->FDeactivateSource)
+        Application->FDeactivateSource = g_idle_add(TApplication::CheckDeactivated, Application);
     }
   });
 }
@@ -439,6 +441,7 @@ TApplication::~TApplication() {
   while (!Components().empty())
     delete Components().back();
   if (FReleaseSource) g_source_remove(FReleaseSource);
+  if (FDeactivateSource) g_source_remove(FDeactivateSource);
   delete Screen;
   Screen = nullptr;
   Application = nullptr;
@@ -502,6 +505,26 @@ void TApplication::HandleException(TObject* Sender) {
   } catch (...) {
     Report(std::runtime_error("Unknown exception"));
   }
+}
+
+bool TApplication::QueryEndSession() {
+  bool Cancel = false;
+  if (OnQueryEndSession) OnQueryEndSession(Cancel);
+  return !Cancel;
+}
+
+void TApplication::EndSession() {
+  if (OnEndSession) OnEndSession(this);
+}
+
+gboolean TApplication::CheckDeactivated(gpointer Data) {
+  auto* Self = static_cast<TApplication*>(Data);
+  Self->FDeactivateSource = 0;
+  const auto& Forms = Screen->Forms();
+  const bool AnyActive =
+      std::any_of(Forms.begin(), Forms.end(), [](TForm* Form) { return Form->Active(); });
+  if (!AnyActive && Self->OnDeactivate) SafeCall([Self] { Self->OnDeactivate(Self); });
+  return G_SOURCE_REMOVE;
 }
 
 gboolean TApplication::ReleasePending(gpointer Data) {

@@ -221,19 +221,33 @@ public:
   void HandleException(TObject* Sender);
   TExceptionEvent OnException;
 
+  // Runs when no window of the program has the focus any more.
+  TNotifyEvent OnDeactivate;
+
+  // The desktop's session end. GTK 2 delivers no such notice by itself; a
+  // session-management hook calls QueryEndSession (false: OnQueryEndSession
+  // cancelled the end) and then EndSession.
+  std::function<void(bool& Cancel)> OnQueryEndSession;
+  TNotifyEvent OnEndSession;
+  bool QueryEndSession();
+  void EndSession();
+
   // Called with the window each time a modal loop has started; the test
   // support answers dialogs through it.
   std::function<void(GtkWindow*)> OnModalLoop;
 
 private:
   friend class TForm;
+  friend void RestartApplication();
   static gboolean ReleasePending(gpointer Data);
+  static gboolean CheckDeactivated(gpointer Data);
   TForm* FMainForm = nullptr;
   TForm* FActiveForm = nullptr;
   std::string FTitle;
   bool FTerminated = false;
   std::vector<TForm*> FReleased;
   guint FReleaseSource = 0;
+  guint FDeactivateSource = 0;
 };
 
 extern TApplication* Application;

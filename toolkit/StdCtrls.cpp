@@ -107,6 +107,9 @@ void TLabel::Resized() {
 void TLabel::AdjustSize() {
   if (!FAutoSize || !InnerWidget()) return;
   PangoLayout* Layout = gtk_widget_create_pango_layout(FLabel, ToGtkText(FCaption).c_str());
+  PangoFontDescription* Description = Font().Describe(gtk_widget_get_style(FLabel)->font_desc);
+  pango_layout_set_font_description(Layout, Description);
+  pango_font_description_free(Description);
   pango_layout_set_attributes(Layout, gtk_label_get_attributes(GTK_LABEL(FLabel)));
   if (FWordWrap) {
     pango_layout_set_width(Layout, Width() * PANGO_SCALE);

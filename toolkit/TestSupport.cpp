@@ -142,9 +142,11 @@ void SendKeyEvent(GtkWindow* Window, GdkEventType Type, guint Keyval, guint16 Ke
 }
 
 // Presses and releases the key with this key value, the way the keyboard
-// would deliver it with State held. A character on a key's shifted level
-// gets Shift added when ShiftForLevel is set (typing "!" or "A").
-bool SendKeyval(GtkWindow* Window, guint Keyval, guint State, bool ShiftForLevel) {
+// would deliver it with State held. Typing (ForText) delivers the character
+// itself, with Shift added for a character on a key's shifted level ("!",
+// "A"); otherwise the key value stays the key's own (a letter in capitals
+// with Shift), whatever level it needs.
+bool SendKeyval(GtkWindow* Window, guint Keyval, guint State, bool ForText) {
   if (!Window || !gtk_widget_get_window(GTK_WIDGET(Window))) return false;
   guint16 Keycode = 0;
   guint8 Group = 0;
@@ -154,13 +156,9 @@ bool SendKeyval(GtkWindow* Window, guint Keyval, guint State, bool ShiftForLevel
       Count > 0) {
     Keycode = static_cast<guint16>(Keys[0].keycode);
     Group = static_cast<guint8>(Keys[0].group);
-    if (ShiftForLevel && Keys[0].level == 1) State |= GDK_SHIFT_MASK;
-    guint Shifted = 0;
-    if (gdk_keymap_translate_keyboard_state(gdk_keymap_get_default(), Keycode,
-                                            static_cast<GdkModifierType>(State), Group, &Shifted,
-                                            nullptr, nullptr, nullptr))
-      Keyval = Shifted;
+    if (ForText && Keys[0].level == 1) State |= GDK_SHIFT_MASK;
   }
+  if (!ForText && (State & GDK_SHIFT_MASK)) Keyval = gdk_keyval_to_upper(Keyval);
   g_free(Keys);
   g_object_ref(Window);
   SendKeyEvent(Window, GDK_KEY_PRESS, Keyval, Keycode, Group, State);
@@ -292,6 +290,11 @@ bool Click(TControl* Control) {
   if (!gtk_widget_get_has_window(Inner) && !GTK_IS_BUTTON(Inner) && !GTK_IS_MENU_ITEM(Inner))
     return ClickWidget(Control->Widget());
   return ClickWidget(Inner);
+}
+
+void RestartApplication() {
+  Application->FTerminated = false;
+  Application->FMainForm = nullptr;
 }
 
 void InstallTestSupport() {

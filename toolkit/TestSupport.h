@@ -56,5 +56,9 @@ bool TypeText(const std::string& Text);
 bool ClickWidget(GtkWidget* Widget);
 bool Click(TControl* Control);
 
+// Lets the application run again after Terminate (a test that closed its main
+// form) and forgets the main form.
+void RestartApplication();
+
 // Called by the test main: installs the modal-loop answering.
 void InstallTestSupport();

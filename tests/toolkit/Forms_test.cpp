@@ -1,8 +1,10 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 #include "toolkit/Forms.h"
+#include "toolkit/StdCtrls.h"
 #include "toolkit/TestSupport.h"
 
 namespace {
@@ -124,6 +126,272 @@ TEST(TForm, ShowModalAnsweredByTestSupport) {
   EXPECT_EQ(Form.ShowModal(), mrYes);
   EXPECT_FALSE(Form.Visible());
   EXPECT_EQ(LastModal().Title, "Question");
+}
+
+} // namespace
+
+namespace {
+
+// A push button for dialogs in these tests: a click sets the form's result.
+class TResultButton : public TWinControl {
+public:
+  TResultButton(TForm* Form, const std::string& Caption, TModalResult Result)
+      : TWinControl(Form), FForm(Form), FResult(Result) {
+    GtkWidget* Button = gtk_button_new_with_label(Caption.c_str());
+    SetWidget(Button);
+    Connect(Button, "clicked", G_CALLBACK(Clicked));
+    SetParent(Form);
+    SetBounds(10, 10, 80, 25);
+  }
+
+private:
+  static void Clicked(GtkButton*, gpointer Data) {
+    auto* Self = static_cast<TResultButton*>(Data);
+    SafeCall([Self] {
+      if (Self->OnClick) Self->OnClick(Self);
+      Self->FForm->SetModalResult(Self->FResult);
+    });
+  }
+  TForm* FForm;
+  TModalResult FResult;
+};
+
+TEST(TForm, ModalAnsweredByCaptionAndNested) {
+  TForm Outer(Application);
+  Outer.SetCaption("Outer");
+  auto* OuterOK = new TResultButton(&Outer, "_OK", mrOk);
+  TForm Inner(Application);
+  Inner.SetCaption("Inner");
+  auto* Label = new TLabel(&Inner);
+  Label->SetParent(&Inner);
+  Label->SetCaption("Revert all options?");
+  new TResultButton(&Inner, "Yes", mrYes);
+  TModalResult InnerResult = mrNone;
+  OuterOK->OnClick = [&](TObject*) { InnerResult = Inner.ShowModal(); };
+
+  AnswerNextModal("OK");
+  AnswerNextModal("&Yes");
+  ClearModalRecords();
+  EXPECT_EQ(Outer.ShowModal(), mrOk);
+  EXPECT_EQ(InnerResult, mrYes);
+  EXPECT_EQ(PendingModalAnswers(), 0);
+  ASSERT_EQ(ModalRecords().size(), 2u);
+  EXPECT_EQ(ModalRecords()[0].Title, "Outer");
+  EXPECT_EQ(ModalRecords()[0].Buttons, std::vector<std::string>{"OK"});
+  EXPECT_EQ(ModalRecords()[1].Text, "Revert all options?");
+  EXPECT_FALSE(Outer.Visible());
+  EXPECT_FALSE(Inner.Visible());
+}
+
+TEST(TForm, ModalCloseQueryAndCloseBox) {
+  TForm Dialog(Application);
+  new TResultButton(&Dialog, "Close", mrOk);
+  int Queries = 0;
+  Dialog.OnCloseQuery = [&](TObject*, bool& CanClose) { CanClose = ++Queries > 1; };
+  // The first answer is refused by the close query; the loop goes on.
+  AnswerNextModal([](GtkWindow* Window) {
+    ClickWidget(FindButton(GTK_WIDGET(Window), "Close"));
+    g_idle_add(
+        [](gpointer W) {
+          ClickWidget(FindButton(GTK_WIDGET(W), "Close"));
+          return G_SOURCE_REMOVE;
+        },
+        Window);
+  });
+  EXPECT_EQ(Dialog.ShowModal(), mrOk);
+  EXPECT_EQ(Queries, 2);
+  // Close on a modal form cancels it.
+  Dialog.OnCloseQuery = nullptr;
+  AnswerNextModal([&](GtkWindow*) { Dialog.Close(); });
+  EXPECT_EQ(Dialog.ShowModal(), mrCancel);
+}
+
+TEST(TForm, UnexpectedModalWindowFailsTheTestAndCloses) {
+  TForm Dialog(Application);
+  Dialog.SetCaption("Surprise");
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(Dialog.ShowModal(), mrCancel),
+                          "Unexpected modal window \"Surprise\"");
+  AnswerNextModal("Missing");
+  EXPECT_NONFATAL_FAILURE(Dialog.ShowModal(), "No enabled button \"Missing\"");
+}
+
+TEST(TApplication, ProcessMessagesRunsPendingWorkInsideHandlers) {
+  TForm Dialog(Application);
+  auto* Button = new TResultButton(&Dialog, "Go", mrOk);
+  int Ticks = 0;
+  Button->OnClick = [&](TObject*) {
+    g_idle_add(
+        [](gpointer Count) {
+          ++*static_cast<int*>(Count);
+          return G_SOURCE_REMOVE;
+        },
+        &Ticks);
+    Application->ProcessMessages();
+    EXPECT_EQ(Ticks, 1);
+  };
+  AnswerNextModal("Go");
+  EXPECT_EQ(Dialog.ShowModal(), mrOk);
+  EXPECT_EQ(Ticks, 1);
+}
+
+TEST(TApplication, ClosingTheMainFormEndsTheLoop) {
+  auto* Main = new TForm(Application);
+  Application->SetMainForm(Main);
+  int Closes = 0;
+  Main->OnClose = [&](TObject*, TCloseAction&) { ++Closes; };
+  g_idle_add(
+      [](gpointer Form) {
+        static_cast<TForm*>(Form)->Close();
+        return G_SOURCE_REMOVE;
+      },
+      Main);
+  Application->Run();
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_EQ(Closes, 1);
+  RestartApplication();
+  delete Main;
+  EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+TEST(TForm, CloseActionFreeReleasesLater) {
+  auto* Form = new TForm(Application);
+  bool Destroyed = false;
+  Form->OnDestroy = [&](TObject*) { Destroyed = true; };
+  Form->OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
+  Form->Show();
+  Form->Close();
+  EXPECT_FALSE(Destroyed);
+  PumpEvents();
+  EXPECT_TRUE(Destroyed);
+}
+
+TEST(TForm, ActivationFollowsTheFocusedWindow) {
+  TForm A(Application), B(Application);
+  std::vector<std::string> Events;
+  A.OnActivate = [&](TObject*) { Events.push_back("A+"); };
+  A.OnDeactivate = [&](TObject*) { Events.push_back("A-"); };
+  B.OnActivate = [&](TObject*) { Events.push_back("B+"); };
+  B.OnDeactivate = [&](TObject*) { Events.push_back("B-"); };
+  A.SetBounds(0, 0, 200, 200);
+  B.SetBounds(300, 0, 200, 200);
+  A.Show();
+  PumpEvents();
+  B.Show();
+  PumpEvents();
+  EXPECT_EQ(Application->ActiveForm(), &B);
+  A.BringToFront();
+  PumpEvents();
+  EXPECT_EQ(Application->ActiveForm(), &A);
+  EXPECT_TRUE(A.Active());
+  EXPECT_FALSE(B.Active());
+  EXPECT_EQ(Events, (std::vector<std::string>{"A+", "A-", "B+", "B-", "A+"}));
+}
+
+TEST(TForm, FocusEventsAndTabOrder) {
+  TForm Form(Application);
+  std::vector<std::string> Events;
+  std::vector<TEdit*> Edits;
+  for (const char* Name : {"first", "second", "third"}) {
+    auto* Edit = new TEdit(&Form);
+    Edit->Name = Name;
+    Edit->SetParent(&Form);
+    Edit->SetTop(static_cast<int>(Edits.size()) * 30);
+    Edit->OnEnter = [&Events, Edit](TObject*) { Events.push_back("enter " + Edit->Name); };
+    Edit->OnExit = [&Events, Edit](TObject*) { Events.push_back("exit " + Edit->Name); };
+    Edits.push_back(Edit);
+  }
+  Edits[2]->SetTabOrder(0); // third, first, second
+  Form.Show();
+  PumpEvents();
+  Edits[2]->SetFocus();
+  PumpEvents();
+  EXPECT_EQ(Form.ActiveControl(), Edits[2]);
+  EXPECT_TRUE(Edits[2]->Focused());
+  SendKey(VK_TAB);
+  PumpEvents();
+  EXPECT_EQ(Form.ActiveControl(), Edits[0]);
+  Edits[1]->SetTabStop(false);
+  SendKey(VK_TAB);
+  PumpEvents();
+  EXPECT_EQ(Form.ActiveControl(), Edits[2]);
+  EXPECT_EQ(Events, (std::vector<std::string>{"enter third", "exit third", "enter first",
+                                              "exit first", "enter third"}));
+  Edits[0]->SetEnabled(false);
+  EXPECT_FALSE(Edits[0]->CanFocus());
+  EXPECT_TRUE(Edits[1]->CanFocus());
+  Form.Hide();
+  EXPECT_FALSE(Edits[1]->CanFocus());
+  delete Edits[2];
+  EXPECT_EQ(Form.ActiveControl(), nullptr);
+}
+
+TEST(TForm, ClientSizeMenuBarAndConstraints) {
+  TForm Form(Application);
+  Form.SetPosition(poScreenCenter);
+  Form.SetClientWidth(618);
+  Form.SetClientHeight(389);
+  Form.SetConstraints(523, 240);
+  Form.SetBounds(Form.Left(), Form.Top(), 100, 100);
+  EXPECT_EQ(Form.Width(), 523);
+  EXPECT_EQ(Form.Height(), 240);
+  Form.SetClientWidth(618);
+  Form.SetClientHeight(389);
+  Form.Show();
+  PumpEvents();
+  EXPECT_EQ(Form.Left(), (Screen->Width() - 618) / 2);
+  EXPECT_EQ(Form.Top(), (Screen->Height() - 389) / 2);
+  EXPECT_EQ(Form.ClientWidth(), 618);
+  EXPECT_EQ(Form.ClientHeight(), 389);
+  GtkAllocation A;
+  gtk_widget_get_allocation(GTK_WIDGET(Form.ClientFixed()), &A);
+  EXPECT_EQ(A.width, 618);
+  EXPECT_EQ(A.height, 389);
+}
+
+TEST(TForm, TextHeightFollowsTheFont) {
+  TForm Form(Application);
+  const int Plain = Form.TextHeight("x");
+  EXPECT_GT(Plain, 5);
+  Form.Font().SetSize(30);
+  EXPECT_GT(Form.TextHeight("x"), Plain * 2);
+  EXPECT_EQ(Form.Font().Height(), -40);
+}
+
+TEST(TScreen, BusyCursorOverEveryForm) {
+  TForm A(Application), B(Application);
+  A.Show();
+  PumpEvents();
+  Screen->SetCursor(crHourGlass);
+  B.Show();
+  PumpEvents();
+  for (TForm* F : {&A, &B}) {
+    GdkCursor* C = gdk_window_get_cursor(gtk_widget_get_window(F->Widget()));
+    ASSERT_NE(C, nullptr);
+    EXPECT_EQ(gdk_cursor_get_cursor_type(C), GDK_WATCH);
+  }
+  Screen->SetCursor(crDefault);
+  EXPECT_EQ(gdk_window_get_cursor(gtk_widget_get_window(A.Widget())), nullptr);
+  EXPECT_GE(Screen->Width(), 1280);
+}
+
+TEST(TControl, DestroyingAParentFirstLeavesChildrenSafe) {
+  auto* Form = new TForm(Application);
+  auto* Box = new TBox(Application);
+  Box->SetParent(Form);
+  auto* Edit = new TEdit(Application);
+  Edit->SetParent(Box);
+  Form->Show();
+  PumpEvents();
+  delete Form; // GTK destroys the children's widgets with the window
+  EXPECT_EQ(Box->Widget(), nullptr);
+  EXPECT_EQ(Box->Parent(), nullptr);
+  EXPECT_EQ(Edit->Widget(), nullptr);
+  Edit->SetText("no widget");
+  Edit->SetBounds(1, 2, 3, 4);
+  EXPECT_EQ(Edit->Text(), "");
+  delete Box;
+  EXPECT_EQ(Edit->Parent(), nullptr);
+  delete Edit;
 }
 
 } // namespace
