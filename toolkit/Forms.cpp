@@ -348,6 +348,9 @@ gboolean TForm::ConfigureEvent(GtkWidget*, GdkEventConfigure* Event, gpointer Da
 
 gboolean TForm::WindowKeyPressed(GtkWidget*, GdkEventKey* Event, gpointer Data) {
   auto* Self = static_cast<TForm*>(Data);
+  // An in-place editor (a tree item's title) takes every key itself.
+  GtkWidget* Focus = Self->Widget() ? gtk_window_get_focus(Self->Window()) : nullptr;
+  if (Focus && g_object_get_data(G_OBJECT(Focus), "lv-in-place-editor")) return FALSE;
   return SafeCallResult(false, [&] {
     uint16_t Key = 0;
     TShiftState Shift = 0;

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "toolkit/ActnList.h"
+#include "toolkit/Forms.h"
+#include "toolkit/Menus.h"
+#include "toolkit/TestSupport.h"
+
+namespace {
+
+TEST(TAction, ExecuteRunsTheHandlerOnlyWhileEnabled) {
+  TActionList List(nullptr);
+  auto* Action = new TAction(&List);
+  int Runs = 0;
+  EXPECT_FALSE(Action->Execute()); // no handler
+  Action->OnExecute = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, Action);
+    ++Runs;
+  };
+  EXPECT_TRUE(Action->Execute());
+  Action->SetEnabled(false);
+  EXPECT_FALSE(Action->Execute());
+  EXPECT_EQ(Runs, 1);
+  EXPECT_EQ(List.ActionCount(), 1);
+  delete Action;
+  EXPECT_EQ(List.ActionCount(), 0);
+}
+
+TEST(TAction, CheckingOneOfAGroupUnchecksTheOthers) {
+  TActionList List(nullptr);
+  TAction* Group[3] = {new TAction(&List), new TAction(&List), new TAction(&List)};
+  for (TAction* A : Group)
+    A->SetGroupIndex(1);
+  auto* Loner = new TAction(&List);
+  Loner->SetChecked(true);
+  Group[0]->SetChecked(true);
+  Group[2]->SetChecked(true);
+  EXPECT_FALSE(Group[0]->Checked());
+  EXPECT_FALSE(Group[1]->Checked());
+  EXPECT_TRUE(Group[2]->Checked());
+  EXPECT_TRUE(Loner->Checked());
+}
+
+TEST(TActionList, RunsTheEnabledActionWithTheShortcut) {
+  TActionList List(nullptr);
+  auto* Disabled = new TAction(&List);
+  auto* Enabled = new TAction(&List);
+  std::vector<TAction*> Ran;
+  for (TAction* A : {Disabled, Enabled}) {
+    A->SetShortCut(ShortCut('S', ssCtrl));
+    A->OnExecute = [&Ran, A](TObject*) { Ran.push_back(A); };
+  }
+  Disabled->SetEnabled(false);
+  EXPECT_TRUE(List.IsShortCut(ShortCut('S', ssCtrl)));
+  EXPECT_EQ(Ran, std::vector<TAction*>{Enabled});
+  Enabled->SetEnabled(false);
+  EXPECT_FALSE(List.IsShortCut(ShortCut('S', ssCtrl)));
+  EXPECT_FALSE(List.IsShortCut(ShortCut('S', ssCtrl | ssShift)));
+  EXPECT_FALSE(List.IsShortCut(0));
+}
+
+TEST(TActionList, ShortcutsReachTheFormsActionsAfterKeyPreview) {
+  TForm Form(Application);
+  auto* List = new TActionList(&Form);
+  auto* Save = new TAction(List);
+  Save->SetShortCut(ShortCut('S', ssCtrl));
+  int Saves = 0;
+  Save->OnExecute = [&](TObject*) { ++Saves; };
+  std::vector<uint16_t> Previewed;
+  Form.KeyPreview = true;
+  Form.OnKeyDown = [&](TObject*, uint16_t& Key, TShiftState) {
+    Previewed.push_back(Key);
+    if (Key == (VK_F1 + 1)) Key = 0; // taken by the preview
+  };
+  Form.Show();
+  PumpEvents();
+  ASSERT_TRUE(SendKey('S', ssCtrl));
+  PumpEvents();
+  EXPECT_EQ(Saves, 1);
+  Save->SetShortCut(ShortCut((VK_F1 + 1), 0));
+  ASSERT_TRUE(SendKey((VK_F1 + 1)));
+  PumpEvents();
+  EXPECT_EQ(Saves, 1);
+  EXPECT_EQ(Previewed, (std::vector<uint16_t>{'S', (VK_F1 + 1)}));
+}
+
+TEST(TActionLink, BoundMenuItemsFollowEveryChangeOfTheirAction) {
+  TActionList List(nullptr);
+  auto* Action = new TAction(&List);
+  Action->SetCaption("Save");
+  Action->SetHint("Save the file");
+  TPopupMenu Menu(nullptr);
+  auto* Item = new TMenuItem(&Menu);
+  Menu.Items()->Add(Item);
+  Item->SetAction(Action);
+  EXPECT_EQ(Item->Caption(), "Save");
+  EXPECT_EQ(Item->Hint(), "Save the file");
+
+  Action->SetCaption("Save all");
+  Action->SetShortCut(ShortCut('S', ssCtrl | ssShift));
+  Action->SetEnabled(false);
+  Action->SetChecked(true);
+  EXPECT_EQ(Item->Caption(), "Save all");
+  EXPECT_EQ(Item->ShortCut(), ShortCut('S', ssCtrl | ssShift));
+  EXPECT_FALSE(Item->Enabled());
+  EXPECT_TRUE(Item->Checked());
+  EXPECT_FALSE(gtk_widget_get_sensitive(Item->Handle()));
+  ASSERT_TRUE(GTK_IS_CHECK_MENU_ITEM(Item->Handle()));
+  EXPECT_TRUE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(Item->Handle())));
+
+  // The item's own setting holds until that property of the action changes.
+  Item->SetEnabled(true);
+  Action->SetHint("Other");
+  EXPECT_TRUE(Item->Enabled());
+  Action->SetEnabled(true);
+  Action->SetEnabled(false);
+  EXPECT_FALSE(Item->Enabled());
+  // A caption of its own holds for good.
+  Item->SetCaption("Search Tree");
+  Action->SetCaption("Tree");
+  EXPECT_EQ(Item->Caption(), "Search Tree");
+
+  delete Action;
+  EXPECT_EQ(Item->Action(), nullptr);
+  Item->Click(); // nothing left to run
+}
+
+} // namespace

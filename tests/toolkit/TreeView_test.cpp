@@ -1,0 +1,379 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+
+#include "toolkit/Forms.h"
+#include "toolkit/ImgList.h"
+#include "toolkit/TestSupport.h"
+#include "toolkit/TreeView.h"
+
+namespace {
+
+class TreeViewTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Form.SetBounds(40, 40, 320, 400);
+    Tree = new TTreeView(&Form);
+    Tree->SetParent(&Form);
+    Tree->SetAlign(alClient);
+    Tree->OnChange = [this](TObject*, TTreeNode* Node) { Changes.push_back(Node); };
+    Tree->OnExpanded = [this](TObject*, TTreeNode* Node) { Expanded.push_back(Node); };
+    Tree->OnCollapsed = [this](TObject*, TTreeNode* Node) { Collapsed.push_back(Node); };
+  }
+
+  void ShowForm() {
+    Form.Show();
+    PumpEvents();
+    Tree->SetFocus();
+    PumpEvents();
+  }
+
+  bool ShownExpanded(TTreeNode* Node) {
+    GtkTreePath* Path = Tree->PathOf(Node);
+    const bool Result = gtk_tree_view_row_expanded(Tree->View(), Path);
+    gtk_tree_path_free(Path);
+    return Result;
+  }
+
+  TTreeNode* SelectedInView() {
+    GtkTreeIter Iter;
+    if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(Tree->View()), nullptr, &Iter))
+      return nullptr;
+    return TTreeView::NodeOf(&Iter);
+  }
+
+  // The middle of an item's row in screen coordinates.
+  void RowOnScreen(TTreeNode* Node, int& X, int& Y) {
+    GtkTreePath* Path = Tree->PathOf(Node);
+    GdkRectangle Cell{};
+    gtk_tree_view_get_cell_area(Tree->View(), Path, nullptr, &Cell);
+    gtk_tree_path_free(Path);
+    gint WX = 0, WY = 0;
+    gtk_tree_view_convert_bin_window_to_widget_coords(Tree->View(), Cell.x + 30,
+                                                      Cell.y + Cell.height / 2, &WX, &WY);
+    gint OX = 0, OY = 0;
+    gdk_window_get_origin(gtk_widget_get_window(Tree->InnerWidget()), &OX, &OY);
+    X = OX + WX;
+    Y = OY + WY;
+  }
+
+  TForm Form{Application};
+  TTreeView* Tree = nullptr;
+  std::vector<TTreeNode*> Changes, Expanded, Collapsed;
+};
+
+// Root
+//   A
+//     A1
+//     A2
+//   B
+//     B1
+//   C
+struct TSample {
+  TTreeNode *Root, *A, *A1, *A2, *B, *B1, *C;
+};
+
+TSample Fill(TTreeView* Tree) {
+  TSample S;
+  TTreeNodes& Items = Tree->Items();
+  S.Root = Items.Add(nullptr, "Root");
+  S.A = Items.AddChild(S.Root, "A");
+  S.A1 = Items.AddChild(S.A, "A1");
+  S.A2 = Items.AddChild(S.A, "A2");
+  S.B = Items.AddChildObject(S.Root, "B", &S);
+  S.B1 = Items.AddChild(S.B, "B1");
+  S.C = Items.Add(S.B, "C");
+  return S;
+}
+
+// Runs a chain of xdotool commands against the virtual display while the
+// event loop keeps running.
+void RunXdotool(const std::vector<std::string>& Arguments) {
+  std::vector<gchar*> Argv{const_cast<gchar*>("xdotool")};
+  for (const std::string& A : Arguments)
+    Argv.push_back(const_cast<gchar*>(A.c_str()));
+  Argv.push_back(nullptr);
+  GPid Child = 0;
+  ASSERT_TRUE(g_spawn_async(nullptr, Argv.data(), nullptr,
+                            GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr,
+                            nullptr, &Child, nullptr));
+  int Status = 0;
+  while (waitpid(Child, &Status, WNOHANG) == 0) {
+    if (gtk_events_pending())
+      gtk_main_iteration_do(FALSE);
+    else
+      g_usleep(2000);
+  }
+  g_spawn_close_pid(Child);
+  PumpEvents();
+}
+
+void Drag(int FromX, int FromY, int ToX, int ToY) {
+  auto S = [](int V) { return std::to_string(V); };
+  RunXdotool({"mousemove",  "--sync",    S(FromX),    S(FromY),    "sleep",     "0.1",
+              "mousedown",  "1",         "sleep",     "0.1",       "mousemove", S(FromX),
+              S(FromY + 6), "sleep",     "0.1",       "mousemove", S(FromX),    S(FromY + 12),
+              "sleep",      "0.1",       "mousemove", S(ToX),      S(ToY - 2),  "sleep",
+              "0.1",        "mousemove", S(ToX),      S(ToY),      "sleep",     "0.2",
+              "mouseup",    "1",         "sleep",     "0.2"});
+}
+
+TEST_F(TreeViewTest, ItemsLinkAndWalkDepthFirst) {
+  TSample S = Fill(Tree);
+  EXPECT_EQ(Tree->Items().GetFirstNode(), S.Root);
+  EXPECT_EQ(Tree->Items().Count(), 7);
+  EXPECT_EQ(S.Root->Count(), 3);
+  EXPECT_EQ(S.Root->Items(1), S.B);
+  EXPECT_EQ(S.C->Index(), 2);
+  EXPECT_EQ(S.A2->Level(), 2);
+  EXPECT_EQ(S.Root->Parent(), nullptr);
+  EXPECT_EQ(S.B1->Parent(), S.B);
+  EXPECT_EQ(S.B->Data, &S);
+  EXPECT_EQ(S.A->GetNextSibling(), S.B);
+  EXPECT_EQ(S.B->GetPrevSibling(), S.A);
+  std::vector<TTreeNode*> Forward, Backward;
+  for (TTreeNode* N = S.Root; N; N = N->GetNext())
+    Forward.push_back(N);
+  for (TTreeNode* N = S.C; N; N = N->GetPrev())
+    Backward.push_back(N);
+  const std::vector<TTreeNode*> Order{S.Root, S.A, S.A1, S.A2, S.B, S.B1, S.C};
+  EXPECT_EQ(Forward, Order);
+  EXPECT_EQ(Backward, std::vector<TTreeNode*>(Order.rbegin(), Order.rend()));
+
+  S.A->DeleteChildren();
+  EXPECT_FALSE(S.A->HasChildren());
+  S.B->Delete();
+  EXPECT_EQ(S.Root->Count(), 2);
+  EXPECT_EQ(S.A->GetNextSibling(), S.C);
+  Tree->Items().Clear();
+  EXPECT_EQ(Tree->Items().GetFirstNode(), nullptr);
+}
+
+TEST_F(TreeViewTest, ProgramAndUserSelectionsFireOnChange) {
+  TSample S = Fill(Tree);
+  ShowForm();
+  // Taking the focus with nothing selected selected the first item.
+  EXPECT_EQ(Changes, std::vector<TTreeNode*>{S.Root});
+  Changes.clear();
+  Tree->SetSelected(S.A1); // expands its ancestors
+  EXPECT_EQ(Changes, std::vector<TTreeNode*>{S.A1});
+  EXPECT_EQ(Expanded, (std::vector<TTreeNode*>{S.Root, S.A}));
+  EXPECT_TRUE(ShownExpanded(S.A));
+  EXPECT_EQ(SelectedInView(), S.A1);
+  EXPECT_TRUE(S.A1->IsSelected());
+  Tree->SetSelected(S.A1);
+  EXPECT_EQ(Changes.size(), 1u);
+
+  ASSERT_TRUE(SendKey(VK_DOWN));
+  PumpEvents();
+  EXPECT_EQ(Tree->Selected(), S.A2);
+  EXPECT_EQ(Changes.back(), S.A2);
+  // Left goes to the parent, Right opens a closed item.
+  ASSERT_TRUE(SendKey(VK_LEFT));
+  PumpEvents();
+  EXPECT_EQ(Tree->Selected(), S.A);
+  ASSERT_TRUE(SendKey(VK_DOWN));
+  ASSERT_TRUE(SendKey(VK_DOWN));
+  ASSERT_TRUE(SendKey(VK_DOWN));
+  PumpEvents();
+  EXPECT_EQ(Tree->Selected(), S.B);
+  ASSERT_TRUE(SendKey(VK_RIGHT));
+  PumpEvents();
+  EXPECT_TRUE(S.B->Expanded());
+  EXPECT_EQ(Expanded.back(), S.B);
+}
+
+TEST_F(TreeViewTest, ExpandedStatesOutliveCollapsedAncestors) {
+  TSample S = Fill(Tree);
+  ShowForm();
+  S.Root->SetExpanded(true);
+  S.A->SetExpanded(true);
+  Tree->SetSelected(S.A2);
+  Changes.clear();
+  // Collapsing an ancestor of the selection selects the collapsed item.
+  S.Root->SetExpanded(false);
+  EXPECT_EQ(Tree->Selected(), S.Root);
+  EXPECT_EQ(Changes, std::vector<TTreeNode*>{S.Root});
+  EXPECT_EQ(Collapsed, std::vector<TTreeNode*>{S.Root});
+  EXPECT_TRUE(S.A->Expanded());
+  // The user opens the root with the keypad plus: A shows its children again.
+  ASSERT_TRUE(SendKey(VK_ADD));
+  PumpEvents();
+  EXPECT_TRUE(S.Root->Expanded());
+  EXPECT_EQ(Expanded.back(), S.Root);
+  EXPECT_TRUE(ShownExpanded(S.A));
+  // A flag set under a collapsed item waits for it.
+  S.B->SetExpanded(true);
+  EXPECT_TRUE(ShownExpanded(S.B));
+  S.A->Collapse(false);
+  S.A1->SetExpanded(true); // no children: the flag alone
+  EXPECT_TRUE(S.A1->Expanded());
+  S.Root->Collapse(true);
+  EXPECT_FALSE(S.B->Expanded());
+  S.Root->Expand(true);
+  EXPECT_TRUE(ShownExpanded(S.A));
+  EXPECT_TRUE(ShownExpanded(S.B));
+}
+
+TEST_F(TreeViewTest, DeletingTheSelectedItemLeavesNoSelectionSilently) {
+  TSample S = Fill(Tree);
+  ShowForm();
+  Tree->SetSelected(S.B1);
+  Changes.clear();
+  S.B->Delete();
+  EXPECT_EQ(Tree->Selected(), nullptr);
+  EXPECT_EQ(SelectedInView(), nullptr);
+  EXPECT_TRUE(Changes.empty());
+  EXPECT_EQ(S.A->GetNextSibling(), S.C);
+}
+
+TEST_F(TreeViewTest, UpdateModeFillsDetachedAndRestoresTheView) {
+  TSample S = Fill(Tree);
+  ShowForm();
+  S.Root->SetExpanded(true);
+  S.A->SetExpanded(true);
+  Tree->SetSelected(S.A2);
+  Changes.clear();
+
+  TTreeNodes& Items = Tree->Items();
+  Items.BeginUpdate();
+  Items.BeginUpdate();
+  EXPECT_EQ(gtk_tree_view_get_model(Tree->View()), nullptr);
+  const auto Start = std::chrono::steady_clock::now();
+  TTreeNode* Last = nullptr;
+  for (int I = 0; I < 100000; ++I) {
+    Last = Items.AddChild(S.C, "Item " + std::to_string(I));
+    if (I % 10 == 0) Items.AddChild(Last, "Sub");
+  }
+  const double Seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+  EXPECT_LT(Seconds, 5.0);
+  S.C->SetExpanded(true);
+  Tree->SetSelected(Last); // a selection while detached fires at once
+  EXPECT_EQ(Changes, std::vector<TTreeNode*>{Last});
+  Items.EndUpdate();
+  EXPECT_EQ(gtk_tree_view_get_model(Tree->View()), nullptr);
+  Items.EndUpdate();
+  EXPECT_EQ(gtk_tree_view_get_model(Tree->View()), Tree->Model());
+  PumpEvents();
+  EXPECT_EQ(S.C->Count(), 100000);
+  EXPECT_TRUE(ShownExpanded(S.A));
+  EXPECT_TRUE(ShownExpanded(S.C));
+  EXPECT_EQ(SelectedInView(), Last);
+  EXPECT_EQ(Changes.size(), 1u);
+
+  // A collapse while detached that hides the selection hands it up.
+  Items.BeginUpdate();
+  S.C->SetExpanded(false);
+  Items.EndUpdate();
+  EXPECT_EQ(Tree->Selected(), S.C);
+  EXPECT_EQ(Changes.back(), S.C);
+  Items.BeginUpdate();
+  Items.Clear();
+  Items.EndUpdate();
+  EXPECT_EQ(Tree->Selected(), nullptr);
+}
+
+TEST_F(TreeViewTest, InPlaceEditingCanBeRefusedAndAccepted) {
+  TSample S = Fill(Tree);
+  ShowForm();
+  Tree->SetSelected(S.A);
+  bool Allow = false;
+  std::vector<std::string> Edited;
+  std::vector<bool> Ends;
+  Tree->OnEditing = [&](TObject*, TTreeNode* Node, bool& AllowEdit) {
+    EXPECT_EQ(Node, S.A);
+    AllowEdit = Allow;
+  };
+  Tree->OnEdited = [&](TObject*, TTreeNode*, std::string& Text) {
+    Edited.push_back(Text);
+    Text += "!";
+  };
+  Tree->OnEditingEnd = [&](TObject*, TTreeNode*, bool Cancel) { Ends.push_back(Cancel); };
+  EXPECT_FALSE(S.A->EditText());
+  EXPECT_FALSE(Tree->IsEditing());
+
+  Allow = true;
+  ASSERT_TRUE(S.A->EditText());
+  EXPECT_TRUE(Tree->IsEditing());
+  PumpEvents();
+  ASSERT_TRUE(TypeText("Ideas \xC3\xA9"));
+  ASSERT_TRUE(SendKey(VK_DELETE)); // reaches the editor, not the form's shortcuts
+  ASSERT_TRUE(SendKey(VK_RETURN));
+  PumpEvents();
+  EXPECT_FALSE(Tree->IsEditing());
+  EXPECT_EQ(Edited, std::vector<std::string>{"Ideas \xC3\xA9"});
+  EXPECT_EQ(S.A->Text(), "Ideas \xC3\xA9!");
+  EXPECT_EQ(Ends, std::vector<bool>{false});
+
+  ASSERT_TRUE(S.A->EditText());
+  PumpEvents();
+  TypeText("Other");
+  ASSERT_TRUE(SendKey(VK_ESCAPE));
+  PumpEvents();
+  EXPECT_EQ(S.A->Text(), "Ideas \xC3\xA9!");
+  EXPECT_EQ(Ends, (std::vector<bool>{false, true}));
+
+  Tree->SetReadOnly(true);
+  EXPECT_FALSE(S.A->EditText());
+}
+
+TEST_F(TreeViewTest, ItemsAtPointsAndTheirHeight) {
+  TSample S = Fill(Tree);
+  TImageList Images(nullptr);
+  AddTreeItemPicture(Images);
+  Tree->SetImages(&Images);
+  for (TTreeNode* N = S.Root; N; N = N->GetNext())
+    N->SetImageIndex(0);
+  ShowForm();
+  S.Root->SetExpanded(true);
+  PumpEvents();
+  const int Height = Tree->DefaultItemHeight();
+  EXPECT_GE(Height, 16);
+  EXPECT_EQ(Tree->GetNodeAt(40, Height / 2), S.Root);
+  EXPECT_EQ(Tree->GetNodeAt(40, Height + Height / 2), S.A);
+  EXPECT_EQ(Tree->GetNodeAt(40, 20 * Height), nullptr);
+  EXPECT_GT(Tree->ClientHeight(), 300);
+}
+
+TEST_F(TreeViewTest, ItemsAreDraggedOntoOtherItems) {
+  TSample S = Fill(Tree);
+  ShowForm();
+  S.Root->Expand(true);
+  Tree->SetSelected(S.B1);
+  PumpEvents();
+  std::vector<std::pair<TTreeNode*, TDragState>> Overs;
+  std::vector<TTreeNode*> Drops;
+  Tree->OnDragOver = [&](TObject*, TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+    EXPECT_EQ(Source, Tree);
+    TTreeNode* Target = Tree->GetNodeAt(X, Y);
+    Overs.emplace_back(Target, State);
+    Accept = Target && Target != Tree->Selected() && Target != Tree->Selected()->Parent();
+  };
+  Tree->OnDragDrop = [&](TObject*, TObject* Source, int X, int Y) {
+    EXPECT_EQ(Source, Tree);
+    Drops.push_back(Tree->GetNodeAt(X, Y));
+  };
+  int FromX = 0, FromY = 0, ToX = 0, ToY = 0;
+  RowOnScreen(S.B1, FromX, FromY);
+  RowOnScreen(S.A1, ToX, ToY);
+  Drag(FromX, FromY, ToX, ToY);
+  ASSERT_FALSE(Overs.empty());
+  EXPECT_EQ(Overs.front().second, dsDragEnter);
+  EXPECT_EQ(Overs.back(), std::make_pair(S.A1, dsDragMove));
+  EXPECT_EQ(Drops, std::vector<TTreeNode*>{S.A1});
+
+  // A refused target gets no drop.
+  Drops.clear();
+  Tree->SetSelected(S.A2);
+  PumpEvents();
+  RowOnScreen(S.A2, FromX, FromY);
+  RowOnScreen(S.A, ToX, ToY);
+  Drag(FromX, FromY, ToX, ToY);
+  EXPECT_EQ(Overs.back().first, S.A);
+  EXPECT_TRUE(Drops.empty());
+}
+
+} // namespace

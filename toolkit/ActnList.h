@@ -1,0 +1,108 @@
+#pragma once
+// Actions: named commands with a caption, hint, shortcut, enabled and checked
+// state and a picture, shown by menu items, tool buttons and buttons that
+// follow every change of them; action lists hold them and run their shortcuts.
+
+#include "toolkit/Classes.h"
+
+class TAction;
+class TActionList;
+class TImageList;
+
+// What changed in an action; All when a control is bound to it.
+enum class TActionChange { All, Caption, Hint, ShortCut, Enabled, Checked, GroupIndex, ImageIndex };
+
+// Binds one control to an action. The control keeps the link as a member;
+// the action calls OnChange after each of its changes, and the control copies
+// the changed property into its own (as the class library does, a control
+// may then set its own value, which holds until the action's value changes).
+// Either side may be freed first.
+class TActionLink {
+public:
+  using TChangeEvent = std::function<void(TActionChange)>;
+  explicit TActionLink(TChangeEvent AOnChange) : FOnChange(std::move(AOnChange)) {}
+  ~TActionLink();
+  TActionLink(const TActionLink&) = delete;
+  TActionLink& operator=(const TActionLink&) = delete;
+
+  TAction* Action() const { return FAction; }
+  // Binds to AAction (or unbinds with nullptr) and lets the control take its
+  // state at once.
+  void SetAction(TAction* AAction);
+
+private:
+  friend class TAction;
+  TAction* FAction = nullptr;
+  TChangeEvent FOnChange;
+};
+
+class TAction : public TComponent {
+public:
+  // The action list owns the action and lists it.
+  explicit TAction(TActionList* AList);
+  ~TAction() override;
+
+  TActionList* ActionList() const { return FActionList; }
+
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& Value);
+  const std::string& Hint() const { return FHint; }
+  void SetHint(const std::string& Value);
+  TShortCut ShortCut() const { return FShortCut; }
+  void SetShortCut(TShortCut Value);
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  // Checking an action with a group index unchecks the other actions of its
+  // list with the same group index.
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool Value);
+  int GroupIndex() const { return FGroupIndex; }
+  void SetGroupIndex(int Value);
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value);
+
+  std::string Category; // for grouping only; no effect on behaviour
+
+  TNotifyEvent OnExecute;
+  TNotifyEvent OnUpdate;
+
+  // Runs OnExecute when the action is enabled and has a handler; true when
+  // the handler ran.
+  bool Execute();
+  // Runs OnUpdate when assigned; true when it ran.
+  bool Update();
+
+private:
+  friend class TActionLink;
+  void Changed(TActionChange What);
+
+  TActionList* FActionList;
+  std::vector<TActionLink*> FLinks;
+  std::string FCaption;
+  std::string FHint;
+  TShortCut FShortCut = 0;
+  bool FEnabled = true;
+  bool FChecked = false;
+  int FGroupIndex = 0;
+  int FImageIndex = -1;
+};
+
+class TActionList : public TComponent {
+public:
+  explicit TActionList(TComponent* AOwner) : TComponent(AOwner) {}
+  ~TActionList() override;
+
+  int ActionCount() const { return static_cast<int>(FActions.size()); }
+  TAction* Actions(int Index) const { return FActions.at(static_cast<size_t>(Index)); }
+
+  // Pictures of the actions, by their image index (not owned).
+  TImageList* Images = nullptr;
+
+  // Runs the first enabled action with a handler whose shortcut is Value
+  // (after its OnUpdate); a disabled one lets the key go on.
+  bool IsShortCut(TShortCut Value) override;
+
+private:
+  friend class TAction;
+  std::vector<TAction*> FActions;
+};

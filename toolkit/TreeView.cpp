@@ -1,0 +1,976 @@
+#include "toolkit/TreeView.h"
+
+#include <algorithm>
+
+#include "toolkit/ImgList.h"
+
+// ---- The GtkTreeModel over the items ----------------------------------------
+
+// The model answers GTK from the item links: an iterator holds its TTreeNode.
+// GtkTreeStore would compute every new row's path by walking its siblings,
+// which makes filling a wide tree quadratic.
+struct TTreeModelAccess {
+  static constexpr gint Stamp = 0x4C567456;
+
+  struct TModelObject {
+    GObject Parent;
+    TTreeView* View;
+  };
+
+  static TTreeView* ViewOf(GtkTreeModel* Model) {
+    return reinterpret_cast<TModelObject*>(Model)->View;
+  }
+  static TTreeNode* Node(const GtkTreeIter* Iter) {
+    return static_cast<TTreeNode*>(Iter->user_data);
+  }
+  static gboolean SetIter(GtkTreeIter* Iter, TTreeNode* Node) {
+    Iter->stamp = Stamp;
+    Iter->user_data = Node;
+    Iter->user_data2 = Iter->user_data3 = nullptr;
+    return Node != nullptr;
+  }
+  static TTreeNode* Root(GtkTreeModel* Model) {
+    TTreeView* View = ViewOf(Model);
+    return View ? &View->FRoot : nullptr;
+  }
+  // The item a parent iterator stands for (the hidden root for none).
+  static TTreeNode* ParentNode(GtkTreeModel* Model, GtkTreeIter* Parent) {
+    return Parent ? Node(Parent) : Root(Model);
+  }
+
+  // 0-based position among the siblings, walking from both ends at once.
+  static int IndexOf(const TTreeNode* N) {
+    const TTreeNode* Back = N;
+    const TTreeNode* Forward = N;
+    for (int Steps = 0;; ++Steps) {
+      if (!Back->FPrev) return Steps;
+      if (!Forward->FNext) return N->FParent->FCount - 1 - Steps;
+      Back = Back->FPrev;
+      Forward = Forward->FNext;
+    }
+  }
+
+  static GtkTreePath* PathOf(const TTreeNode* N) {
+    std::vector<int> Indices;
+    for (; N->FParent; N = N->FParent)
+      Indices.push_back(IndexOf(N));
+    GtkTreePath* Path = gtk_tree_path_new();
+    for (auto I = Indices.rbegin(); I != Indices.rend(); ++I)
+      gtk_tree_path_append_index(Path, *I);
+    return Path;
+  }
+
+  static GtkTreeModelFlags GetFlags(GtkTreeModel*) { return GTK_TREE_MODEL_ITERS_PERSIST; }
+  static gint GetNColumns(GtkTreeModel*) { return 1; }
+  static GType GetColumnType(GtkTreeModel*, gint) { return G_TYPE_POINTER; }
+
+  static gboolean GetIter(GtkTreeModel* Model, GtkTreeIter* Iter, GtkTreePath* Path) {
+    TTreeNode* N = Root(Model);
+    const int Depth = gtk_tree_path_get_depth(Path);
+    const gint* Indices = gtk_tree_path_get_indices(Path);
+    for (int D = 0; N && D < Depth; ++D) {
+      N = N->FFirstChild;
+      for (int I = 0; N && I < Indices[D]; ++I)
+        N = N->FNext;
+    }
+    return Depth > 0 && SetIter(Iter, N);
+  }
+  static GtkTreePath* GetPath(GtkTreeModel*, GtkTreeIter* Iter) { return PathOf(Node(Iter)); }
+  static void GetValue(GtkTreeModel*, GtkTreeIter* Iter, gint, GValue* Value) {
+    g_value_init(Value, G_TYPE_POINTER);
+    g_value_set_pointer(Value, Node(Iter));
+  }
+  static gboolean IterNext(GtkTreeModel*, GtkTreeIter* Iter) {
+    return SetIter(Iter, Node(Iter)->FNext);
+  }
+  static gboolean IterChildren(GtkTreeModel* Model, GtkTreeIter* Iter, GtkTreeIter* Parent) {
+    TTreeNode* P = ParentNode(Model, Parent);
+    return SetIter(Iter, P ? P->FFirstChild : nullptr);
+  }
+  static gboolean IterHasChild(GtkTreeModel*, GtkTreeIter* Iter) {
+    return Node(Iter)->FFirstChild != nullptr;
+  }
+  static gint IterNChildren(GtkTreeModel* Model, GtkTreeIter* Iter) {
+    TTreeNode* P = ParentNode(Model, Iter);
+    return P ? P->FCount : 0;
+  }
+  static gboolean IterNthChild(GtkTreeModel* Model, GtkTreeIter* Iter, GtkTreeIter* Parent,
+                               gint N) {
+    TTreeNode* P = ParentNode(Model, Parent);
+    TTreeNode* C = P && N >= 0 && N < P->FCount ? P->FFirstChild : nullptr;
+    for (int I = 0; C && I < N; ++I)
+      C = C->FNext;
+    return SetIter(Iter, C);
+  }
+  static gboolean IterParent(GtkTreeModel*, GtkTreeIter* Iter, GtkTreeIter* Child) {
+    TTreeNode* P = Node(Child)->FParent;
+    return SetIter(Iter, P && P->FParent ? P : nullptr);
+  }
+
+  static void ModelInterfaceInit(gpointer Interface, gpointer) {
+    auto* I = static_cast<GtkTreeModelIface*>(Interface);
+    I->get_flags = GetFlags;
+    I->get_n_columns = GetNColumns;
+    I->get_column_type = GetColumnType;
+    I->get_iter = GetIter;
+    I->get_path = GetPath;
+    I->get_value = GetValue;
+    I->iter_next = IterNext;
+    I->iter_children = IterChildren;
+    I->iter_has_child = IterHasChild;
+    I->iter_n_children = IterNChildren;
+    I->iter_nth_child = IterNthChild;
+    I->iter_parent = IterParent;
+  }
+
+  // Rows are dragged by the view's own drag code; the drop is ours.
+  static gboolean RowDraggable(GtkTreeDragSource* Source, GtkTreePath*) {
+    TTreeView* View = ViewOf(GTK_TREE_MODEL(Source));
+    return View && !View->IsEditing();
+  }
+  static gboolean DragDataGet(GtkTreeDragSource*, GtkTreePath*, GtkSelectionData*) { return FALSE; }
+  static gboolean DragDataDelete(GtkTreeDragSource*, GtkTreePath*) { return FALSE; }
+  static void DragSourceInterfaceInit(gpointer Interface, gpointer) {
+    auto* I = static_cast<GtkTreeDragSourceIface*>(Interface);
+    I->row_draggable = RowDraggable;
+    I->drag_data_get = DragDataGet;
+    I->drag_data_delete = DragDataDelete;
+  }
+
+  static GType ModelType() {
+    static GType Type = 0;
+    if (!Type) {
+      GTypeInfo Info{};
+      Info.class_size = sizeof(GObjectClass);
+      Info.instance_size = sizeof(TModelObject);
+      Type = g_type_register_static(G_TYPE_OBJECT, "LvTreeModel", &Info, GTypeFlags(0));
+      const GInterfaceInfo ModelInfo{ModelInterfaceInit, nullptr, nullptr};
+      g_type_add_interface_static(Type, GTK_TYPE_TREE_MODEL, &ModelInfo);
+      const GInterfaceInfo DragInfo{DragSourceInterfaceInit, nullptr, nullptr};
+      g_type_add_interface_static(Type, GTK_TYPE_TREE_DRAG_SOURCE, &DragInfo);
+    }
+    return Type;
+  }
+
+  static GtkTreeModel* NewModel(TTreeView* View) {
+    auto* Object = static_cast<TModelObject*>(g_object_new(ModelType(), nullptr));
+    Object->View = View;
+    return GTK_TREE_MODEL(Object);
+  }
+};
+
+namespace {
+
+using TAccess = TTreeModelAccess;
+
+const GtkTargetEntry DragTargets[] = {
+    {const_cast<gchar*>("application/x-lv-tree-item"), GTK_TARGET_SAME_APP, 0}};
+
+bool IsAncestor(const TTreeNode* Ancestor, const TTreeNode* Node) {
+  for (const TTreeNode* N = Node ? Node->Parent() : nullptr; N; N = N->Parent())
+    if (N == Ancestor) return true;
+  return false;
+}
+
+bool IsInSubtree(const TTreeNode* Top, const TTreeNode* Node) {
+  return Node && (Node == Top || IsAncestor(Top, Node));
+}
+
+} // namespace
+
+// ---- TTreeNode ----------------------------------------------------------------
+
+void TTreeNode::SetText(const std::string& Value) {
+  if (FText == Value) return;
+  FText = Value;
+  FTreeView->NodeChanged(this);
+}
+
+void TTreeNode::SetImageIndex(int Value) {
+  if (FImageIndex == Value) return;
+  FImageIndex = Value;
+  FTreeView->NodeChanged(this);
+}
+
+void TTreeNode::SetSelectedIndex(int Value) {
+  if (FSelectedIndex == Value) return;
+  FSelectedIndex = Value;
+  FTreeView->NodeChanged(this);
+}
+
+void TTreeNode::SetExpanded(bool Value) {
+  FTreeView->SetNodeExpanded(this, Value);
+}
+
+void TTreeNode::Expand(bool Recurse) {
+  SetExpanded(true);
+  if (!Recurse) return;
+  for (TTreeNode* N = FFirstChild; N && N != FNext && IsAncestor(this, N); N = N->GetNext())
+    N->SetExpanded(true);
+}
+
+void TTreeNode::Collapse(bool Recurse) {
+  if (Recurse)
+    for (TTreeNode* N = FFirstChild; N && IsAncestor(this, N); N = N->GetNext())
+      N->SetExpanded(false);
+  SetExpanded(false);
+}
+
+TTreeNode* TTreeNode::GetNext() const {
+  if (FFirstChild) return FFirstChild;
+  for (const TTreeNode* N = this; N->FParent; N = N->FParent)
+    if (N->FNext) return N->FNext;
+  return nullptr;
+}
+
+TTreeNode* TTreeNode::GetPrev() const {
+  if (!FPrev) return Parent();
+  TTreeNode* N = FPrev;
+  while (N->FLastChild)
+    N = N->FLastChild;
+  return N;
+}
+
+TTreeNode* TTreeNode::Items(int Index) const {
+  TTreeNode* N = Index >= 0 ? FFirstChild : nullptr;
+  for (int I = 0; N && I < Index; ++I)
+    N = N->FNext;
+  return N;
+}
+
+int TTreeNode::Index() const {
+  return TAccess::IndexOf(this);
+}
+
+int TTreeNode::Level() const {
+  int Result = -1;
+  for (const TTreeNode* N = this; N->FParent; N = N->FParent)
+    ++Result;
+  return Result;
+}
+
+bool TTreeNode::IsSelected() const {
+  return FTreeView->FSelected == this;
+}
+
+void TTreeNode::MakeVisible() {
+  std::vector<TTreeNode*> Ancestors;
+  for (TTreeNode* N = Parent(); N; N = N->Parent())
+    Ancestors.push_back(N);
+  for (auto I = Ancestors.rbegin(); I != Ancestors.rend(); ++I)
+    (*I)->SetExpanded(true);
+  FTreeView->ScrollTo(this);
+}
+
+bool TTreeNode::EditText() {
+  return FTreeView->StartEditing(this);
+}
+
+void TTreeNode::Delete() {
+  FTreeView->DeleteNode(this);
+}
+
+void TTreeNode::DeleteChildren() {
+  FTreeView->DeleteChildrenOf(this);
+}
+
+// ---- TTreeNodes ---------------------------------------------------------------
+
+TTreeNode* TTreeNodes::Add(TTreeNode* Sibling, const std::string& Text) {
+  return AddObject(Sibling, Text, nullptr);
+}
+
+TTreeNode* TTreeNodes::AddObject(TTreeNode* Sibling, const std::string& Text, void* Data) {
+  return FTreeView->AddNode(Sibling ? Sibling->FParent : &FTreeView->FRoot, Text, Data);
+}
+
+TTreeNode* TTreeNodes::AddChild(TTreeNode* Parent, const std::string& Text) {
+  return AddChildObject(Parent, Text, nullptr);
+}
+
+TTreeNode* TTreeNodes::AddChildObject(TTreeNode* Parent, const std::string& Text, void* Data) {
+  return FTreeView->AddNode(Parent ? Parent : &FTreeView->FRoot, Text, Data);
+}
+
+void TTreeNodes::Delete(TTreeNode* Node) {
+  if (Node) FTreeView->DeleteNode(Node);
+}
+
+void TTreeNodes::Clear() {
+  FTreeView->DeleteChildrenOf(&FTreeView->FRoot);
+}
+
+TTreeNode* TTreeNodes::GetFirstNode() const {
+  return FTreeView->FRoot.FFirstChild;
+}
+
+int TTreeNodes::Count() const {
+  int Result = 0;
+  for (TTreeNode* N = GetFirstNode(); N; N = N->GetNext())
+    ++Result;
+  return Result;
+}
+
+void TTreeNodes::BeginUpdate() {
+  FTreeView->BeginUpdate();
+}
+void TTreeNodes::EndUpdate() {
+  FTreeView->EndUpdate();
+}
+bool TTreeNodes::Updating() const {
+  return FTreeView->FUpdateCount > 0;
+}
+
+// ---- TTreeView: creation --------------------------------------------------------
+
+TTreeView::TTreeView(TComponent* AOwner) : TWinControl(AOwner) {
+  FModel = TAccess::NewModel(this);
+  GtkWidget* Scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(Scrolled), GTK_POLICY_AUTOMATIC,
+                                 GTK_POLICY_AUTOMATIC);
+  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(Scrolled), GTK_SHADOW_IN);
+  GtkWidget* Tree = gtk_tree_view_new_with_model(FModel);
+  GtkTreeView* T = GTK_TREE_VIEW(Tree);
+  gtk_tree_view_set_headers_visible(T, FALSE);
+  gtk_tree_view_set_enable_search(T, FALSE);
+  gtk_tree_view_set_enable_tree_lines(T, TRUE);
+  gtk_tree_selection_set_mode(gtk_tree_view_get_selection(T), GTK_SELECTION_BROWSE);
+
+  FColumn = gtk_tree_view_column_new();
+  GtkCellRenderer* Picture = gtk_cell_renderer_pixbuf_new();
+  gtk_tree_view_column_pack_start(FColumn, Picture, FALSE);
+  gtk_tree_view_column_set_cell_data_func(FColumn, Picture, RenderImage, this, nullptr);
+  FTextCell = gtk_cell_renderer_text_new();
+  gtk_tree_view_column_pack_start(FColumn, FTextCell, TRUE);
+  gtk_tree_view_column_set_cell_data_func(FColumn, FTextCell, RenderText, this, nullptr);
+  gtk_tree_view_append_column(T, FColumn);
+
+  gtk_tree_view_enable_model_drag_source(T, GDK_BUTTON1_MASK, DragTargets, 1, GDK_ACTION_MOVE);
+  gtk_drag_dest_set(Tree, GtkDestDefaults(0), DragTargets, 1, GDK_ACTION_MOVE);
+  gtk_widget_set_has_tooltip(Tree, TRUE);
+
+  gtk_container_add(GTK_CONTAINER(Scrolled), Tree);
+  gtk_widget_show(Tree);
+  SetWidget(Scrolled, Tree);
+
+  Connect(gtk_tree_view_get_selection(T), "changed", G_CALLBACK(SelectionChanged));
+  Connect(Tree, "row-expanded", G_CALLBACK(RowExpanded));
+  Connect(Tree, "row-collapsed", G_CALLBACK(RowCollapsed));
+  Connect(Tree, "button-press-event", G_CALLBACK(ButtonPressed));
+  Connect(Tree, "key-press-event", G_CALLBACK(KeyPressed));
+  Connect(Tree, "query-tooltip", G_CALLBACK(QueryTooltip));
+  Connect(Tree, "drag-motion", G_CALLBACK(DragMotion));
+  Connect(Tree, "drag-leave", G_CALLBACK(DragLeave));
+  Connect(Tree, "drag-drop", G_CALLBACK(DragDrop));
+  Connect(FTextCell, "editing-started", G_CALLBACK(EditingStarted));
+  Connect(FTextCell, "edited", G_CALLBACK(Edited));
+  Connect(FTextCell, "editing-canceled", G_CALLBACK(EditingCanceled));
+  SetBounds(0, 0, 121, 97);
+}
+
+TTreeView::~TTreeView() {
+  FDestroying = true;
+  CancelPendingEdit();
+  if (InnerWidget()) {
+    ++FSyncing;
+    gtk_tree_view_set_model(View(), nullptr);
+  }
+  FSelected = nullptr;
+  while (TTreeNode* N = FRoot.FFirstChild) {
+    Unlink(N);
+    FreeSubtree(N);
+  }
+  reinterpret_cast<TAccess::TModelObject*>(FModel)->View = nullptr;
+  g_object_unref(FModel);
+}
+
+// ---- Items ----------------------------------------------------------------------
+
+GtkTreeIter TTreeView::IterOf(const TTreeNode* Node) const {
+  GtkTreeIter Iter;
+  TAccess::SetIter(&Iter, const_cast<TTreeNode*>(Node));
+  return Iter;
+}
+
+GtkTreePath* TTreeView::PathOf(const TTreeNode* Node) const {
+  return TAccess::PathOf(Node);
+}
+
+TTreeNode* TTreeView::AddNode(TTreeNode* Parent, const std::string& Text, void* Data) {
+  auto* Node = new TTreeNode(this, Text);
+  Node->Data = Data;
+  Link(Parent, Node);
+  return Node;
+}
+
+void TTreeView::Link(TTreeNode* Parent, TTreeNode* Node) {
+  Node->FParent = Parent;
+  Node->FPrev = Parent->FLastChild;
+  Node->FNext = nullptr;
+  if (Parent->FLastChild)
+    Parent->FLastChild->FNext = Node;
+  else
+    Parent->FFirstChild = Node;
+  Parent->FLastChild = Node;
+  ++Parent->FCount;
+  if (!Attached()) return;
+  GtkTreePath* Path = PathOf(Node);
+  GtkTreeIter Iter = IterOf(Node);
+  ++FSyncing;
+  gtk_tree_model_row_inserted(FModel, Path, &Iter);
+  if (Parent != &FRoot && Parent->FCount == 1) {
+    gtk_tree_path_up(Path);
+    GtkTreeIter ParentIter = IterOf(Parent);
+    gtk_tree_model_row_has_child_toggled(FModel, Path, &ParentIter);
+    // An expanded item shows its first child at once.
+    if (Parent->FExpanded && IsShownInView(Parent) && InnerWidget())
+      gtk_tree_view_expand_row(View(), Path, FALSE);
+  }
+  --FSyncing;
+  gtk_tree_path_free(Path);
+}
+
+void TTreeView::Unlink(TTreeNode* Node) {
+  TTreeNode* Parent = Node->FParent;
+  (Node->FPrev ? Node->FPrev->FNext : Parent->FFirstChild) = Node->FNext;
+  (Node->FNext ? Node->FNext->FPrev : Parent->FLastChild) = Node->FPrev;
+  --Parent->FCount;
+  Node->FParent = Node->FPrev = Node->FNext = nullptr;
+}
+
+void TTreeView::FreeSubtree(TTreeNode* Node) {
+  std::vector<TTreeNode*> Stack{Node};
+  while (!Stack.empty()) {
+    TTreeNode* N = Stack.back();
+    Stack.pop_back();
+    for (TTreeNode* C = N->FFirstChild; C; C = C->FNext)
+      Stack.push_back(C);
+    delete N;
+  }
+}
+
+void TTreeView::DeleteNode(TTreeNode* Node) {
+  if (IsInSubtree(Node, FPendingEdit)) CancelPendingEdit();
+  if (IsInSubtree(Node, FEditNode)) EndEditing(true);
+  const bool LostSelection = IsInSubtree(Node, FSelected);
+  TTreeNode* Parent = Node->FParent;
+  GtkTreePath* Path = Attached() ? PathOf(Node) : nullptr;
+  Unlink(Node);
+  if (LostSelection) FSelected = nullptr;
+  if (Path) {
+    ++FSyncing;
+    gtk_tree_model_row_deleted(FModel, Path);
+    if (Parent != &FRoot && Parent->FCount == 0 && gtk_tree_path_up(Path)) {
+      GtkTreeIter ParentIter = IterOf(Parent);
+      gtk_tree_model_row_has_child_toggled(FModel, Path, &ParentIter);
+    }
+    --FSyncing;
+    gtk_tree_path_free(Path);
+  }
+  FreeSubtree(Node);
+  if (LostSelection) SyncSelection();
+}
+
+void TTreeView::DeleteChildrenOf(TTreeNode* Parent) {
+  while (Parent->FFirstChild)
+    DeleteNode(Parent->FFirstChild);
+}
+
+void TTreeView::NodeChanged(TTreeNode* Node) {
+  if (!Attached()) return;
+  GtkTreePath* Path = PathOf(Node);
+  GtkTreeIter Iter = IterOf(Node);
+  gtk_tree_model_row_changed(FModel, Path, &Iter);
+  gtk_tree_path_free(Path);
+}
+
+// ---- Update mode ----------------------------------------------------------------
+
+void TTreeView::BeginUpdate() {
+  if (FUpdateCount++ > 0) return;
+  CancelPendingEdit();
+  EndEditing(true);
+  if (!InnerWidget()) return;
+  RememberScroll();
+  ++FSyncing;
+  gtk_tree_view_set_model(View(), nullptr);
+  --FSyncing;
+}
+
+void TTreeView::EndUpdate() {
+  if (FUpdateCount == 0 || --FUpdateCount > 0 || !InnerWidget()) return;
+  ++FSyncing;
+  gtk_tree_view_set_model(View(), FModel);
+  GtkTreePath* Top = gtk_tree_path_new();
+  ShowExpanded(&FRoot, Top);
+  gtk_tree_path_free(Top);
+  --FSyncing;
+  // An item collapsed while detached hides the selection: its nearest shown
+  // ancestor takes it, as a collapse in the view would have done.
+  TTreeNode* Shown = FSelected;
+  while (Shown && !IsShownInView(Shown))
+    Shown = Shown->Parent();
+  if (Shown != FSelected) {
+    FSelected = Shown;
+    SyncSelection();
+    FireChange();
+  } else {
+    SyncSelection();
+  }
+  RestoreScroll();
+}
+
+void TTreeView::RememberScroll() {
+  FSelectedRowAlign = -1;
+  if (!FSelected || !gtk_widget_get_realized(InnerWidget())) return;
+  GtkTreePath* Path = PathOf(FSelected);
+  GdkRectangle Row{}, Visible{};
+  gtk_tree_view_get_background_area(View(), Path, FColumn, &Row);
+  gtk_tree_view_get_visible_rect(View(), &Visible);
+  gtk_tree_path_free(Path);
+  const int Room = Visible.height - Row.height;
+  if (Row.height > 0 && Room > 0 && Row.y >= 0 && Row.y <= Room)
+    FSelectedRowAlign = static_cast<double>(Row.y) / Room;
+}
+
+void TTreeView::RestoreScroll() {
+  if (!FSelected || FSelectedRowAlign < 0) return;
+  GtkTreePath* Path = PathOf(FSelected);
+  gtk_tree_view_scroll_to_cell(View(), Path, nullptr, TRUE, static_cast<float>(FSelectedRowAlign),
+                               0);
+  gtk_tree_path_free(Path);
+  FSelectedRowAlign = -1;
+}
+
+// Expands in the view every item below Node (shown expanded at Path) whose own
+// state is expanded and whose ancestors are expanded, depth first without
+// recursion.
+void TTreeView::ShowExpanded(TTreeNode* Node, GtkTreePath* Path) {
+  GtkTreePath* P = gtk_tree_path_copy(Path);
+  gtk_tree_path_down(P);
+  TTreeNode* Parent = Node;
+  TTreeNode* N = Node->FFirstChild;
+  for (;;) {
+    if (N) {
+      if (N->FExpanded && N->FFirstChild) {
+        gtk_tree_view_expand_row(View(), P, FALSE);
+        Parent = N;
+        N = N->FFirstChild;
+        gtk_tree_path_down(P);
+      } else {
+        N = N->FNext;
+        gtk_tree_path_next(P);
+      }
+    } else {
+      if (Parent == Node) break;
+      gtk_tree_path_up(P);
+      gtk_tree_path_next(P);
+      N = Parent->FNext;
+      Parent = Parent->FParent;
+    }
+  }
+  gtk_tree_path_free(P);
+}
+
+bool TTreeView::IsShownInView(const TTreeNode* Node) const {
+  for (const TTreeNode* N = Node->Parent(); N; N = N->Parent())
+    if (!N->FExpanded) return false;
+  return true;
+}
+
+// ---- Expanded state -------------------------------------------------------------
+
+void TTreeView::SetNodeExpanded(TTreeNode* Node, bool Value) {
+  if (Node->FExpanded == Value) return;
+  Node->FExpanded = Value;
+  if (Attached() && InnerWidget() && Node->FFirstChild && IsShownInView(Node)) {
+    GtkTreePath* Path = PathOf(Node);
+    ++FSyncing;
+    if (Value) {
+      gtk_tree_view_expand_row(View(), Path, FALSE);
+      ShowExpanded(Node, Path);
+    } else {
+      gtk_tree_view_collapse_row(View(), Path);
+    }
+    --FSyncing;
+    gtk_tree_path_free(Path);
+  }
+  if (Value) {
+    if (OnExpanded) OnExpanded(this, Node);
+  } else {
+    // A collapse that hides the selected item selects the collapsed one.
+    if (IsAncestor(Node, FSelected)) SetSelected(Node);
+    if (OnCollapsed) OnCollapsed(this, Node);
+  }
+}
+
+void TTreeView::RowExpanded(GtkTreeView*, GtkTreeIter* Iter, GtkTreePath* Path, gpointer Data) {
+  auto* Self = static_cast<TTreeView*>(Data);
+  if (Self->FSyncing) return;
+  TTreeNode* Node = TAccess::Node(Iter);
+  ++Self->FSyncing;
+  Self->ShowExpanded(Node, Path);
+  --Self->FSyncing;
+  if (Node->FExpanded) return;
+  Node->FExpanded = true;
+  SafeCall([&] {
+    if (Self->OnExpanded) Self->OnExpanded(Self, Node);
+  });
+}
+
+void TTreeView::RowCollapsed(GtkTreeView*, GtkTreeIter* Iter, GtkTreePath*, gpointer Data) {
+  auto* Self = static_cast<TTreeView*>(Data);
+  if (Self->FSyncing) return;
+  TTreeNode* Node = TAccess::Node(Iter);
+  if (!Node->FExpanded) return;
+  Node->FExpanded = false;
+  SafeCall([&] {
+    if (IsAncestor(Node, Self->FSelected)) Self->SetSelected(Node);
+    if (Self->OnCollapsed) Self->OnCollapsed(Self, Node);
+  });
+}
+
+// ---- Selection ------------------------------------------------------------------
+
+void TTreeView::SetSelected(TTreeNode* Node) {
+  if (Node) Node->MakeVisible();
+  const bool Changed = Node != FSelected;
+  FSelected = Node;
+  if (Changed) CancelPendingEdit();
+  SyncSelection();
+  if (Changed) FireChange();
+}
+
+void TTreeView::SyncSelection() {
+  if (!Attached() || !InnerWidget()) return;
+  ++FSyncing;
+  if (FSelected) {
+    GtkTreePath* Path = PathOf(FSelected);
+    gtk_tree_view_set_cursor(View(), Path, nullptr, FALSE);
+    gtk_tree_view_scroll_to_cell(View(), Path, nullptr, FALSE, 0, 0);
+    gtk_tree_path_free(Path);
+  } else {
+    gtk_tree_selection_unselect_all(gtk_tree_view_get_selection(View()));
+  }
+  --FSyncing;
+}
+
+void TTreeView::ScrollTo(TTreeNode* Node) {
+  if (!Attached() || !InnerWidget()) return;
+  GtkTreePath* Path = PathOf(Node);
+  gtk_tree_view_scroll_to_cell(View(), Path, nullptr, FALSE, 0, 0);
+  gtk_tree_path_free(Path);
+}
+
+void TTreeView::FireChange() {
+  if (!OnChange) return;
+  const TTVChangedEvent Handler = OnChange; // the handler may free the view
+  Handler(this, FSelected);
+}
+
+void TTreeView::SelectionChanged(GtkTreeSelection* Selection, gpointer Data) {
+  auto* Self = static_cast<TTreeView*>(Data);
+  if (Self->FSyncing || Self->FDestroying) return;
+  GtkTreeIter Iter;
+  // No selected row: a collapse or deletion under way; those pick the
+  // selection themselves.
+  if (!gtk_tree_selection_get_selected(Selection, nullptr, &Iter)) return;
+  TTreeNode* Node = TAccess::Node(&Iter);
+  if (Node == Self->FSelected) return;
+  Self->FSelected = Node;
+  Self->CancelPendingEdit();
+  SafeCall([Self] { Self->FireChange(); });
+}
+
+TTreeNode* TTreeView::GetNodeAt(int X, int Y) const {
+  if (!Attached() || !InnerWidget()) return nullptr;
+  gint BinX = 0, BinY = 0;
+  gtk_tree_view_convert_widget_to_bin_window_coords(View(), X, Y, &BinX, &BinY);
+  GtkTreePath* Path = nullptr;
+  if (!gtk_tree_view_get_path_at_pos(View(), BinX, BinY, &Path, nullptr, nullptr, nullptr))
+    return nullptr;
+  GtkTreeIter Iter;
+  const bool Found = gtk_tree_model_get_iter(FModel, &Iter, Path);
+  gtk_tree_path_free(Path);
+  return Found ? TAccess::Node(&Iter) : nullptr;
+}
+
+// ---- Geometry and looks -----------------------------------------------------------
+
+int TTreeView::DefaultItemHeight() const {
+  if (Attached() && InnerWidget() && FRoot.FFirstChild && gtk_widget_get_realized(InnerWidget())) {
+    GtkTreePath* Path = gtk_tree_path_new_first();
+    GdkRectangle Row{};
+    gtk_tree_view_get_background_area(View(), Path, FColumn, &Row);
+    gtk_tree_path_free(Path);
+    if (Row.height > 0) return Row.height;
+  }
+  return FDefaultItemHeight;
+}
+
+int TTreeView::ClientWidth() const {
+  GtkAllocation A{};
+  if (InnerWidget()) gtk_widget_get_allocation(InnerWidget(), &A);
+  return A.width > 1 ? A.width : Width();
+}
+
+int TTreeView::ClientHeight() const {
+  GtkAllocation A{};
+  if (InnerWidget()) gtk_widget_get_allocation(InnerWidget(), &A);
+  return A.height > 1 ? A.height : Height();
+}
+
+void TTreeView::SetImages(TImageList* Value) {
+  FImages = Value;
+  if (InnerWidget()) gtk_widget_queue_draw(InnerWidget());
+}
+
+void TTreeView::RenderText(GtkTreeViewColumn*, GtkCellRenderer* Cell, GtkTreeModel*,
+                           GtkTreeIter* Iter, gpointer) {
+  const std::string& Text = TAccess::Node(Iter)->FText;
+  if (g_utf8_validate(Text.data(), static_cast<gssize>(Text.size()), nullptr))
+    g_object_set(Cell, "text", Text.c_str(), nullptr);
+  else
+    g_object_set(Cell, "text", ToGtkText(Text).c_str(), nullptr);
+}
+
+void TTreeView::RenderImage(GtkTreeViewColumn*, GtkCellRenderer* Cell, GtkTreeModel*,
+                            GtkTreeIter* Iter, gpointer Data) {
+  const auto* Self = static_cast<TTreeView*>(Data);
+  const TTreeNode* Node = TAccess::Node(Iter);
+  GdkPixbuf* Picture = nullptr;
+  if (Self->FImages) {
+    const bool UseSelected = Node == Self->FSelected && Node->FSelectedIndex >= 0;
+    Picture = Self->FImages->Pixbuf(UseSelected ? Node->FSelectedIndex : Node->FImageIndex);
+  }
+  g_object_set(Cell, "pixbuf", Picture, "visible", Self->FImages != nullptr, nullptr);
+}
+
+gboolean TTreeView::QueryTooltip(GtkWidget*, gint X, gint Y, gboolean Keyboard, GtkTooltip* Tooltip,
+                                 gpointer Data) {
+  auto* Self = static_cast<TTreeView*>(Data);
+  if (!Self->FToolTips || Keyboard || Self->IsEditing()) return FALSE;
+  GtkTreeModel* Model = nullptr;
+  GtkTreePath* Path = nullptr;
+  GtkTreeIter Iter;
+  if (!gtk_tree_view_get_tooltip_context(Self->View(), &X, &Y, Keyboard, &Model, &Path, &Iter))
+    return FALSE;
+  const std::string Text = ToGtkText(TAccess::Node(&Iter)->FText);
+  GdkRectangle Cell{}, Visible{};
+  gtk_tree_view_get_cell_area(Self->View(), Path, Self->FColumn, &Cell);
+  gint Start = 0, CellWidth = 0;
+  gtk_tree_view_column_cell_get_position(Self->FColumn, Self->FTextCell, &Start, &CellWidth);
+  gtk_tree_view_get_visible_rect(Self->View(), &Visible);
+  PangoLayout* Layout = gtk_widget_create_pango_layout(Self->InnerWidget(), Text.c_str());
+  int TextWidth = 0, TextHeight = 0;
+  pango_layout_get_pixel_size(Layout, &TextWidth, &TextHeight);
+  g_object_unref(Layout);
+  // Cell areas are in bin window coordinates, the visible rectangle's left
+  // edge there is 0.
+  const bool Fits = Cell.x + Start + TextWidth + 4 <= Visible.width;
+  if (!Fits) {
+    gtk_tooltip_set_text(Tooltip, Text.c_str());
+    gtk_tree_view_set_tooltip_row(Self->View(), Tooltip, Path);
+  }
+  gtk_tree_path_free(Path);
+  return !Fits;
+}
+
+// ---- Keys and mouse ---------------------------------------------------------------
+
+bool TTreeView::OnTextCell(GtkTreePath* Path, int BinX) const {
+  GdkRectangle Cell{};
+  gtk_tree_view_get_cell_area(View(), Path, FColumn, &Cell);
+  gint Start = 0, CellWidth = 0;
+  gtk_tree_view_column_cell_get_position(FColumn, FTextCell, &Start, &CellWidth);
+  return BinX >= Cell.x + Start;
+}
+
+gboolean TTreeView::ButtonPressed(GtkWidget*, GdkEventButton* Event, gpointer Data) {
+  auto* Self = static_cast<TTreeView*>(Data);
+  if (Event->button != 1 || Event->window != gtk_tree_view_get_bin_window(Self->View()))
+    return FALSE;
+  Self->CancelPendingEdit();
+  const auto Modifiers = GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK;
+  GtkTreePath* Path = nullptr;
+  if (!gtk_tree_view_get_path_at_pos(Self->View(), static_cast<gint>(Event->x),
+                                     static_cast<gint>(Event->y), &Path, nullptr, nullptr, nullptr))
+    return FALSE;
+  GtkTreeIter Iter;
+  TTreeNode* Node =
+      gtk_tree_model_get_iter(Self->FModel, &Iter, Path) ? TAccess::Node(&Iter) : nullptr;
+  const bool OnText = Node && Self->OnTextCell(Path, static_cast<int>(Event->x));
+  gtk_tree_path_free(Path);
+  if (!OnText || (Event->state & Modifiers)) return FALSE;
+  if (Event->type == GDK_2BUTTON_PRESS) {
+    // A double click on an item opens or closes it.
+    if (Node->HasChildren()) SafeCall([&] { Node->SetExpanded(!Node->Expanded()); });
+  } else if (Event->type == GDK_BUTTON_PRESS && Node == Self->FSelected && !Self->FReadOnly) {
+    // A single click on the selected item edits it once it is clear that
+    // no double click follows.
+    gint Delay = 400;
+    g_object_get(gtk_widget_get_settings(Self->InnerWidget()), "gtk-double-click-time", &Delay,
+                 nullptr);
+    Self->FPendingEdit = Node;
+    Self->FEditSource = g_timeout_add(static_cast<guint>(Delay) + 50, EditTimeout, Self);
+  }
+  return FALSE;
+}
+
+gboolean TTreeView::EditTimeout(gpointer Data) {
+  auto* Self = static_cast<TTreeView*>(Data);
+  Self->FEditSource = 0;
+  TTreeNode* Node = Self->FPendingEdit;
+  Self->FPendingEdit = nullptr;
+  if (Node && Node == Self->FSelected) SafeCall([&] { Self->StartEditing(Node); });
+  return G_SOURCE_REMOVE;
+}
+
+void TTreeView::CancelPendingEdit() {
+  FPendingEdit = nullptr;
+  if (FEditSource) g_source_remove(FEditSource);
+  FEditSource = 0;
+}
+
+gboolean TTreeView::KeyPressed(GtkWidget*, GdkEventKey* Event, gpointer Data) {
+  auto* Self = static_cast<TTreeView*>(Data);
+  if (Self->IsEditing() || !Self->FSelected) return FALSE;
+  return SafeCallResult(false, [&] {
+    uint16_t Key = 0;
+    TShiftState Shift = 0;
+    KeyFromEvent(Event, Key, Shift);
+    TTreeNode* Node = Self->FSelected;
+    if (Shift != 0) return false;
+    // Left closes the item or goes to its parent, Right opens it or goes to
+    // its first child.
+    if (Key == VK_LEFT) {
+      if (Node->Expanded() && Node->HasChildren())
+        Node->SetExpanded(false);
+      else if (Node->Parent())
+        Self->SetSelected(Node->Parent());
+      return true;
+    }
+    if (Key == VK_RIGHT && Node->HasChildren()) {
+      if (!Node->Expanded())
+        Node->SetExpanded(true);
+      else
+        Self->SetSelected(Node->GetFirstChild());
+      return true;
+    }
+    return false;
+  });
+}
+
+// ---- In-place editing -------------------------------------------------------------
+
+void TTreeView::SetReadOnly(bool Value) {
+  FReadOnly = Value;
+  if (Value) {
+    CancelPendingEdit();
+    EndEditing(true);
+  }
+}
+
+bool TTreeView::StartEditing(TTreeNode* Node) {
+  if (!Node || FReadOnly || !Attached() || !InnerWidget() ||
+      !gtk_widget_get_realized(InnerWidget()))
+    return false;
+  EndEditing(false);
+  bool Allow = true;
+  if (OnEditing) OnEditing(this, Node, Allow);
+  if (!Allow) return false;
+  Node->MakeVisible();
+  GtkTreePath* Path = PathOf(Node);
+  FEditNode = Node;
+  g_object_set(FTextCell, "editable", TRUE, nullptr);
+  gtk_tree_view_set_cursor_on_cell(View(), Path, FColumn, FTextCell, TRUE);
+  g_object_set(FTextCell, "editable", FALSE, nullptr);
+  gtk_tree_path_free(Path);
+  if (!FEditor) FEditNode = nullptr;
+  return FEditor != nullptr;
+}
+
+void TTreeView::EndEditing(bool Cancel) {
+  if (!FEditor) return;
+  GtkCellEditable* Editor = FEditor;
+  if (Cancel && g_object_class_find_property(G_OBJECT_GET_CLASS(Editor), "editing-canceled"))
+    g_object_set(Editor, "editing-canceled", TRUE, nullptr);
+  gtk_cell_editable_editing_done(Editor);
+  gtk_cell_editable_remove_widget(Editor);
+}
+
+void TTreeView::EditingStarted(GtkCellRenderer*, GtkCellEditable* Editable, gchar*, gpointer Data) {
+  auto* Self = static_cast<TTreeView*>(Data);
+  Self->FEditor = Editable;
+  // The form hands every key to the editor while it is open.
+  g_object_set_data(G_OBJECT(Editable), "lv-in-place-editor", Self);
+}
+
+void TTreeView::Edited(GtkCellRendererText*, gchar*, gchar* NewText, gpointer Data) {
+  auto* Self = static_cast<TTreeView*>(Data);
+  TTreeNode* Node = Self->FEditNode;
+  Self->FEditor = nullptr;
+  Self->FEditNode = nullptr;
+  if (!Node || Self->FDestroying) return;
+  SafeCall([&] {
+    std::string Text = NewText;
+    if (Self->OnEdited) Self->OnEdited(Self, Node, Text);
+    Node->SetText(Text);
+    if (Self->OnEditingEnd) Self->OnEditingEnd(Self, Node, false);
+  });
+}
+
+void TTreeView::EditingCanceled(GtkCellRenderer*, gpointer Data) {
+  auto* Self = static_cast<TTreeView*>(Data);
+  TTreeNode* Node = Self->FEditNode;
+  Self->FEditor = nullptr;
+  Self->FEditNode = nullptr;
+  if (!Node || Self->FDestroying) return;
+  SafeCall([&] {
+    if (Self->OnEditingEnd) Self->OnEditingEnd(Self, Node, true);
+  });
+}
+
+// ---- Drag and drop ----------------------------------------------------------------
+
+gboolean TTreeView::DragMotion(GtkWidget*, GdkDragContext* Context, gint X, gint Y, guint Time,
+                               gpointer Data) {
+  auto* Self = static_cast<TTreeView*>(Data);
+  TObject* Source = nullptr;
+  if (GtkWidget* SourceWidget = gtk_drag_get_source_widget(Context))
+    Source = TControl::FromWidget(SourceWidget);
+  const TDragState State = Self->FDragInside ? dsDragMove : dsDragEnter;
+  Self->FDragInside = true;
+  bool Accept = false;
+  if (Self->OnDragOver) {
+    Accept = true;
+    SafeCall([&] { Self->OnDragOver(Self, Source, X, Y, State, Accept); });
+  }
+  gdk_drag_status(Context, Accept ? GDK_ACTION_MOVE : GdkDragAction(0), Time);
+  GtkTreePath* Path = nullptr;
+  if (TTreeNode* Target = Accept ? Self->GetNodeAt(X, Y) : nullptr) Path = Self->PathOf(Target);
+  gtk_tree_view_set_drag_dest_row(Self->View(), Path, GTK_TREE_VIEW_DROP_INTO_OR_AFTER);
+  if (Path) gtk_tree_path_free(Path);
+  return TRUE;
+}
+
+void TTreeView::DragLeave(GtkWidget*, GdkDragContext*, guint, gpointer Data) {
+  auto* Self = static_cast<TTreeView*>(Data);
+  Self->FDragInside = false;
+  gtk_tree_view_set_drag_dest_row(Self->View(), nullptr, GTK_TREE_VIEW_DROP_BEFORE);
+}
+
+gboolean TTreeView::DragDrop(GtkWidget*, GdkDragContext* Context, gint X, gint Y, guint Time,
+                             gpointer Data) {
+  auto* Self = static_cast<TTreeView*>(Data);
+  Self->FDragInside = false;
+  gtk_tree_view_set_drag_dest_row(Self->View(), nullptr, GTK_TREE_VIEW_DROP_BEFORE);
+  TObject* Source = nullptr;
+  if (GtkWidget* SourceWidget = gtk_drag_get_source_widget(Context))
+    Source = TControl::FromWidget(SourceWidget);
+  gtk_drag_finish(Context, TRUE, FALSE, Time);
+  SafeCall([&] {
+    if (Self->OnDragDrop) Self->OnDragDrop(Self, Source, X, Y);
+  });
+  return TRUE;
+}

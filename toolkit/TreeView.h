@@ -1,0 +1,251 @@
+#pragma once
+// Tree view: items with a text, a data pointer, a picture and an expanded
+// state, shown by a GtkTreeView over our own GtkTreeModel (the items are the
+// model: a GtkTreeIter holds its TTreeNode and stays valid while the item
+// exists). Between BeginUpdate and EndUpdate the model is detached from the
+// view, so bulk fills cost no signals and the view repaints once.
+//
+// As in the class library, the program's own changes fire the events: setting
+// Selected fires OnChange, setting Expanded fires OnExpanded or OnCollapsed.
+// Deleting items never fires OnChange; a deleted selected item leaves the view
+// without selection. A view that takes the focus with nothing selected
+// selects its first item (and fires OnChange).
+
+#include "toolkit/Controls.h"
+
+class TTreeView;
+class TImageList;
+
+class TTreeNode {
+public:
+  TTreeView* TreeView() const { return FTreeView; }
+
+  const std::string& Text() const { return FText; }
+  void SetText(const std::string& Value);
+  void* Data = nullptr; // the program's own pointer
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value);
+  int SelectedIndex() const { return FSelectedIndex; }
+  void SetSelectedIndex(int Value);
+
+  // The item's own expanded state, kept while an ancestor is collapsed and
+  // shown again when the ancestor expands.
+  bool Expanded() const { return FExpanded; }
+  void SetExpanded(bool Value);
+  void Expand(bool Recurse);
+  void Collapse(bool Recurse);
+
+  TTreeNode* Parent() const { return FParent && FParent->FParent ? FParent : nullptr; }
+  TTreeNode* GetFirstChild() const { return FFirstChild; }
+  TTreeNode* GetLastChild() const { return FLastChild; }
+  TTreeNode* GetNextSibling() const { return FNext; }
+  TTreeNode* GetPrevSibling() const { return FPrev; }
+  // Depth-first order over the whole view: the next item after this one and
+  // its subtree / the item before it.
+  TTreeNode* GetNext() const;
+  TTreeNode* GetPrev() const;
+  int Count() const { return FCount; }
+  bool HasChildren() const { return FFirstChild != nullptr; }
+  // The Index-th child (walks the children).
+  TTreeNode* Items(int Index) const;
+  // 0-based position among its siblings (walks the siblings).
+  int Index() const;
+  // 0 for top-level items.
+  int Level() const;
+  bool IsSelected() const;
+
+  // Expands the ancestors and scrolls the view to the item.
+  void MakeVisible();
+  // Starts the in-place title editor (see TTreeView::StartEditing).
+  bool EditText();
+  // Frees the item with its subtree.
+  void Delete();
+  void DeleteChildren();
+
+private:
+  friend class TTreeView;
+  friend class TTreeNodes;
+  friend struct TTreeModelAccess;
+  TTreeNode(TTreeView* AView, std::string AText) : FTreeView(AView), FText(std::move(AText)) {}
+
+  TTreeView* FTreeView;
+  // Links; the view's hidden root item is the parent of the top-level items.
+  TTreeNode* FParent = nullptr;
+  TTreeNode* FFirstChild = nullptr;
+  TTreeNode* FLastChild = nullptr;
+  TTreeNode* FNext = nullptr;
+  TTreeNode* FPrev = nullptr;
+  std::string FText;
+  int FCount = 0;
+  int FImageIndex = -1;
+  int FSelectedIndex = -1;
+  bool FExpanded = false;
+};
+
+// The item list of a tree view (TTreeView::Items).
+class TTreeNodes {
+public:
+  // A new last sibling of Sibling (a new top-level item for nullptr).
+  TTreeNode* Add(TTreeNode* Sibling, const std::string& Text);
+  TTreeNode* AddObject(TTreeNode* Sibling, const std::string& Text, void* Data);
+  // A new last child of Parent (a new top-level item for nullptr).
+  TTreeNode* AddChild(TTreeNode* Parent, const std::string& Text);
+  TTreeNode* AddChildObject(TTreeNode* Parent, const std::string& Text, void* Data);
+  void Delete(TTreeNode* Node);
+  void Clear();
+  TTreeNode* GetFirstNode() const;
+  // Number of items in the whole view (walks them).
+  int Count() const;
+  void BeginUpdate();
+  void EndUpdate();
+  bool Updating() const;
+
+private:
+  friend class TTreeView;
+  explicit TTreeNodes(TTreeView* AView) : FTreeView(AView) {}
+  TTreeView* FTreeView;
+};
+
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+
+using TTVChangedEvent = std::function<void(TObject* Sender, TTreeNode* Node)>;
+using TTVExpandedEvent = std::function<void(TObject* Sender, TTreeNode* Node)>;
+using TTVEditingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowEdit)>;
+using TTVEditedEvent = std::function<void(TObject* Sender, TTreeNode* Node, std::string& S)>;
+using TTVEditingEndEvent = std::function<void(TObject* Sender, TTreeNode* Node, bool Cancel)>;
+using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y,
+                                          TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+
+class TTreeView : public TWinControl {
+public:
+  explicit TTreeView(TComponent* AOwner);
+  ~TTreeView() override;
+
+  TTreeNodes& Items() { return FItems; }
+
+  TTreeNode* Selected() const { return FSelected; }
+  // Selects Node (nullptr: nothing), making it visible; fires OnChange when
+  // the selection changed.
+  void SetSelected(TTreeNode* Node);
+
+  // The item at a point of the client area, or nullptr.
+  TTreeNode* GetNodeAt(int X, int Y) const;
+
+  // No in-place editing while set.
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
+  // Starts the in-place title editor on Node when the view is not read-only
+  // and OnEditing allows it; true when the editor opened.
+  bool StartEditing(TTreeNode* Node);
+  bool IsEditing() const { return FEditor != nullptr; }
+  // Ends an open edit, keeping (Cancel false) or dropping the typed text.
+  void EndEditing(bool Cancel);
+
+  // Pictures of the items, by their image index (not owned).
+  TImageList* Images() const { return FImages; }
+  void SetImages(TImageList* Value);
+
+  // The height of one item: measured once items are shown, else the value
+  // set (the font and the pictures decide the real height).
+  int DefaultItemHeight() const;
+  void SetDefaultItemHeight(int Value) { FDefaultItemHeight = Value; }
+
+  // Shows an item's full text as a tool tip when it does not fit.
+  bool ToolTips() const { return FToolTips; }
+  void SetToolTips(bool Value) { FToolTips = Value; }
+
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+
+  TTVChangedEvent OnChange;
+  TTVExpandedEvent OnExpanded;
+  TTVExpandedEvent OnCollapsed;
+  TTVEditingEvent OnEditing;
+  TTVEditedEvent OnEdited;
+  TTVEditingEndEvent OnEditingEnd;
+  // A drag of an item (started by the user with the mouse) over the view /
+  // dropped on it. Source is the view the item comes from.
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+
+  GtkTreeView* View() const { return GTK_TREE_VIEW(InnerWidget()); }
+  GtkTreeModel* Model() const { return FModel; }
+  // The GtkTreeIter of an item of this view.
+  GtkTreeIter IterOf(const TTreeNode* Node) const;
+  // The item a GtkTreeIter of this view's model stands for.
+  static TTreeNode* NodeOf(const GtkTreeIter* Iter) {
+    return static_cast<TTreeNode*>(Iter->user_data);
+  }
+  // The path of an item (free with gtk_tree_path_free).
+  GtkTreePath* PathOf(const TTreeNode* Node) const;
+
+private:
+  friend class TTreeNode;
+  friend class TTreeNodes;
+  friend struct TTreeModelAccess;
+
+  bool Attached() const { return FUpdateCount == 0; }
+  TTreeNode* AddNode(TTreeNode* Parent, const std::string& Text, void* Data);
+  void Link(TTreeNode* Parent, TTreeNode* Node);
+  void Unlink(TTreeNode* Node);
+  void DeleteNode(TTreeNode* Node);
+  void DeleteChildrenOf(TTreeNode* Parent);
+  static void FreeSubtree(TTreeNode* Node);
+  void NodeChanged(TTreeNode* Node);
+  void SetNodeExpanded(TTreeNode* Node, bool Value);
+  void ShowExpanded(TTreeNode* Node, GtkTreePath* Path);
+  bool IsShownInView(const TTreeNode* Node) const;
+  void BeginUpdate();
+  void EndUpdate();
+  void SyncSelection();
+  void ScrollTo(TTreeNode* Node);
+  void FireChange();
+  void CancelPendingEdit();
+  bool OnTextCell(GtkTreePath* Path, int BinX) const;
+  void RememberScroll();
+  void RestoreScroll();
+
+  static void SelectionChanged(GtkTreeSelection*, gpointer Data);
+  static void RowExpanded(GtkTreeView*, GtkTreeIter* Iter, GtkTreePath* Path, gpointer Data);
+  static void RowCollapsed(GtkTreeView*, GtkTreeIter* Iter, GtkTreePath* Path, gpointer Data);
+  static gboolean ButtonPressed(GtkWidget*, GdkEventButton* Event, gpointer Data);
+  static gboolean KeyPressed(GtkWidget*, GdkEventKey* Event, gpointer Data);
+  static gboolean EditTimeout(gpointer Data);
+  static void EditingStarted(GtkCellRenderer*, GtkCellEditable* Editable, gchar* Path,
+                             gpointer Data);
+  static void Edited(GtkCellRendererText*, gchar* Path, gchar* NewText, gpointer Data);
+  static void EditingCanceled(GtkCellRenderer*, gpointer Data);
+  static gboolean QueryTooltip(GtkWidget*, gint X, gint Y, gboolean Keyboard, GtkTooltip* Tooltip,
+                               gpointer Data);
+  static gboolean DragMotion(GtkWidget*, GdkDragContext* Context, gint X, gint Y, guint Time,
+                             gpointer Data);
+  static void DragLeave(GtkWidget*, GdkDragContext* Context, guint Time, gpointer Data);
+  static gboolean DragDrop(GtkWidget*, GdkDragContext* Context, gint X, gint Y, guint Time,
+                           gpointer Data);
+  static void RenderText(GtkTreeViewColumn*, GtkCellRenderer* Cell, GtkTreeModel*,
+                         GtkTreeIter* Iter, gpointer Data);
+  static void RenderImage(GtkTreeViewColumn*, GtkCellRenderer* Cell, GtkTreeModel*,
+                          GtkTreeIter* Iter, gpointer Data);
+
+  TTreeNodes FItems{this};
+  TTreeNode FRoot{this, ""}; // hidden parent of the top-level items
+  GtkTreeModel* FModel = nullptr;
+  GtkTreeViewColumn* FColumn = nullptr;
+  GtkCellRenderer* FTextCell = nullptr;
+  TTreeNode* FSelected = nullptr;
+  TTreeNode* FEditNode = nullptr;    // the item being edited
+  TTreeNode* FPendingEdit = nullptr; // a click on the selected item edits it soon
+  GtkCellEditable* FEditor = nullptr;
+  TImageList* FImages = nullptr;
+  int FUpdateCount = 0;
+  int FSyncing = 0; // the view's own signals from the program's changes are ignored
+  int FDefaultItemHeight = 18;
+  guint FEditSource = 0;
+  bool FReadOnly = false;
+  bool FToolTips = true;
+  bool FEditCanceled = false;
+  bool FDragInside = false;
+  bool FDestroying = false;
+  double FSelectedRowAlign = -1; // where the selected row stood while detached
+};
