@@ -181,6 +181,8 @@ void TForm::Show() {
     }
     if (OnShow) OnShow(this);
     if (!FVisible || !Widget()) return;
+    // A form minimized before it was hidden comes back restored.
+    if (FWindowState == wsMinimized) SetWindowState(wsNormal);
     gtk_widget_show(Widget());
     if (Screen) Screen->ApplyCursor(this);
   }

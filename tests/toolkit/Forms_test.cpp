@@ -20,6 +20,12 @@ public:
   }
 };
 
+// A plain container already on its form.
+class TPanelStandIn : public TBox {
+public:
+  explicit TPanelStandIn(TForm* Form) : TBox(Form) { SetParent(Form); }
+};
+
 TEST(TForm, ShowsAndClosesWithCloseQueryAndAction) {
   TForm Form(Application);
   Form.SetCaption("Hello");
@@ -392,6 +398,114 @@ TEST(TControl, DestroyingAParentFirstLeavesChildrenSafe) {
   delete Box;
   EXPECT_EQ(Edit->Parent(), nullptr);
   delete Edit;
+}
+
+} // namespace
+
+namespace {
+
+TEST(TForm, MinimizedHiddenAndShownAgainIsRestored) {
+  TForm Form(Application);
+  Form.Show();
+  PumpEvents();
+  Application->Minimize();
+  EXPECT_EQ(Form.WindowState(), wsMinimized);
+  Form.Hide();
+  PumpEvents();
+  Form.Show();
+  PumpEvents();
+  EXPECT_EQ(Form.WindowState(), wsNormal);
+  EXPECT_TRUE(gtk_widget_get_mapped(Form.Widget()));
+  Form.SetWindowState(wsMaximized);
+  EXPECT_EQ(Form.WindowState(), wsMaximized);
+  Application->Minimize();
+  Application->Restore();
+  EXPECT_EQ(Form.WindowState(), wsNormal);
+}
+
+TEST(TForm, MenuBarSlotDetachesAndAttachesAgain) {
+  // Stands in for the menu unit: one menu bar widget per main menu.
+  static GtkWidget* Bar = nullptr;
+  Bar = gtk_menu_bar_new();
+  g_object_ref_sink(Bar);
+  gtk_menu_shell_append(GTK_MENU_SHELL(Bar), gtk_menu_item_new_with_label("File"));
+  gtk_widget_show_all(Bar);
+  const auto SavedHook = TMenuHooks::MenuBarWidget;
+  TMenuHooks::MenuBarWidget = [](TMainMenu*) { return Bar; };
+  auto* Menu = reinterpret_cast<TMainMenu*>(&Bar); // only passed through the hook
+  {
+    TForm Form(Application);
+    Form.SetBounds(0, 0, 300, 200);
+    auto* Client = new TPanelStandIn(&Form);
+    Client->SetAlign(alClient);
+    Form.SetMenu(Menu);
+    const int MenuHeight = 200 - Form.ClientHeight();
+    EXPECT_GT(MenuHeight, 10);
+    EXPECT_EQ(Client->Height(), Form.ClientHeight());
+    Form.Show();
+    PumpEvents();
+    EXPECT_EQ(gtk_widget_get_toplevel(Bar), Form.Widget());
+    Form.SetMenu(nullptr);
+    EXPECT_EQ(gtk_widget_get_parent(Bar), nullptr);
+    EXPECT_EQ(Form.ClientHeight(), 200);
+    EXPECT_EQ(Client->Height(), 200);
+    Form.SetMenu(Menu);
+    Form.SetMenu(Menu); // re-attaching the same menu keeps one bar
+    EXPECT_EQ(Form.ClientHeight(), 200 - MenuHeight);
+    PumpEvents();
+    GtkAllocation A;
+    gtk_widget_get_allocation(GTK_WIDGET(Form.ClientFixed()), &A);
+    EXPECT_EQ(A.y, MenuHeight);
+  }
+  EXPECT_EQ(gtk_widget_get_parent(Bar), nullptr); // the form gave it back
+  TMenuHooks::MenuBarWidget = SavedHook;
+  g_object_unref(Bar);
+}
+
+TEST(TControl, HintsBecomeToolTips) {
+  TForm Form(Application);
+  auto* Edit = new TEdit(&Form);
+  Edit->SetParent(&Form);
+  Edit->SetHint("Search results");
+  gchar* Tip = gtk_widget_get_tooltip_text(Edit->Widget());
+  EXPECT_STREQ(Tip, "Search results");
+  g_free(Tip);
+  Edit->SetShowHint(false);
+  EXPECT_FALSE(gtk_widget_get_has_tooltip(Edit->Widget()));
+}
+
+TEST(TForm, CaptionBordersAndColour) {
+  TForm Form(Application);
+  Form.SetCaption("Rem\xFFinder");
+  EXPECT_STREQ(gtk_window_get_title(Form.Window()), "Rem\xEF\xBF\xBDinder");
+  EXPECT_EQ(Form.Caption(), "Rem\xFFinder");
+  Form.SetBorderStyle(bsDialog);
+  Form.SetBorderIcons(0);
+  EXPECT_FALSE(gtk_window_get_deletable(Form.Window()));
+  EXPECT_EQ(gtk_window_get_type_hint(Form.Window()), GDK_WINDOW_TYPE_HINT_DIALOG);
+  Form.SetColor(0x0000FF); // red
+  Form.Show();
+  PumpEvents();
+  GtkStyle* Style = gtk_widget_get_style(GTK_WIDGET(Form.ClientFixed()));
+  EXPECT_EQ(Style->bg[GTK_STATE_NORMAL].red, 0xFFFF);
+  EXPECT_EQ(Style->bg[GTK_STATE_NORMAL].blue, 0);
+}
+
+TEST(TForm, ShowHideResizeEvents) {
+  TForm Form(Application);
+  std::vector<std::string> Events;
+  Form.OnShow = [&](TObject*) { Events.push_back("show"); };
+  Form.OnHide = [&](TObject*) { Events.push_back("hide"); };
+  Form.OnResize = [&](TObject*) { Events.push_back("resize"); };
+  Form.Show();
+  Form.Show();
+  PumpEvents();
+  gtk_window_resize(Form.Window(), 500, 400); // as the window manager would
+  PumpEvents();
+  EXPECT_EQ(Form.Width(), 500);
+  EXPECT_EQ(Form.ClientHeight(), 400);
+  Form.Hide();
+  EXPECT_EQ(Events, (std::vector<std::string>{"show", "resize", "hide"}));
 }
 
 } // namespace

@@ -174,6 +174,28 @@ TEST(TMemo, ReadOnlyIgnoresTyping) {
   EXPECT_EQ(Changes, 0);
 }
 
+TEST(TMemo, FontSizeWordWrapAndScrollBars) {
+  TOneControl<TMemo> T;
+  TMemo& M = *T.Control;
+  M.Font().SetHeight(-13);
+  EXPECT_EQ(M.Font().Size(), 10);
+  M.Font().SetSize(84);
+  const PangoFontDescription* Font = gtk_widget_get_style(M.InnerWidget())->font_desc;
+  EXPECT_TRUE(pango_font_description_get_size_is_absolute(Font));
+  EXPECT_EQ(pango_font_description_get_size(Font) / PANGO_SCALE, 112);
+  M.SetScrollBars(ssAutoBoth);
+  GtkPolicyType H, V;
+  M.SetWordWrap(false);
+  gtk_scrolled_window_get_policy(GTK_SCROLLED_WINDOW(M.Widget()), &H, &V);
+  EXPECT_EQ(gtk_text_view_get_wrap_mode(GTK_TEXT_VIEW(M.InnerWidget())), GTK_WRAP_NONE);
+  EXPECT_EQ(H, GTK_POLICY_AUTOMATIC);
+  EXPECT_EQ(V, GTK_POLICY_AUTOMATIC);
+  M.SetWordWrap(true);
+  gtk_scrolled_window_get_policy(GTK_SCROLLED_WINDOW(M.Widget()), &H, &V);
+  EXPECT_NE(gtk_text_view_get_wrap_mode(GTK_TEXT_VIEW(M.InnerWidget())), GTK_WRAP_NONE);
+  EXPECT_EQ(H, GTK_POLICY_NEVER);
+}
+
 TEST(TEdit, ChangeEventFromProgramAndUser) {
   TOneControl<TEdit> T;
   int Changes = 0;
