@@ -1,0 +1,150 @@
+#pragma once
+// Key bindings of a window: which command a key press runs, given the focus
+// context and the visible panes, and which keys its actions show in menus,
+// tool-bar hints and buttons at the moment. Focus contexts and panes are small
+// numbers chosen by the window.
+
+#include <array>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/Classes.h"
+
+class TAction;
+class TLVActionList;
+class TLVActionManager;
+
+// A set of small numbers 0..31 (focus contexts, panes): bit n = number n.
+using TLVSet = uint32_t;
+constexpr TLVSet LVSet(std::initializer_list<int> Numbers) {
+  TLVSet Result = 0;
+  for (int N : Numbers)
+    Result |= TLVSet(1) << N;
+  return Result;
+}
+constexpr bool InLVSet(TLVSet Set, int N) {
+  return N >= 0 && N < 32 && (Set >> N) & 1;
+}
+
+using TLVHandler = std::function<void()>;
+
+// Names of the keys that are not a digit, a letter or a function key, and of
+// the modifier prefixes.
+extern const std::array<const char*, 18> KeyNames;
+
+// "Shift+Ctrl+Ins", "F12", "Ctrl+5" ...; empty for a key without a name.
+std::string ShortCutToText(TShortCut Value);
+
+// The key of one binding: a key code and its exact modifiers.
+class TLVActionShortcut : public TObject {
+public:
+  uint16_t Key = 0; // 0 = no key
+  TShiftState Shift = 0;
+
+  // The 16-bit shortcut value; 0 without a key or for a key above the low byte.
+  TShortCut GetShortCut() const;
+  std::string GetText() const { return ShortCutToText(GetShortCut()); }
+};
+
+// One key binding: runs its handler or executes its action, and writes its key
+// onto the action for display.
+class TLVAction : public TObject {
+public:
+  explicit TLVAction(TLVActionList* AOwner) : Owner(AOwner) {}
+
+  void SetSwitchable() { Switchable = true; }
+  // True when the binding ran something for the manager's last key.
+  bool TryExecute();
+  void ShowShortcut();
+  void HideShortcut();
+
+  TLVActionList* Owner;
+  bool Shown = false;        // the key is displayed on the action at present
+  int32_t ID = 0;            // 0 = never displayed by the groups
+  TLVSet Contexts = 0;       // empty = any focus context
+  int32_t RequiredPane = 0;  // 0 = no condition
+  int32_t ForbiddenPane = 0; // 0 = no condition
+  TLVHandler Handler;
+  TLVActionShortcut Shortcut;
+  TAction* Action = nullptr; // not owned
+  bool DisplayOnly = false;  // never dispatched; the focused editor takes the key
+  bool Switchable = false;   // follows the document's read-only state
+  bool Enabled = true;
+  std::string Caption;  // plain caption of a display-only binding
+  int32_t PadWidth = 0; // blanks between that caption and the key text
+
+private:
+  TLVActionManager& Manager() const;
+  void SetChanged(bool NewShown);
+};
+
+// The bindings of one manager in registration order, which is the match order.
+class TLVActionList : public TObject {
+public:
+  explicit TLVActionList(TLVActionManager* AManager) : Manager(AManager) {}
+  ~TLVActionList() override { Clear(); }
+  TLVActionList(const TLVActionList&) = delete;
+  TLVActionList& operator=(const TLVActionList&) = delete;
+
+  // Appends a binding; the caller then sets ID, ForbiddenPane, DisplayOnly,
+  // Caption and PadWidth on it and may make it switchable.
+  TLVAction* AddAction(TLVSet Contexts, uint16_t Key, TShiftState Shift, TAction* Action,
+                       TLVHandler Handler, int32_t RequiredPane);
+  int Count() const { return static_cast<int>(List.size()); }
+  TLVAction* Items(int Index) const { return List.at(static_cast<size_t>(Index)).get(); }
+  TLVAction* FindByID(int32_t ID) const;
+  void Clear() { List.clear(); }
+  // Enables or disables the switchable bindings and their actions.
+  void SetSwitchableEnabled(bool Value);
+
+  TLVActionManager* Manager;
+
+private:
+  std::vector<std::unique_ptr<TLVAction>> List;
+};
+
+// Base of the main and article window managers. The window writes
+// FocusContext, VisiblePanes and FormActive before each HandleKey and each
+// ShowHideKBShortcuts.
+class TLVActionManager : public TObject {
+public:
+  TLVActionManager() : Actions(std::make_unique<TLVActionList>(this)) {}
+  TLVActionManager(const TLVActionManager&) = delete;
+  TLVActionManager& operator=(const TLVActionManager&) = delete;
+
+  // The bindings that are always available.
+  virtual void ShowAllShortcuts() = 0;
+  virtual void HideAllShortcuts() = 0;
+  // Brings the displayed keys in line with the focus, the panes and the
+  // active form; returns Changed.
+  virtual bool ShowHideKBShortcuts() = 0;
+  // Forced full display, after registration and after a read-only change.
+  virtual void RefreshAllShortcuts() = 0;
+
+  void EnableShortcuts() { Actions->SetSwitchableEnabled(true); }
+  void DisableShortcuts() { Actions->SetSwitchableEnabled(false); }
+  // Runs the first binding that takes the key; true when one did.
+  bool HandleKey(uint16_t Key, TShiftState Shift);
+  void AddVisiblePane(int32_t Pane) { VisiblePanes |= LVSet({Pane}); }
+  bool FocusInTextControl() const { return InLVSet(LVSet({1, 3, 4}), FocusContext); }
+  void ShowShortcutByID(int32_t ID);
+  void HideShortcutByID(int32_t ID);
+
+  bool ForceAll = false; // group operations run even when their flag says no change
+  std::unique_ptr<TLVActionList> Actions;
+  uint16_t LastKey = 0;
+  TShiftState LastShift = 0;
+  bool Changed = false; // a show or hide flipped a binding's Shown flag
+  bool FormActive = true;
+  int32_t FocusContext = 0;
+  TLVSet VisiblePanes = 0;
+
+protected:
+  // Runs Steps with ForceAll set; clears it afterwards, also on an exception.
+  void RunForced(const std::function<void()>& Steps);
+  void ShowIDs(std::initializer_list<int32_t> IDs);
+  void HideIDs(std::initializer_list<int32_t> IDs);
+};
