@@ -4,7 +4,9 @@
 
 #include "model/classDRStringUtil.h"
 
-TArticleSearch::TArticleSearch() { TArticleSearch::Reset(); }
+TArticleSearch::TArticleSearch() {
+  TArticleSearch::Reset();
+}
 
 void TArticleSearch::Reset() {
   TArticleOperator::Reset();
@@ -18,7 +20,9 @@ void TArticleSearch::SetSearchText(std::string_view NewSearchText) {
   SearchText = StoredForm(NewSearchText);
 }
 
-int32_t TArticleSearch::SearchTextLength() const { return UTF8CharCount(SearchText); }
+int32_t TArticleSearch::SearchTextLength() const {
+  return UTF8CharCount(SearchText);
+}
 
 size_t TArticleSearch::FindFirstFrom(size_t From) const {
   if (SearchText.empty() || From > Text.size()) return std::string::npos;

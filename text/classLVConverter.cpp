@@ -6,9 +6,13 @@
 #include "model/classTree.h"
 #include "text/classarticleoperator.h"
 
-TLVConverter::TLVConverter() { SetUnixLineBreaks(); }
+TLVConverter::TLVConverter() {
+  SetUnixLineBreaks();
+}
 
-void TLVConverter::Clear() { Lines.Clear(); }
+void TLVConverter::Clear() {
+  Lines.Clear();
+}
 
 void TLVConverter::LoadArticle(const TNode* Node) {
   if (Node && Node->Article)
@@ -30,7 +34,8 @@ void TLVConverter::SaveLines(const TLineList& List, const std::string& FileName)
     size_t Pos = 0;
     while (Pos < Text.size()) {
       const void* CR = memchr(Text.data() + Pos, '\r', Text.size() - Pos);
-      size_t End = CR ? static_cast<size_t>(static_cast<const char*>(CR) - Text.data()) : Text.size();
+      size_t End =
+          CR ? static_cast<size_t>(static_cast<const char*>(CR) - Text.data()) : Text.size();
       Chunk.append(Text, Pos, End - Pos);
       Pos = End + 1;
       if (Chunk.size() >= ChunkSize) {

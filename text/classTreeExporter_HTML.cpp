@@ -6,10 +6,9 @@
 void TTreeExporter_HTML::Convert() {
   if (!StartNode) throw Exception("Internal error: TTreeExporter_HTML-1 Node not assigned");
   ClearOutput();
-  for (const char* Line : {"<style>",
-                           ".lvnodecaption {font-weight:bold;font-size:12;margin-top:25;margin-bottom:15}",
-                           ".lvarticle {font-size:12;margin-left:25}", ".lvchildren {margin-left:25}",
-                           "</style>"})
+  for (const char* Line :
+       {"<style>", ".lvnodecaption {font-weight:bold;font-size:12;margin-top:25;margin-bottom:15}",
+        ".lvarticle {font-size:12;margin-left:25}", ".lvchildren {margin-left:25}", "</style>"})
     HeadLines.Add(Line);
   WriteHeader();
   ExportNode(StartNode);
@@ -22,7 +21,8 @@ void TTreeExporter_HTML::ExportNode(const TNode* Node) {
   // to Node: at depth D exactly D blocks are open.
   uint32_t OpenBlocks = 0;
   ForEachInSubtree(Node, [&](const TNode* N, uint32_t Depth) {
-    for (; OpenBlocks > Depth; --OpenBlocks) CloseChildrenBlock();
+    for (; OpenBlocks > Depth; --OpenBlocks)
+      CloseChildrenBlock();
     ExportNodeBlock(N);
     if (N->FirstChild) {
       Output.Add("");
@@ -30,7 +30,8 @@ void TTreeExporter_HTML::ExportNode(const TNode* Node) {
       ++OpenBlocks;
     }
   });
-  for (; OpenBlocks > 0; --OpenBlocks) CloseChildrenBlock();
+  for (; OpenBlocks > 0; --OpenBlocks)
+    CloseChildrenBlock();
 }
 
 void TTreeExporter_HTML::CloseChildrenBlock() {
@@ -42,8 +43,8 @@ void TTreeExporter_HTML::ExportNodeBlock(const TNode* Node) {
   LoadArticle(Node);
   RemoveEmptyBorderLines(Lines);
   Output.Add("");
-  Output.Add("<a name=\"n" + std::to_string(Node->ID) + "\"></a> <!-- depth=" +
-             std::to_string(Node->Level) + " -->");
+  Output.Add("<a name=\"n" + std::to_string(Node->ID) +
+             "\"></a> <!-- depth=" + std::to_string(Node->Level) + " -->");
   Output.Add("<div class=\"lvnodecaption\">" + Node->Title + "</div>");
   Output.Add("<div class=\"lvarticle\">");
   ConvertLines(Lines);

@@ -16,7 +16,8 @@ void TTreeExporter_Text::ExportNode(const TNode* Node) {
     Lines.Add(N->Title);
     Lines.Add("");
     if (N->Article)
-      for (std::string_view Line : N->Article->Lines) Lines.Add(Line);
+      for (std::string_view Line : N->Article->Lines)
+        Lines.Add(Line);
     Lines.Add("");
   });
 }

@@ -12,13 +12,16 @@ bool Contains(std::string_view Text, std::string_view Part) {
   return memmem(Text.data(), Text.size(), Part.data(), Part.size()) != nullptr;
 }
 
-bool IsASCII(char C) { return static_cast<unsigned char>(C) < 0x80; }
+bool IsASCII(char C) {
+  return static_cast<unsigned char>(C) < 0x80;
+}
 
 std::string_view LongestASCIIRunOf(std::string_view S) {
   std::string_view Longest;
   for (size_t I = 0; I < S.size();) {
     size_t End = I;
-    while (End < S.size() && IsASCII(S[End])) ++End;
+    while (End < S.size() && IsASCII(S[End]))
+      ++End;
     if (End - I > Longest.size()) Longest = S.substr(I, End - I);
     I = End + 1;
   }
@@ -62,7 +65,8 @@ void CopyWithASCIILettersLowered(std::string_view Text, std::string& Buffer) {
     X |= Upper >> 2; // sets 0x20 in the capitals
     memcpy(Out + I, &X, 8);
   }
-  for (; I < Text.size(); ++I) Out[I] = (In[I] >= 'A' && In[I] <= 'Z') ? In[I] + 32 : In[I];
+  for (; I < Text.size(); ++I)
+    Out[I] = (In[I] >= 'A' && In[I] <= 'Z') ? In[I] + 32 : In[I];
 }
 
 } // namespace

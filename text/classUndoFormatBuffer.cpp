@@ -1,6 +1,8 @@
 #include "text/classUndoFormatBuffer.h"
 
-TUndoFormatBuffer::TUndoFormatBuffer() { TUndoFormatBuffer::Clear(); }
+TUndoFormatBuffer::TUndoFormatBuffer() {
+  TUndoFormatBuffer::Clear();
+}
 
 void TUndoFormatBuffer::Clear() {
   SavedText.clear();
@@ -10,4 +12,6 @@ void TUndoFormatBuffer::Clear() {
   Kind = KindEmpty;
 }
 
-void TUndoFormatBuffer::Reset() { Clear(); }
+void TUndoFormatBuffer::Reset() {
+  Clear();
+}

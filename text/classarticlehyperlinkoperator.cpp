@@ -1,6 +1,7 @@
 #include "text/classarticlehyperlinkoperator.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -11,7 +12,8 @@ constexpr int32_t ScanLimit = 127;
 // that also counts the whole text.
 class TCharWindow {
 public:
-  TCharWindow(std::string_view S, int64_t First, int64_t Last) : First(std::max<int64_t>(First, 1)) {
+  TCharWindow(std::string_view S, int64_t First, int64_t Last)
+      : First(std::max<int64_t>(First, 1)) {
     int64_t Number = 0;
     for (size_t I = 0; I < S.size();) {
       size_t Len = UTF8CharLength(S, I);
@@ -62,7 +64,9 @@ bool ScanForDelimiter(const TCharWindow& Window, int64_t Start, int Step, char D
 
 } // namespace
 
-TArticleHyperlinkOperator::TArticleHyperlinkOperator() { TArticleHyperlinkOperator::Reset(); }
+TArticleHyperlinkOperator::TArticleHyperlinkOperator() {
+  TArticleHyperlinkOperator::Reset();
+}
 
 void TArticleHyperlinkOperator::Reset() {
   TArticleOperator::Reset();
@@ -81,8 +85,10 @@ bool TArticleHyperlinkOperator::FindEnclosedLink(char Open, char Close) {
   bool StartFound = ScanForDelimiter(Window, int64_t(Cursor) - 1, -1, Open, BlankMode, Before);
 
   std::reverse(Before.begin(), Before.end());
-  for (std::string_view C : Before) LinkText += C;
-  for (std::string_view C : After) LinkText += C;
+  for (std::string_view C : Before)
+    LinkText += C;
+  for (std::string_view C : After)
+    LinkText += C;
   Found = EndFound && StartFound;
   Partial = EndFound != StartFound;
   return Found;

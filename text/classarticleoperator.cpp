@@ -1,10 +1,13 @@
 #include "text/classarticleoperator.h"
 
 #include "model/UTF8Case.h"
+#include "model/classArticle.h"
 
 namespace {
 
-bool IsContinuation(unsigned char B) { return (B & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char B) {
+  return (B & 0xC0) == 0x80;
+}
 
 // Length announced by a lead byte (1 for a byte that leads nothing).
 size_t AnnouncedLength(unsigned char B) {
@@ -12,6 +15,14 @@ size_t AnnouncedLength(unsigned char B) {
   if ((B & 0xF0) == 0xE0) return 3;
   if ((B & 0xF8) == 0xF0) return 4;
   return 1;
+}
+
+// The lines of S, cut as article text is: at CR LF, lone CR and lone LF; a
+// break at the very end starts no further line.
+TArticleLines LinesOf(std::string_view S) {
+  TArticleLines Lines;
+  Lines.SetText(S);
+  return Lines;
 }
 
 } // namespace
@@ -26,43 +37,35 @@ size_t UTF8CharLength(std::string_view S, size_t I) {
 
 int32_t UTF8CharCount(std::string_view S) {
   int32_t Count = 0;
-  for (size_t I = 0; I < S.size(); I += UTF8CharLength(S, I)) ++Count;
+  for (size_t I = 0; I < S.size(); I += UTF8CharLength(S, I))
+    ++Count;
   return Count;
 }
 
 int64_t UTF8CharsToBytes(std::string_view S, int64_t Count) {
   if (Count < 0) return -1;
   size_t I = 0;
-  for (; Count > 0 && I < S.size(); --Count) I += UTF8CharLength(S, I);
+  for (; Count > 0 && I < S.size(); --Count)
+    I += UTF8CharLength(S, I);
   return Count > 0 ? -1 : static_cast<int64_t>(I);
-}
-
-std::vector<std::string_view> SplitTextLines(std::string_view S) {
-  std::vector<std::string_view> Lines;
-  size_t Start = 0;
-  while (Start < S.size()) {
-    size_t Break = S.find_first_of("\r\n", Start);
-    if (Break == std::string_view::npos) {
-      Lines.push_back(S.substr(Start));
-      break;
-    }
-    Lines.push_back(S.substr(Start, Break - Start));
-    bool CRLF = S[Break] == '\r' && Break + 1 < S.size() && S[Break + 1] == '\n';
-    Start = Break + (CRLF ? 2 : 1);
-  }
-  return Lines;
 }
 
 std::string_view TrimControls(std::string_view S) {
   auto IsControl = [](char C) { return static_cast<unsigned char>(C) <= 32; };
-  while (!S.empty() && IsControl(S.front())) S.remove_prefix(1);
-  while (!S.empty() && IsControl(S.back())) S.remove_suffix(1);
+  while (!S.empty() && IsControl(S.front()))
+    S.remove_prefix(1);
+  while (!S.empty() && IsControl(S.back()))
+    S.remove_suffix(1);
   return S;
 }
 
-TArticleOperator::TArticleOperator() { TArticleOperator::Reset(); }
+TArticleOperator::TArticleOperator() {
+  TArticleOperator::Reset();
+}
 
-void TArticleOperator::Clear() { Reset(); }
+void TArticleOperator::Clear() {
+  Reset();
+}
 
 void TArticleOperator::Reset() {
   CaseSensitive = true;
@@ -73,7 +76,7 @@ void TArticleOperator::Reset() {
 void TArticleOperator::TrimLines() {
   std::string Result;
   Result.reserve(Text.size());
-  for (std::string_view Line : SplitTextLines(Text)) {
+  for (std::string_view Line : LinesOf(Text)) {
     Result += TrimControls(Line);
     Result += '\n';
   }
@@ -84,7 +87,7 @@ void TArticleOperator::JoinLines() {
   TrimLines();
   std::string Result;
   Result.reserve(Text.size());
-  for (std::string_view Line : SplitTextLines(Text)) {
+  for (std::string_view Line : LinesOf(Text)) {
     Result += ' ';
     Result += Line;
   }
@@ -95,15 +98,25 @@ std::string TArticleOperator::StoredForm(std::string_view S) const {
   return CaseSensitive ? std::string(S) : UTF8LowerCase(S);
 }
 
-void TArticleOperator::SetText(std::string_view NewText) { Text = StoredForm(NewText); }
+void TArticleOperator::SetText(std::string_view NewText) {
+  Text = StoredForm(NewText);
+}
 
-void TArticleOperator::ToLowerCase() { Text = UTF8LowerCase(Text); }
+void TArticleOperator::ToLowerCase() {
+  Text = UTF8LowerCase(Text);
+}
 
-void TArticleOperator::ToUpperCase() { Text = UTF8UpperCase(Text); }
+void TArticleOperator::ToUpperCase() {
+  Text = UTF8UpperCase(Text);
+}
 
-int32_t TArticleOperator::TextLength() const { return UTF8CharCount(Text); }
+int32_t TArticleOperator::TextLength() const {
+  return UTF8CharCount(Text);
+}
 
-int32_t TArticleOperator::ByteLength() const { return static_cast<int32_t>(Text.size()); }
+int32_t TArticleOperator::ByteLength() const {
+  return static_cast<int32_t>(Text.size());
+}
 
 int32_t TArticleOperator::CursorByteOffset() const {
   return static_cast<int32_t>(UTF8CharsToBytes(Text, Cursor));

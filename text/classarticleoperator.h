@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // Byte length of the character that starts at S[I] (I < S.size()); never runs
 // past the end of S.
@@ -23,10 +22,6 @@ int32_t UTF8CharCount(std::string_view S);
 // Bytes taken by the first Count characters of S; -1 when S holds fewer
 // characters or Count is negative.
 int64_t UTF8CharsToBytes(std::string_view S, int64_t Count);
-
-// Lines of S: CR LF is one break, every other CR and every LF one of its own;
-// a break at the very end starts no further line; an empty text has no lines.
-std::vector<std::string_view> SplitTextLines(std::string_view S);
 
 // S without the bytes of value 32 or less at both ends.
 std::string_view TrimControls(std::string_view S);

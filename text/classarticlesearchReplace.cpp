@@ -1,6 +1,8 @@
 #include "text/classarticlesearchReplace.h"
 
-TArticleSearchReplace::TArticleSearchReplace() { TArticleSearchReplace::Reset(); }
+TArticleSearchReplace::TArticleSearchReplace() {
+  TArticleSearchReplace::Reset();
+}
 
 void TArticleSearchReplace::Reset() {
   TArticleSearch::Reset();

@@ -18,11 +18,15 @@ bool StartsWith(std::string_view S, std::string_view Prefix) {
   return S.substr(0, Prefix.size()) == Prefix;
 }
 
-std::string LowerTrimmed(std::string_view Link) { return ASCIILowerCase(TrimControls(Link)); }
+std::string LowerTrimmed(std::string_view Link) {
+  return ASCIILowerCase(TrimControls(Link));
+}
 
 // Runs in the started program before it executes: leave our session, so that
 // signals of the terminal the program was started from do not reach it.
-void DetachFromSession(gpointer) { setsid(); }
+void DetachFromSession(gpointer) {
+  setsid();
+}
 
 } // namespace
 
@@ -30,7 +34,9 @@ bool TDRURL::IsShellLink(std::string_view Link) {
   return StartsWith(LowerTrimmed(Link), "shell:");
 }
 
-bool TDRURL::IsNodeLink(std::string_view Link) { return StartsWith(LowerTrimmed(Link), "node:"); }
+bool TDRURL::IsNodeLink(std::string_view Link) {
+  return StartsWith(LowerTrimmed(Link), "node:");
+}
 
 std::string TDRURL::StripLinkScheme(std::string_view Link) {
   std::string_view Trimmed = TrimControls(Link);
@@ -77,7 +83,8 @@ bool TDRURL::RunShell(const std::string& CommandLine) {
 bool TDRURL::RunDetached(const std::string& Program, const std::vector<std::string>& Arguments) {
   std::vector<gchar*> Argv;
   Argv.push_back(const_cast<gchar*>(Program.c_str()));
-  for (const std::string& Argument : Arguments) Argv.push_back(const_cast<gchar*>(Argument.c_str()));
+  for (const std::string& Argument : Arguments)
+    Argv.push_back(const_cast<gchar*>(Argument.c_str()));
   Argv.push_back(nullptr);
   // Without G_SPAWN_DO_NOT_REAP_CHILD GLib starts the program from an
   // intermediate child that it waits for at once: the program is adopted by

@@ -24,9 +24,11 @@ void TLVConverter_HTML::WriteHeader() {
   Output.Add("<html>");
   Output.Add("<head>");
   Output.Add("<meta http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\">");
-  Output.Add(std::string("<meta name=\"generator\" content=\"Lumivex - ") + ProductWebAddress + "\">");
+  Output.Add(std::string("<meta name=\"generator\" content=\"Lumivex - ") + ProductWebAddress +
+             "\">");
   Output.Add("<title>" + Title + "</title>");
-  for (std::string_view Line : HeadLines) Output.Add(Line);
+  for (std::string_view Line : HeadLines)
+    Output.Add(Line);
   Output.Add("</head>");
   Output.Add("<body>");
   Output.Add("");
@@ -102,8 +104,10 @@ void TLVConverter_HTML::ConvertSpaces(std::string& Line) {
   Result.reserve(Line.size());
   bool InTag = false, PreviousWasBlank = false, LastWasNbsp = false;
   for (char C : Line) {
-    if (C == '<') InTag = true;
-    else if (C == '>') InTag = false;
+    if (C == '<')
+      InTag = true;
+    else if (C == '>')
+      InTag = false;
     if (InTag) {
       Result += C;
       PreviousWasBlank = LastWasNbsp = false;

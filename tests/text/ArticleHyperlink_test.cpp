@@ -35,7 +35,7 @@ TEST(ArticleHyperlink, FindsTheLinkAroundTheCaret) {
       {See, 8, '[', ']', true, false, "alpha beta"},
       {See, 6, '[', ']', true, false, "alpha beta"}, // caret just inside the bracket
       {See, 16, '[', ']', true, false, "alpha beta"},
-      {See, 19, '[', ']', false, true, "alpha beta] no"}, // opening bracket only
+      {See, 19, '[', ']', false, true, "alpha beta] no"},      // opening bracket only
       {See, 19, '"', '"', false, false, "ee [alpha beta] no"}, // first character: text start
       {See, 19, ' ', ' ', true, false, "now"},
       {See, 21, ' ', ' ', true, false, "now"}, // caret at the very end
@@ -92,7 +92,8 @@ TEST(ArticleHyperlink, ScansAtMost127CharactersEachWay) {
 
 TEST(ArticleHyperlink, CountsCharactersNotBytes) {
   std::string Wide; // 126 two-byte characters fit to the right of the caret
-  for (int I = 0; I < 126; ++I) Wide += "é";
+  for (int I = 0; I < 126; ++I)
+    Wide += "é";
   CheckRows({
       {"[" + Wide + "]", 2, '[', ']', true, false, Wide},
       {"é [x\xe2\x82y] é", 5, '[', ']', true, false, "x\xe2\x82y"}, // cut character inside

@@ -46,7 +46,12 @@ TEST(ArticleOperator, CaseConversionKeepsEveryCharacter) {
       {"ǅemal", "ǄEMAL", "ǆemal"},    // title-case letter
       {"İstanbul", "İSTANBUL", "istanbul"},
       {"Ωμέγα", "ΩΜΈΓΑ", "ωμέγα"},
-      {"a\xc3" "B\xe2\x82", "A\xc3" "B\xe2\x82", "a\xc3" "b\xe2\x82"}, // cut sequences kept
+      {"a\xc3"
+       "B\xe2\x82",
+       "A\xc3"
+       "B\xe2\x82",
+       "a\xc3"
+       "b\xe2\x82"}, // cut sequences kept
       {"", "", ""},
   };
   for (const Row& R : Rows) {
@@ -72,17 +77,19 @@ TEST(ArticleOperator, CountsCharactersFromTheirFirstByte) {
       {"", 0},
       {"abc", 3},
       {"é", 1},
-      {"\xe2\x82\xac", 1},           // three-byte character
-      {"\xf0\x9f\x98\x80", 1},       // four-byte character
-      {"\xc3", 1},                   // lead byte at the end of the text
-      {"\xe2\x82", 2},               // three-byte lead with one continuation only
-      {"\xf0\x9f\x98", 3},           // four-byte lead cut short
-      {"\x80\xbf", 2},               // stray continuation bytes
-      {"\xff\xfe", 2},               // bytes that lead nothing
-      {"\xc3" "a", 2},               // lead byte followed by no continuation
-      {"\xc0\x80", 1},               // overlong form still counts as one
-      {"\xed\xa0\x80", 1},           // surrogate form likewise
-      {"\xe2\x82\xac\xe2\x82", 3},   // whole character, then a cut one
+      {"\xe2\x82\xac", 1},     // three-byte character
+      {"\xf0\x9f\x98\x80", 1}, // four-byte character
+      {"\xc3", 1},             // lead byte at the end of the text
+      {"\xe2\x82", 2},         // three-byte lead with one continuation only
+      {"\xf0\x9f\x98", 3},     // four-byte lead cut short
+      {"\x80\xbf", 2},         // stray continuation bytes
+      {"\xff\xfe", 2},         // bytes that lead nothing
+      {"\xc3"
+       "a",
+       2},                         // lead byte followed by no continuation
+      {"\xc0\x80", 1},             // overlong form still counts as one
+      {"\xed\xa0\x80", 1},         // surrogate form likewise
+      {"\xe2\x82\xac\xe2\x82", 3}, // whole character, then a cut one
   };
   for (const Row& R : Rows) {
     TArticleOperator Operator;
@@ -109,8 +116,10 @@ TEST(ArticleOperator, CursorByteOffset) {
 
 TEST(ArticleOperator, IsControlChar) {
   const std::pair<std::string, bool> Rows[] = {
-      {"\t", true},  {std::string(1, '\0'), true}, {"\x1f", true}, {"", false},
-      {" ", false},  {"\t\t", false},              {"\xc3", false}, {"\x7f", false},
+      {"\t", true},    {std::string(1, '\0'), true},
+      {"\x1f", true},  {"", false},
+      {" ", false},    {"\t\t", false},
+      {"\xc3", false}, {"\x7f", false},
   };
   for (const auto& [S, Expected] : Rows)
     EXPECT_EQ(TArticleOperator::IsControlChar(S), Expected) << testing::PrintToString(S);
@@ -140,11 +149,8 @@ TEST(ArticleOperator, TrimLines) {
 
 TEST(ArticleOperator, JoinLines) {
   const std::pair<std::string, std::string> Rows[] = {
-      {"  a  \nb", " a b"},
-      {"a\n\nb", " a  b"},
-      {"", ""},
-      {"one", " one"},
-      {"x\r\ny\rz\r\n", " x y z"},
+      {"  a  \nb", " a b"}, {"a\n\nb", " a  b"},         {"", ""},
+      {"one", " one"},      {"x\r\ny\rz\r\n", " x y z"},
   };
   for (const auto& [Input, Expected] : Rows) {
     TArticleOperator Operator;

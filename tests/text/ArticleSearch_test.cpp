@@ -35,9 +35,9 @@ TEST(ArticleSearch, FindsRepeatedlyWithWrapAround) {
       {"ÄÖÜ xyz ÄÖÜ", "äöü", true, 2, {{9, 12, 10}, {1, 1, 2}}},
       {"abc", "x", true, 1, {{0, 0, 1}}},
       {"abc", "x", false, 3, {{0, 0, -1}}},
-      {"abcabc", "abc", true, 99, {{1, 1, 2}}},  // cursor beyond the text wraps
-      {"abcabc", "abc", true, 7, {{1, 1, 2}}},   // cursor just past the end
-      {"abcabc", "abc", true, 0, {{1, 1, 2}}},   // cursor below 1 counts as 1
+      {"abcabc", "abc", true, 99, {{1, 1, 2}}}, // cursor beyond the text wraps
+      {"abcabc", "abc", true, 7, {{1, 1, 2}}},  // cursor just past the end
+      {"abcabc", "abc", true, 0, {{1, 1, 2}}},  // cursor below 1 counts as 1
       {"abcabc", "abc", true, -5, {{1, 1, 2}}},
       {"abcabc", "abc", false, 0, {{4, 4, 3}}},  // nothing before: wraps to the last
       {"abcabc", "abc", false, 99, {{4, 4, 3}}}, // beyond the text: wraps too
@@ -55,7 +55,8 @@ TEST(ArticleSearch, FindsRepeatedlyWithWrapAround) {
     Search.Cursor = R.Cursor;
     int StepNumber = 0;
     for (const Step& S : R.Steps) {
-      SCOPED_TRACE(testing::Message() << R.Text << " / " << R.SearchText << " step " << StepNumber++);
+      SCOPED_TRACE(testing::Message()
+                   << R.Text << " / " << R.SearchText << " step " << StepNumber++);
       bool Found = R.Forward ? Search.FindNext() : Search.FindPrevious();
       EXPECT_EQ(Found, S.CharPos > 0);
       EXPECT_EQ(Search.FoundCharPos, S.CharPos);

@@ -14,7 +14,8 @@ using Strings = std::vector<std::string>;
 
 TLineList ListOf(const Strings& Lines) {
   TLineList List;
-  for (const std::string& Line : Lines) List.Add(Line);
+  for (const std::string& Line : Lines)
+    List.Add(Line);
   return List;
 }
 
@@ -28,9 +29,11 @@ const Strings PageHead = {
 Strings Page(const std::string& Title, const Strings& Body) {
   Strings Lines = PageHead;
   Lines.push_back("<title>" + Title + "</title>");
-  for (const char* Line : {"</head>", "<body>", ""}) Lines.push_back(Line);
+  for (const char* Line : {"</head>", "<body>", ""})
+    Lines.push_back(Line);
   Lines.insert(Lines.end(), Body.begin(), Body.end());
-  for (const char* Line : {"", "</body>", "</html>"}) Lines.push_back(Line);
+  for (const char* Line : {"", "</body>", "</html>"})
+    Lines.push_back(Line);
   return Lines;
 }
 
@@ -77,7 +80,8 @@ TEST(LVConverterHTML, ConvertsEveryLine) {
       {"[http://a]] x]", "[<a href=\"http://a\">http://a</a>]] x]<br>"},
       {"x [http://a] [http://b", "x [<a href=\"http://a\">http://a</a>] [http://b<br>"},
   };
-  for (const auto& [Line, Expected] : Rows) EXPECT_EQ(ConvertOneLine(Line), Expected) << Line;
+  for (const auto& [Line, Expected] : Rows)
+    EXPECT_EQ(ConvertOneLine(Line), Expected) << Line;
 }
 
 // A link written inside a link of the same kind goes into the anchor as text;
@@ -85,12 +89,13 @@ TEST(LVConverterHTML, ConvertsEveryLine) {
 TEST(LVConverterHTML, LinkInsideALinkOfTheSameKind) {
   const std::pair<std::string, std::string> Rows[] = {
       {"[http://a [http://b]", "[<a href=\"http://a [http://b\">http://a [http://b</a>]<br>"},
-      {"[www.a [www.b] [www.c]",
-       "[<a href=\"http://www.a [www.b\">www.a [www.b</a>] [<a href=\"http://www.c\">www.c</a>]<br>"},
+      {"[www.a [www.b] [www.c]", "[<a href=\"http://www.a [www.b\">www.a [www.b</a>] [<a "
+                                 "href=\"http://www.c\">www.c</a>]<br>"},
       {"[http://a [HTTP://b [http://c]]",
        "[<a href=\"http://a [HTTP://b [http://c\">http://a [HTTP://b [http://c</a>]]<br>"},
   };
-  for (const auto& [Line, Expected] : Rows) EXPECT_EQ(ConvertOneLine(Line), Expected) << Line;
+  for (const auto& [Line, Expected] : Rows)
+    EXPECT_EQ(ConvertOneLine(Line), Expected) << Line;
 }
 
 TEST(LVConverterHTML, WritesThePageFrame) {
@@ -112,7 +117,8 @@ TEST(LVConverterHTML, WritesThePageFrame) {
   TTempDir Temp;
   Converter.SaveToFile(Temp / "page.html");
   std::string Expected;
-  for (const std::string& Line : Page("Notes <draft>", {})) Expected += Line + "\n";
+  for (const std::string& Line : Page("Notes <draft>", {}))
+    Expected += Line + "\n";
   EXPECT_EQ(ReadFile(Temp / "page.html"), Expected);
 
   Converter.Clear();

@@ -21,7 +21,7 @@ TEST(DRURL, LinkKinds) {
       {"node://Projects/Plan", false, true, "Projects/Plan"},
       {"NODE:Projects", false, true, "Projects"},
       {"\tnode:/A/B ", false, true, "/A/B"}, // trimmed before the scheme is cut
-      {"node:// A ", false, true, " A"},    // the rest is not trimmed again
+      {"node:// A ", false, true, " A"},     // the rest is not trimmed again
       {"  http://example.org  ", false, false, "  http://example.org  "},
       {"shellx:", false, false, "shellx:"},
       {" nodes", false, false, " nodes"},
@@ -37,7 +37,7 @@ TEST(DRURL, LinkKinds) {
 
 namespace {
 
-const char* const OpenerNames[] = {"kde-open", "gnome-open", "xdg-open", "firefox",
+const char* const OpenerNames[] = {"kde-open",  "gnome-open", "xdg-open", "firefox",
                                    "konqueror", "opera",      "mozilla"};
 
 // A folder of stand-in programs that is the whole search path: each records
@@ -49,7 +49,8 @@ protected:
     OldPath = getenv("PATH");
     Bin = Temp / "bin";
     std::filesystem::create_directory(Bin);
-    AddScript("which", "printf '%s\\n' \"$1\" >> '" + Temp / "probes" + "'\nexec /usr/bin/which \"$@\"\n");
+    AddScript("which",
+              "printf '%s\\n' \"$1\" >> '" + Temp / "probes" + "'\nexec /usr/bin/which \"$@\"\n");
     setenv("PATH", Bin.c_str(), 1);
   }
   void TearDown() override { setenv("PATH", OldPath.c_str(), 1); }
@@ -63,8 +64,8 @@ protected:
   // A stand-in opener that records its arguments and ends at once.
   void AddRecorder(const std::string& Name) {
     std::string Out = Temp / (Name + ".args");
-    AddScript(Name, "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + Out + ".part'\n/bin/mv '" + Out +
-                        ".part' '" + Out + "'\n");
+    AddScript(Name, "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + Out +
+                        ".part'\n/bin/mv '" + Out + ".part' '" + Out + "'\n");
   }
 
   std::string ArgsOf(const std::string& Name) {
@@ -86,7 +87,8 @@ protected:
 
 std::string Args(std::initializer_list<std::string> List) {
   std::string Joined;
-  for (const std::string& A : List) Joined += A + '\0';
+  for (const std::string& A : List)
+    Joined += A + '\0';
   return Joined;
 }
 
@@ -106,20 +108,31 @@ TEST_F(URLLauncher, ProbesTheOpenersInOrderAndStartsTheFirst) {
       {{"kde-open", "gnome-open", "xdg-open", "firefox"}, "kde-open", "kde-open\n"},
       {{"gnome-open", "xdg-open", "mozilla"}, "gnome-open", "kde-open\ngnome-open\n"},
       {{"xdg-open", "opera"}, "xdg-open", "kde-open\ngnome-open\nxdg-open\n"},
-      {{"firefox", "konqueror", "opera", "mozilla"}, "firefox",
+      {{"firefox", "konqueror", "opera", "mozilla"},
+       "firefox",
        "kde-open\ngnome-open\nxdg-open\nfirefox\n"},
-      {{"konqueror", "mozilla"}, "konqueror", "kde-open\ngnome-open\nxdg-open\nfirefox\nkonqueror\n"},
-      {{"opera", "mozilla"}, "opera", "kde-open\ngnome-open\nxdg-open\nfirefox\nkonqueror\nopera\n"},
-      {{"mozilla"}, "mozilla", "kde-open\ngnome-open\nxdg-open\nfirefox\nkonqueror\nopera\nmozilla\n"},
+      {{"konqueror", "mozilla"},
+       "konqueror",
+       "kde-open\ngnome-open\nxdg-open\nfirefox\nkonqueror\n"},
+      {{"opera", "mozilla"},
+       "opera",
+       "kde-open\ngnome-open\nxdg-open\nfirefox\nkonqueror\nopera\n"},
+      {{"mozilla"},
+       "mozilla",
+       "kde-open\ngnome-open\nxdg-open\nfirefox\nkonqueror\nopera\nmozilla\n"},
   };
   for (const Row& R : Rows) {
     SCOPED_TRACE(R.Expected);
-    for (const char* Name : OpenerNames) std::filesystem::remove(Bin + "/" + Name);
-    for (const char* Name : OpenerNames) std::filesystem::remove(Temp / (std::string(Name) + ".args"));
+    for (const char* Name : OpenerNames)
+      std::filesystem::remove(Bin + "/" + Name);
+    for (const char* Name : OpenerNames)
+      std::filesystem::remove(Temp / (std::string(Name) + ".args"));
     std::filesystem::remove(Temp / "probes");
     bool AfterAlternative = R.ProbesRun.find("firefox") != std::string::npos;
-    if (AfterAlternative && BrowserAlternativeExists()) continue; // the system's browser comes first
-    for (const std::string& Name : R.Present) AddRecorder(Name);
+    if (AfterAlternative && BrowserAlternativeExists())
+      continue; // the system's browser comes first
+    for (const std::string& Name : R.Present)
+      AddRecorder(Name);
 
     EXPECT_TRUE(TDRURL::OpenURL("http://example.org/"));
     EXPECT_EQ(ArgsOf(R.Expected), Args({"http://example.org/"}));
@@ -182,7 +195,7 @@ TEST_F(URLLauncher, ShellLinkRunsItsCommandInTheBackground) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(ReadFile(Out), Expected) << Link;
   }
-  EXPECT_EQ(Probes(), ""); // shell links need no opener
+  EXPECT_EQ(Probes(), "");                   // shell links need no opener
   EXPECT_TRUE(TDRURL::OpenURL("shell:   ")); // runs " &" alone; the shell's complaint is ignored
 }
 
@@ -201,8 +214,8 @@ TEST_F(URLLauncher, RunDetachedPassesTheArgumentVectorWithoutShell) {
 
 TEST_F(URLLauncher, DetachedProgramOutlivesTheCallAndIsNoChildOfOurs) {
   std::string PidFile = Temp / "pid", Release = Temp / "release", Done = Temp / "done";
-  AddScript("waiter", "PATH=/usr/bin:/bin\necho $$ > '" + PidFile + ".part'; mv '" + PidFile + ".part' '" + PidFile +
-                          "'\nfor i in $(seq 1 500); do [ -e '" + Release +
+  AddScript("waiter", "PATH=/usr/bin:/bin\necho $$ > '" + PidFile + ".part'; mv '" + PidFile +
+                          ".part' '" + PidFile + "'\nfor i in $(seq 1 500); do [ -e '" + Release +
                           "' ] && break; sleep 0.02; done\ntouch '" + Done + "'\n");
   auto Start = std::chrono::steady_clock::now();
   ASSERT_TRUE(TDRURL::RunDetached("waiter", {}));

@@ -30,8 +30,10 @@ public:
   }
   ~TTempDir() {
     for (const auto& [Name, Value] : Saved) {
-      if (Value) setenv(Name.c_str(), Value->c_str(), 1);
-      else unsetenv(Name.c_str());
+      if (Value)
+        setenv(Name.c_str(), Value->c_str(), 1);
+      else
+        unsetenv(Name.c_str());
     }
     std::error_code Ignored;
     std::filesystem::remove_all(Path, Ignored);

@@ -24,16 +24,19 @@ Strings StyledPage(const std::string& Title, const Strings& Body) {
         "</head>", "<body>", ""})
     Lines.push_back(Line);
   Lines.insert(Lines.end(), Body.begin(), Body.end());
-  for (const char* Line : {"", "</body>", "</html>"}) Lines.push_back(Line);
+  for (const char* Line : {"", "</body>", "</html>"})
+    Lines.push_back(Line);
   return Lines;
 }
 
 std::string AnchorLine(const TNode* Node) {
-  return "<a name=\"n" + std::to_string(Node->ID) + "\"></a> <!-- depth=" +
-         std::to_string(Node->Level) + " -->";
+  return "<a name=\"n" + std::to_string(Node->ID) +
+         "\"></a> <!-- depth=" + std::to_string(Node->Level) + " -->";
 }
 
-std::string N(const TNode* Node) { return std::to_string(Node->ID); }
+std::string N(const TNode* Node) {
+  return std::to_string(Node->ID);
+}
 
 } // namespace
 
@@ -57,15 +60,16 @@ TEST(TreeExporterText, WritesTheSubtreeInPreOrder) {
   TTreeExporter_Text Exporter;
   Exporter.StartNode = Root;
   Exporter.Convert();
-  const Strings Expected = {"",   "Top", "",  "", "intro  ", "", "[www.x.org]", "", "", "",
-                            "A",  "",    "a text", "", "", "A1", "", "", "",
-                            "B <&>", "", "b1", "b2", "", "", "C", "", ""};
+  const Strings Expected = {
+      "",   "Top", "", "", "intro  ", "", "[www.x.org]", "",   "", "", "A", "", "a text", "", "",
+      "A1", "",    "", "", "B <&>",   "", "b1",          "b2", "", "", "C", "", ""};
   EXPECT_EQ(Exporter.Lines.ToVector(), Expected);
 
   TTempDir Temp;
   Exporter.SaveToFile(Temp / "tree.txt");
   std::string File;
-  for (const std::string& Line : Expected) File += Line + "\n";
+  for (const std::string& Line : Expected)
+    File += Line + "\n";
   EXPECT_EQ(ReadFile(Temp / "tree.txt"), File);
 
   Exporter.StartNode = A; // a subtree: A and its child only
@@ -111,7 +115,8 @@ TEST(TreeExporterHTML, NestsTheBlocksAndLinksTheNodes) {
   TTestTree T;
   TNode* Root = T.Root("Top", "root text");
   TNode* Docs = T.Add(Root, "Docs", "");
-  TNode* Plans = T.Add(Docs, "Plans", "\r\n  \r\nsee [node://Top/Docs/Plans/Q1 <&>]\r\n\r\nend\r\n\t\r\n");
+  TNode* Plans =
+      T.Add(Docs, "Plans", "\r\n  \r\nsee [node://Top/Docs/Plans/Q1 <&>]\r\n\r\nend\r\n\t\r\n");
   TNode* Q1 = T.Add(Plans, "Q1 <&>", "[node:/top/docs]  and  [http://x.org]");
   TNode* Q2 = T.Add(Plans, "Q2", "[node://Top/Nowhere] [node:Top] [node:// Top/Docs]");
   TNode* Later = T.Add(Root, "Later  on", "");
@@ -122,51 +127,52 @@ TEST(TreeExporterHTML, NestsTheBlocksAndLinksTheNodes) {
   Exporter.Title = Plans->Title;
   Exporter.Convert();
   const std::string NotFound = "<a href=\"#n0\">Node not found</a>";
-  EXPECT_EQ(
-      Exporter.Output.ToVector(),
-      StyledPage("Plans", {
-                              "",
-                              AnchorLine(Plans),
-                              "<div class=\"lvnodecaption\">Plans</div>",
-                              "<div class=\"lvarticle\">",
-                              "see [<a href=\"#n" + N(Q1) + "\">Q1 <&></a>]<br>",
-                              "<br>",
-                              "end<br>",
-                              "</div>",
-                              "",
-                              "<div class=\"lvchildren\">",
-                              "",
-                              AnchorLine(Q1),
-                              "<div class=\"lvnodecaption\">Q1 <&></div>",
-                              "<div class=\"lvarticle\">",
-                              "[<a href=\"#n" + N(Docs) + "\">Docs</a>] &nbsp;and &nbsp;"
-                              "[<a href=\"http://x.org\">http://x.org</a>]<br>",
-                              "</div>",
-                              "",
-                              AnchorLine(Q2),
-                              "<div class=\"lvnodecaption\">Q2</div>",
-                              "<div class=\"lvarticle\">",
-                              "[" + NotFound + "] [node:Top] [" + NotFound + "]<br>",
-                              "</div>",
-                              "",
-                              "<div class=\"lvchildren\">",
-                              "",
-                              AnchorLine(T.Tree.FindNodeByPath("Top/Docs/Plans/Q2/Q2a")),
-                              "<div class=\"lvnodecaption\">Q2a</div>",
-                              "<div class=\"lvarticle\">",
-                              "[<a href=\"#n" + N(Later) + "\">Later &nbsp;on</a>]<br>",
-                              "</div>",
-                              "",
-                              "</div>",
-                              "",
-                              "</div>",
-                          }));
+  EXPECT_EQ(Exporter.Output.ToVector(),
+            StyledPage("Plans", {
+                                    "",
+                                    AnchorLine(Plans),
+                                    "<div class=\"lvnodecaption\">Plans</div>",
+                                    "<div class=\"lvarticle\">",
+                                    "see [<a href=\"#n" + N(Q1) + "\">Q1 <&></a>]<br>",
+                                    "<br>",
+                                    "end<br>",
+                                    "</div>",
+                                    "",
+                                    "<div class=\"lvchildren\">",
+                                    "",
+                                    AnchorLine(Q1),
+                                    "<div class=\"lvnodecaption\">Q1 <&></div>",
+                                    "<div class=\"lvarticle\">",
+                                    "[<a href=\"#n" + N(Docs) +
+                                        "\">Docs</a>] &nbsp;and &nbsp;"
+                                        "[<a href=\"http://x.org\">http://x.org</a>]<br>",
+                                    "</div>",
+                                    "",
+                                    AnchorLine(Q2),
+                                    "<div class=\"lvnodecaption\">Q2</div>",
+                                    "<div class=\"lvarticle\">",
+                                    "[" + NotFound + "] [node:Top] [" + NotFound + "]<br>",
+                                    "</div>",
+                                    "",
+                                    "<div class=\"lvchildren\">",
+                                    "",
+                                    AnchorLine(T.Tree.FindNodeByPath("Top/Docs/Plans/Q2/Q2a")),
+                                    "<div class=\"lvnodecaption\">Q2a</div>",
+                                    "<div class=\"lvarticle\">",
+                                    "[<a href=\"#n" + N(Later) + "\">Later &nbsp;on</a>]<br>",
+                                    "</div>",
+                                    "",
+                                    "</div>",
+                                    "",
+                                    "</div>",
+                                }));
   EXPECT_EQ(Plans->Level, 2u);
 
   TTempDir Temp;
   Exporter.SaveToFile(Temp / "plans.html");
   std::string File;
-  for (const std::string& Line : Exporter.Output.ToVector()) File += Line + "\n";
+  for (const std::string& Line : Exporter.Output.ToVector())
+    File += Line + "\n";
   EXPECT_EQ(ReadFile(Temp / "plans.html"), File);
 }
 
@@ -195,7 +201,8 @@ TEST(TreeExporterHTML, NodeLinks) {
       {"[node:/Top/A] [node://Top", "[node:/Top/A] [node://Top"},
       {"[node:/Top/A [node:/Top]", "[<a href=\"#n0\">Node not found</a>]"}, // link in a link
   };
-  for (const auto& [Line, Expected] : Rows) EXPECT_EQ(Converted(Line), Expected) << Line;
+  for (const auto& [Line, Expected] : Rows)
+    EXPECT_EQ(Converted(Line), Expected) << Line;
 }
 
 TEST(TreeExporters, MillionLevelsDeep) {

@@ -51,7 +51,7 @@ TEST(TreeSearch, FindsTitlesAndArticlesInTreeOrder) {
       {"STRASSE", F{}},
       {"straße", F{{"Ärger", false, true}}},
       {"padded title", F{{"  padded title  ", true, false}}},
-      {"title ", F{}},   // the title is trimmed before it is searched
+      {"title ", F{}}, // the title is trimmed before it is searched
       {" title", F{{"  padded title  ", true, false}}},
       {"", F{}},
       {"line\nsecond", F{}},
@@ -59,7 +59,8 @@ TEST(TreeSearch, FindsTitlesAndArticlesInTreeOrder) {
       {"due\nnext", F{}},
   };
   TTreeSearch Search;
-  for (const auto& [Text, Expected] : Rows) EXPECT_EQ(SearchFor(Search, Root, Text), Expected) << Text;
+  for (const auto& [Text, Expected] : Rows)
+    EXPECT_EQ(SearchFor(Search, Root, Text), Expected) << Text;
 }
 
 TEST(TreeSearch, SearchesOnlyTheStartNodesSubtree) {
@@ -74,11 +75,11 @@ TEST(TreeSearch, SearchesOnlyTheStartNodesSubtree) {
   TTreeSearch Search;
   using F = std::vector<Found>;
   EXPECT_EQ(SearchFor(Search, Root, "x"), (F{{"x root", true, false},
-                                       {"x A", true, false},
-                                       {"x A1", true, false},
-                                       {"x B", true, false},
-                                       {"x B1", true, false},
-                                       {"x C", true, false}}));
+                                             {"x A", true, false},
+                                             {"x A1", true, false},
+                                             {"x B", true, false},
+                                             {"x B1", true, false},
+                                             {"x C", true, false}}));
   EXPECT_EQ(SearchFor(Search, B, "x"), (F{{"x B", true, false}, {"x B1", true, false}}));
   EXPECT_EQ(SearchFor(Search, B1, "x"), (F{{"x B1", true, false}}));
 }
@@ -121,7 +122,8 @@ TEST(TreeSearch, CharactersThatLowerCaseToASCII) {
   TTreeSearch Search;
   EXPECT_EQ(SearchFor(Search, Root, "istanbul"),
             (F{{"İSTANBUL", true, false}, {"ISTANBUL", true, false}}));
-  EXPECT_EQ(SearchFor(Search, Root, "7 k"), (F{{"İSTANBUL", false, true}, {"ISTANBUL", false, true}}));
+  EXPECT_EQ(SearchFor(Search, Root, "7 k"),
+            (F{{"İSTANBUL", false, true}, {"ISTANBUL", false, true}}));
   EXPECT_EQ(SearchFor(Search, Root, "İstanbul"),
             (F{{"İSTANBUL", true, false}, {"ISTANBUL", true, false}}));
 }
@@ -144,9 +146,26 @@ TEST(TreeSearch, OnlyTwoCharactersOutsideASCIILowerCaseToASCII) {
 // texts: the results equal lower-casing every text and looking for the search
 // text in it.
 TEST(TreeSearch, AgreesWithLowerCasingEveryText) {
-  const char* Pieces[] = {"a",  "B",      "k",   "K",   "i",        "I",        " ",
-                          "\n", "é",      "É",   "ß",   "\xc4\xb0", "\xe2\x84\xaa", "Ω",
-                          "ω",  "\xc3",   "\x80", "日", "\xe2\x82", "\xf0\x9f\x8c\xb2"};
+  const char* Pieces[] = {"a",
+                          "B",
+                          "k",
+                          "K",
+                          "i",
+                          "I",
+                          " ",
+                          "\n",
+                          "é",
+                          "É",
+                          "ß",
+                          "\xc4\xb0",
+                          "\xe2\x84\xaa",
+                          "Ω",
+                          "ω",
+                          "\xc3",
+                          "\x80",
+                          "日",
+                          "\xe2\x82",
+                          "\xf0\x9f\x8c\xb2"};
   uint64_t State = 7;
   auto Next = [&State](uint32_t Bound) {
     State = State * 6364136223846793005ull + 1442695040888963407ull;
@@ -154,12 +173,14 @@ TEST(TreeSearch, AgreesWithLowerCasingEveryText) {
   };
   auto RandomText = [&](uint32_t MaxPieces) {
     std::string S;
-    for (uint32_t I = Next(MaxPieces + 1); I > 0; --I) S += Pieces[Next(std::size(Pieces))];
+    for (uint32_t I = Next(MaxPieces + 1); I > 0; --I)
+      S += Pieces[Next(std::size(Pieces))];
     return S;
   };
   TTestTree T;
   TNode* Root = T.Root(RandomText(6), RandomText(20));
-  for (int I = 0; I < 300; ++I) T.Add(Root, RandomText(6), RandomText(20));
+  for (int I = 0; I < 300; ++I)
+    T.Add(Root, RandomText(6), RandomText(20));
 
   TTreeSearch Search;
   for (int Round = 0; Round < 300; ++Round) {
