@@ -74,7 +74,7 @@ void CheckReader(TDRTextFile& Reader, std::string_view Data, const char* How) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   FuzzedDataProvider Input(Data, Size);
-  int32_t StartLine = Input.ConsumeIntegralInRange<int32_t>(-1, 6);
+  size_t StartLine = Input.ConsumeIntegralInRange<size_t>(0, 6);
   std::string Bytes = Input.ConsumeRemainingBytesAsString();
 
   TDRTextFile Clipboard;

@@ -21,8 +21,11 @@ out="$build/fuzz"
 mkdir -p "$out/corpus" "$out/artifacts" "$out/logs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
-# Targets write their files in a private folder, never in the real home.
-scratch=$(mktemp -d)
+# Targets write their files in a private folder, never in the real home; on a
+# memory file system when there is one, so the saves' fsync costs nothing.
+shm=/dev/shm
+[[ -d $shm && -w $shm ]] || shm=${TMPDIR:-/tmp}
+scratch=$(mktemp -d "$shm/lvfuzz.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 export TMPDIR="$scratch" HOME="$scratch"
 

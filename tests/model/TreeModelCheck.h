@@ -7,10 +7,11 @@
 // document again. The choices come from a TChoices source, so the same steps
 // run from a seeded generator (the unit test) and from fuzz input.
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <set>
+#include <unordered_set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -249,7 +250,10 @@ private:
     std::string Where = " node " + std::to_string(Index);
     int32_t Max = MaxID();
 
-    switch (Pick(15)) {
+    uint32_t Operation = Pick(15);
+    // Copies double subtrees: past a few hundred nodes they give way to deletions.
+    if ((Operation == 12 || Operation == 13) && Real.size() > MaxNodes) Operation = 9;
+    switch (Operation) {
     case 0: { // add a child (the node commands' "add child")
       TRefNode* Made = NewRef(R, RandomTitle(), RandomLines());
       RefAppend(R, Made);
@@ -365,10 +369,11 @@ private:
     }
     case 13: {
       // Copy and paste through the tree clipboard file.
-      TTreeClipboard::CopySubtree(Other);
+      TTreeClipboard Clipboard;
+      Clipboard.CopySubtree(Other);
       Expect(TTreeClipboard::HasData(), "a copied subtree is on the tree clipboard");
       RefCopy(R, OtherRef, true);
-      TNode* Pasted = TTreeClipboard::PasteSubtree(N);
+      TNode* Pasted = Clipboard.PasteSubtree(N);
       Expect(Pasted != nullptr && Pasted->Parent == N, "a pasted subtree becomes the last child");
       return "CopySubtree " + std::to_string(OtherIndex) + " PasteSubtree" + Where;
     }
@@ -384,36 +389,41 @@ private:
   // Compares the real tree below Root with the reference and checks its links,
   // levels and numbers; Stored compares the article lines as the file keeps them.
   void Verify(TNode* Root, TRefNode* RefTop, bool Stored, const std::string& When) {
-    Expect(Root != nullptr, "the tree has a root " + When);
-    Expect(!Root->Parent && !Root->NextSibling && Root->Level == 0,
-           "the root has no parent, no sibling and level 0 " + When);
-    std::set<const TNode*> Seen;
-    std::set<int32_t> IDs;
+    if (!Root) Broken("the tree has no root " + When);
+    if (Root->Parent || Root->NextSibling || Root->Level != 0)
+      Broken("the root has a parent, a sibling or a level " + When);
+    std::unordered_set<const TNode*> Seen;
+    std::vector<int32_t> IDs;
     std::vector<std::pair<TNode*, TRefNode*>> Stack{{Root, RefTop}};
     while (!Stack.empty()) {
       auto [N, R] = Stack.back();
       Stack.pop_back();
-      std::string Node = " (node titled '" + R->Title + "') " + When;
-      Expect(Seen.insert(N).second, "every node is reached once" + Node);
-      Expect(IDs.insert(N->ID).second, "node numbers are unique" + Node);
-      Expect(N->Tree == Root->Tree, "every node belongs to the tree" + Node);
-      Expect(N->Title == R->Title, "the title is '" + R->Title + "', not '" + N->Title + "'" + Node);
-      Expect(N->Article != nullptr, "every node has an article" + Node);
-      auto Lines = N->Article->Lines.ToVector();
-      Expect(Lines == (Stored ? AsStored(R->Lines) : R->Lines), "the article lines" + Node);
-      std::vector<std::pair<TNode*, TRefNode*>> Children;
+      auto Fail = [&](const std::string& What) {
+        Broken(What + " (node titled '" + R->Title + "', now '" + N->Title + "') " + When);
+      };
+      if (!Seen.insert(N).second) Fail("a node is reached twice");
+      IDs.push_back(N->ID);
+      if (N->Tree != Root->Tree) Fail("a node of another tree");
+      if (N->Title != R->Title) Fail("the title differs");
+      if (!N->Article) Fail("a node without article");
+      if (N->Article->Lines.ToVector() != (Stored ? AsStored(R->Lines) : R->Lines))
+        Fail("the article lines differ");
+      size_t First = Stack.size();
       size_t I = 0;
       for (TNode* C = N->FirstChild; C; C = C->NextSibling, ++I) {
-        Expect(I < R->Children.size(), "no extra child" + Node);
-        Expect(C->Parent == N, "a child's parent is the node it hangs under" + Node);
-        Expect(C->Level == N->Level + 1, "a child's level is its parent's plus one" + Node);
-        Expect(Seen.size() + Children.size() <= RefPool.size(), "the child chain ends" + Node);
-        Children.emplace_back(C, R->Children[I]);
+        if (I >= R->Children.size()) Fail("an extra child");
+        if (C->Parent != N) Fail("a child's parent link points elsewhere");
+        if (C->Level != N->Level + 1) Fail("a child's level is not its parent's plus one");
+        Stack.emplace_back(C, R->Children[I]);
       }
-      Expect(I == R->Children.size(), "no missing child" + Node);
-      Stack.insert(Stack.end(), Children.rbegin(), Children.rend());
+      if (I != R->Children.size()) Fail("a child is missing");
+      std::reverse(Stack.begin() + static_cast<long>(First), Stack.end());
     }
-    Expect(Root->Tree->MaxNodeID() == *IDs.rbegin(), "the tree knows its largest number " + When);
+    std::sort(IDs.begin(), IDs.end());
+    if (std::adjacent_find(IDs.begin(), IDs.end()) != IDs.end())
+      Broken("a node number is used twice " + When);
+    if (Root->Tree->MaxNodeID() != IDs.back())
+      Broken("the tree does not know its largest number " + When);
   }
 
   void SaveAndReload() {
@@ -424,6 +434,8 @@ private:
     Verify(Reloaded.Tree->Root, RefRoot, true, "after save and reload");
     Reloaded.Close();
   }
+
+  static constexpr size_t MaxNodes = 300;
 
   TChoices Choices;
   std::string Folder;
