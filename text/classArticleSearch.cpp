@@ -45,7 +45,11 @@ void TArticleSearch::SetFound(size_t Pos) {
     return;
   }
   FoundBytePos = static_cast<int32_t>(Pos + 1);
-  FoundCharPos = UTF8CharCount(std::string_view(Text).substr(0, Pos + 1));
+  // Characters that start in the first Pos + 1 bytes, measured in the whole text:
+  // a match that begins inside a character belongs to that character.
+  int32_t Count = 0;
+  for (size_t I = 0; I <= Pos; I += UTF8CharLength(Text, I)) ++Count;
+  FoundCharPos = Count;
 }
 
 bool TArticleSearch::FindNext() {

@@ -396,7 +396,8 @@ private:
     std::vector<int32_t> IDs;
     std::vector<std::pair<TNode*, TRefNode*>> Stack{{Root, RefTop}};
     while (!Stack.empty()) {
-      auto [N, R] = Stack.back();
+      TNode* N = Stack.back().first;
+      TRefNode* R = Stack.back().second;
       Stack.pop_back();
       auto Fail = [&](const std::string& What) {
         Broken(What + " (node titled '" + R->Title + "', now '" + N->Title + "') " + When);
