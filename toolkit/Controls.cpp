@@ -561,6 +561,40 @@ bool TWinControl::Focused() const {
   return InnerWidget() && gtk_widget_has_focus(InnerWidget());
 }
 
+// ---- GTK helpers ----------------------------------------------------------------
+
+GtkWidget* NewScrolledWindow(GtkWidget* Child) {
+  GtkWidget* Scroller = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(Scroller), GTK_SHADOW_IN);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(Scroller), GTK_POLICY_AUTOMATIC,
+                                 GTK_POLICY_AUTOMATIC);
+  gtk_container_add(GTK_CONTAINER(Scroller), Child);
+  gtk_widget_show(Child);
+  return Scroller;
+}
+
+int SelectedRow(GtkTreeView* View) {
+  GtkTreeModel* Model = nullptr;
+  GtkTreeIter Iter;
+  if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(View), &Model, &Iter)) return -1;
+  GtkTreePath* Path = gtk_tree_model_get_path(Model, &Iter);
+  const int Index = gtk_tree_path_get_indices(Path)[0];
+  gtk_tree_path_free(Path);
+  return Index;
+}
+
+void SelectRow(GtkTreeView* View, int Index) {
+  GtkTreeModel* Model = gtk_tree_view_get_model(View);
+  if (!Model || Index < 0 || Index >= gtk_tree_model_iter_n_children(Model, nullptr)) {
+    gtk_tree_selection_unselect_all(gtk_tree_view_get_selection(View));
+    return;
+  }
+  GtkTreePath* Path = gtk_tree_path_new_from_indices(Index, -1);
+  gtk_tree_view_set_cursor(View, Path, nullptr, FALSE);
+  gtk_tree_selection_select_path(gtk_tree_view_get_selection(View), Path);
+  gtk_tree_path_free(Path);
+}
+
 // ---- Keys ---------------------------------------------------------------------
 
 namespace {

@@ -297,6 +297,16 @@ private:
   bool FAligning = false;
 };
 
+// ---- GTK helpers ------------------------------------------------------------
+
+// A scrolled window with a sunken frame around Child, bars as needed.
+GtkWidget* NewScrolledWindow(GtkWidget* Child);
+// The selected row of a single-selection list view, -1 for none.
+int SelectedRow(GtkTreeView* View);
+// Selects row Index and makes it the cursor row; -1 (or a row that does not
+// exist) clears the selection.
+void SelectRow(GtkTreeView* View, int Index);
+
 // Translates a GDK key event into a virtual key code and shift state. Key is 0
 // for keys without a code (lone modifiers count: 16, 17, 18).
 void KeyFromEvent(const GdkEventKey* Event, uint16_t& Key, TShiftState& Shift);

@@ -69,14 +69,8 @@ void TListItem::TSubItems::Clear() {
 
 TListView::TListView(TComponent* AOwner) : TWinControl(AOwner) {
   FStore = gtk_list_store_new(1, G_TYPE_POINTER);
-  GtkWidget* Scroller = gtk_scrolled_window_new(nullptr, nullptr);
-  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(Scroller), GTK_SHADOW_IN);
-  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(Scroller), GTK_POLICY_AUTOMATIC,
-                                 GTK_POLICY_AUTOMATIC);
   GtkWidget* View = gtk_tree_view_new_with_model(GTK_TREE_MODEL(FStore));
-  gtk_container_add(GTK_CONTAINER(Scroller), View);
-  gtk_widget_show(View);
-  SetWidget(Scroller, View);
+  SetWidget(NewScrolledWindow(View), View);
   Connect(View, "button-press-event", G_CALLBACK(Pressed));
   SetBounds(0, 0, 250, 150);
 }
@@ -133,15 +127,7 @@ void TListView::EndUpdate() {
 }
 
 int TListView::ItemIndex() const {
-  if (!InnerWidget() || FUpdateCount) return -1;
-  GtkTreeIter Iter;
-  GtkTreeModel* Model = nullptr;
-  if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(View()), &Model, &Iter))
-    return -1;
-  GtkTreePath* Path = gtk_tree_model_get_path(Model, &Iter);
-  const int Index = gtk_tree_path_get_indices(Path)[0];
-  gtk_tree_path_free(Path);
-  return Index;
+  return InnerWidget() && !FUpdateCount ? SelectedRow(View()) : -1;
 }
 
 TListItem* TListView::Selected() const {
@@ -150,15 +136,7 @@ TListItem* TListView::Selected() const {
 }
 
 void TListView::SetItemIndex(int Value) {
-  if (!InnerWidget() || FUpdateCount) return;
-  GtkTreeSelection* Selection = gtk_tree_view_get_selection(View());
-  if (Value < 0 || Value >= Count()) {
-    gtk_tree_selection_unselect_all(Selection);
-    return;
-  }
-  GtkTreePath* Path = gtk_tree_path_new_from_indices(Value, -1);
-  gtk_tree_view_set_cursor(View(), Path, nullptr, FALSE);
-  gtk_tree_path_free(Path);
+  if (InnerWidget() && !FUpdateCount) SelectRow(View(), Value);
 }
 
 void TListView::ApplyFont() {

@@ -216,12 +216,9 @@ void TEdit::Changed(GtkEditable*, gpointer Data) {
 // ---- TMemo --------------------------------------------------------------------
 
 TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner), FLines(*this) {
-  GtkWidget* Scroller = gtk_scrolled_window_new(nullptr, nullptr);
-  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(Scroller), GTK_SHADOW_IN);
   GtkWidget* View = gtk_text_view_new();
   gtk_text_view_set_accepts_tab(GTK_TEXT_VIEW(View), TRUE);
-  gtk_container_add(GTK_CONTAINER(Scroller), View);
-  gtk_widget_show(View);
+  GtkWidget* Scroller = NewScrolledWindow(View);
   FBuffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(View));
   g_object_ref(FBuffer);
   SetWidget(Scroller, View);
@@ -593,19 +590,13 @@ void TListStoreItems::Clear() {
 TListBox::TListBox(TComponent* AOwner) : TWinControl(AOwner) {
   FStore = gtk_list_store_new(1, G_TYPE_STRING);
   FItems = std::make_unique<TListStoreItems>(FStore);
-  GtkWidget* Scroller = gtk_scrolled_window_new(nullptr, nullptr);
-  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(Scroller), GTK_SHADOW_IN);
-  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(Scroller), GTK_POLICY_AUTOMATIC,
-                                 GTK_POLICY_AUTOMATIC);
   GtkWidget* View = gtk_tree_view_new_with_model(GTK_TREE_MODEL(FStore));
   gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(View), FALSE);
   FRenderer = gtk_cell_renderer_text_new();
   g_object_set(FRenderer, "ypad", 0, nullptr);
   gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(View), -1, "", FRenderer, "text", 0,
                                               nullptr);
-  gtk_container_add(GTK_CONTAINER(Scroller), View);
-  gtk_widget_show(View);
-  SetWidget(Scroller, View);
+  SetWidget(NewScrolledWindow(View), View);
   Connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(View)), "changed",
           G_CALLBACK(SelectionChanged));
   SetBounds(0, 0, 100, 97);
@@ -616,29 +607,13 @@ TListBox::~TListBox() {
 }
 
 int TListBox::ItemIndex() const {
-  if (!InnerWidget()) return -1;
-  GtkTreeModel* Model = nullptr;
-  GtkTreeIter Iter;
-  GtkTreeSelection* Selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(InnerWidget()));
-  if (!gtk_tree_selection_get_selected(Selection, &Model, &Iter)) return -1;
-  GtkTreePath* Path = gtk_tree_model_get_path(Model, &Iter);
-  const int Index = gtk_tree_path_get_indices(Path)[0];
-  gtk_tree_path_free(Path);
-  return Index;
+  return InnerWidget() ? SelectedRow(GTK_TREE_VIEW(InnerWidget())) : -1;
 }
 
 void TListBox::SetItemIndex(int Value) {
   if (!InnerWidget()) return;
-  GtkTreeSelection* Selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(InnerWidget()));
   ++FProgramSelect;
-  if (Value < 0 || Value >= FItems->Count()) {
-    gtk_tree_selection_unselect_all(Selection);
-  } else {
-    GtkTreePath* Path = gtk_tree_path_new_from_indices(Value, -1);
-    gtk_tree_view_set_cursor(GTK_TREE_VIEW(InnerWidget()), Path, nullptr, FALSE);
-    gtk_tree_selection_select_path(Selection, Path);
-    gtk_tree_path_free(Path);
-  }
+  SelectRow(GTK_TREE_VIEW(InnerWidget()), Value);
   --FProgramSelect;
 }
 

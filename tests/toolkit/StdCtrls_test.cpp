@@ -239,8 +239,6 @@ TEST(TRadioButton, GroupedByParent) {
   A->SetParent(&Form);
   B->SetParent(&Form);
   C->SetParent(&Form);
-  auto* Panel = new TEdit(&Form); // any parent other than the form
-  (void)Panel;
   TForm Second(Application);
   Other->SetParent(&Second);
   for (TRadioButton* R : {A, B, C, Other})
