@@ -1,5 +1,6 @@
 #include "model/classArticle.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace {
@@ -23,6 +24,23 @@ size_t FindLineBreak(std::string_view Text, size_t Pos) {
 bool IsBlank(std::string_view Line) {
   for (char C : Line)
     if (static_cast<unsigned char>(C) > 32) return false;
+  return true;
+}
+
+// Removes the last lines of a text of CR LF ended lines while they are blank;
+// true when any was removed.
+bool DropTrailingBlankLines(std::string& Text, size_t& Count) {
+  size_t End = Text.size();
+  while (Count > 0) {
+    size_t LineStop = End - CRLF.size();
+    size_t PrevLF = LineStop == 0 ? std::string::npos : Text.rfind('\n', LineStop - 1);
+    size_t Start = PrevLF == std::string::npos ? 0 : PrevLF + 1;
+    if (!IsBlank(std::string_view(Text).substr(Start, LineStop - Start))) break;
+    End = Start;
+    --Count;
+  }
+  if (End == Text.size()) return false;
+  Text.resize(End);
   return true;
 }
 
@@ -124,19 +142,23 @@ void TArticleLines::SetText(std::string_view Text) {
 }
 
 void TArticleLines::DeleteTrailingBlankLines() {
-  size_t End = FText.size();
-  while (FCount > 0) {
-    size_t LineStop = End - CRLF.size();
-    size_t PrevLF = LineStop == 0 ? std::string::npos : FText.rfind('\n', LineStop - 1);
-    size_t Start = PrevLF == std::string::npos ? 0 : PrevLF + 1;
-    if (!IsBlank(std::string_view(FText).substr(Start, LineStop - Start))) break;
-    End = Start;
-    --FCount;
-  }
-  if (End != FText.size()) {
-    FText.resize(End);
-    Changed();
-  }
+  if (DropTrailingBlankLines(FText, FCount)) Changed();
+}
+
+void TArticleLinesBuilder::Add(std::string_view Line) {
+  assert(FindLineBreak(Line, 0) == std::string_view::npos);
+  FText.append(Line).append(CRLF);
+  ++FCount;
+}
+
+void TArticleLinesBuilder::DeleteTrailingBlankLines() { DropTrailingBlankLines(FText, FCount); }
+
+void TArticleLinesBuilder::MoveTo(TArticleLines& Lines) {
+  Lines.FText.assign(FText);
+  Lines.FCount = FCount;
+  Lines.Changed();
+  FText.clear();
+  FCount = 0;
 }
 
 std::vector<std::string> TArticleLines::ToVector() const {

@@ -47,6 +47,7 @@ public:
   const_iterator end() const;
 
 private:
+  friend class TArticleLinesBuilder;
   void AppendSplit(std::string_view Text, bool FinalBreakEndsLine);
   const std::vector<size_t>& LineStarts() const;
   void Changed() { FLineStarts.reset(); }
@@ -81,6 +82,21 @@ private:
   const_iterator(const std::string* Text, size_t Pos) : FText(Text), FPos(Pos) {}
   const std::string* FText = nullptr;
   size_t FPos = 0;
+};
+
+// Collects lines read from a file (which never hold a line break) in a reused
+// buffer and hands them to an article in one piece, so that every article's
+// text is allocated once and at its final size.
+class TArticleLinesBuilder {
+public:
+  void Add(std::string_view Line);
+  void DeleteTrailingBlankLines();
+  // Replaces the lines of Lines with the collected ones and starts afresh.
+  void MoveTo(TArticleLines& Lines);
+
+private:
+  std::string FText;
+  size_t FCount = 0;
 };
 
 class TArticles;

@@ -6,6 +6,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "model/Exceptions.h"
 #include "model/UTF8Case.h"
@@ -16,13 +19,27 @@ namespace {
 
 constexpr size_t BufferSize = 1 << 20;
 constexpr std::string_view LineEnd = "\r\n";
-constexpr size_t Unknown = SIZE_MAX;
+constexpr size_t BlockSize = 16;
 
 [[noreturn]] void RaiseNotOpen() { throw EInOutError("File not open"); }
 
-size_t FindByte(const char* Buffer, size_t From, size_t End, char Byte) {
-  const void* Found = std::memchr(Buffer + From, Byte, End - From);
-  return Found ? static_cast<size_t>(static_cast<const char*>(Found) - Buffer) : End;
+// Position of the first CR or LF in Buffer[From, End), or End. The buffer has
+// BlockSize readable bytes after End, so whole blocks may be compared.
+size_t FindLineBreak(const char* Buffer, size_t From, size_t End) {
+#if defined(__SSE2__)
+  const __m128i CR = _mm_set1_epi8('\r'), LF = _mm_set1_epi8('\n');
+  for (size_t I = From; I < End; I += BlockSize) {
+    __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Buffer + I));
+    unsigned Hits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(Bytes, CR), _mm_cmpeq_epi8(Bytes, LF))));
+    if (Hits) return std::min(End, I + static_cast<size_t>(__builtin_ctz(Hits)));
+  }
+  return End;
+#else
+  for (size_t I = From; I < End; ++I)
+    if (Buffer[I] == '\r' || Buffer[I] == '\n') return I;
+  return End;
+#endif
 }
 
 } // namespace
@@ -63,9 +80,8 @@ void TLumivexFile::OpenRead(const std::string& AFileName) {
     EndOpen();
     return;
   }
-  FBuffer.reset(new char[BufferSize]);
+  FBuffer.reset(new char[BufferSize + BlockSize]());
   FPos = FEnd = 0;
-  FNextLF = FNextCR = Unknown;
   FSkipLF = false;
   Reading = true;
   Writing = false;
@@ -119,7 +135,6 @@ bool TLumivexFile::Fill() {
     }
     FPos = 0;
     FEnd = static_cast<size_t>(Count);
-    FNextLF = FNextCR = Unknown;
     if (FEnd == 0) return false;
     if (FSkipLF) {
       FSkipLF = false;
@@ -144,9 +159,7 @@ std::string_view TLumivexFile::ReadLineView() {
       return Long ? std::string_view(FLongLine) : std::string_view();
     }
     const char* Buffer = FBuffer.get();
-    if (FNextLF == Unknown || FNextLF < FPos) FNextLF = FindByte(Buffer, FPos, FEnd, '\n');
-    if (FNextCR == Unknown || FNextCR < FPos) FNextCR = FindByte(Buffer, FPos, std::min(FNextLF, FEnd), '\r');
-    size_t Stop = std::min(FNextLF, FNextCR);
+    size_t Stop = FindLineBreak(Buffer, FPos, FEnd);
     if (Stop == FEnd) { // the line goes on in the next block
       if (!Long) FLongLine.clear();
       FLongLine.append(Buffer + FPos, FEnd - FPos);

@@ -75,7 +75,6 @@ private:
   int FHandle = -1;
   std::unique_ptr<char[]> FBuffer;
   size_t FPos = 0, FEnd = 0;
-  size_t FNextLF = 0, FNextCR = 0; // where the next LF and CR are, as far as searched
   bool FSkipLF = false;            // the last line ended with a CR at the buffer's end
   std::string FLongLine;           // a line that did not fit in the buffer
   std::string FOut;

@@ -1,5 +1,6 @@
 #include "model/classTree.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "model/Exceptions.h"
@@ -511,19 +512,127 @@ void TNodeList::RelinkChildren(TNode* Node) const {
     Items[I]->NextSibling = I + 1 < Items.size() ? Items[I + 1] : nullptr;
 }
 
+namespace {
+
+// Counts over positions 0..Size-1 (a Fenwick tree).
+class TCounter {
+public:
+  explicit TCounter(size_t Size) : FCounts(Size + 1, 0) {}
+  void Add(size_t Index, int Delta) {
+    for (size_t I = Index + 1; I < FCounts.size(); I += I & (~I + 1)) FCounts[I] += Delta;
+  }
+  // Sum over positions below Index.
+  int64_t Before(size_t Index) const {
+    int64_t Sum = 0;
+    for (size_t I = Index; I > 0; I -= I & (~I + 1)) Sum += FCounts[I];
+    return Sum;
+  }
+  // The position of the (Rank+1)-th position whose count is 1.
+  size_t Find(int64_t Rank) const {
+    size_t Position = 0, Step = 1;
+    while (Step * 2 < FCounts.size()) Step *= 2;
+    for (; Step > 0; Step /= 2)
+      if (Position + Step < FCounts.size() && FCounts[Position + Step] <= Rank) {
+        Position += Step;
+        Rank -= FCounts[Position];
+      }
+    return Position;
+  }
+
+private:
+  std::vector<int64_t> FCounts;
+};
+
+// The order of one group of equal keys after the exchange sort. Each member is
+// appended to the group's end when it is reached; every later item with a
+// smaller key turns the group by one (its first member moves to its end).
+// Members: the positions of the group's items in input order; Turns[A]: how
+// many smaller items come after member A and before the next member (or the end).
+std::vector<size_t> OrderOfGroup(const std::vector<size_t>& Members,
+                                 const std::vector<int64_t>& Turns) {
+  // Kept as a ring with a head: appending inserts right before the head.
+  size_t Count = Members.size();
+  std::vector<size_t> InsertAt(Count);
+  size_t Head = 0;
+  for (size_t A = 0; A < Count; ++A) {
+    InsertAt[A] = Head;
+    size_t Size = A + 1;
+    Head = (Head + 1) % Size;
+    Head = static_cast<size_t>((static_cast<int64_t>(Head) + Turns[A]) % static_cast<int64_t>(Size));
+  }
+  // Later inserts push earlier members right: place them from the last insert back.
+  TCounter Free(Count);
+  for (size_t I = 0; I < Count; ++I) Free.Add(I, 1);
+  std::vector<size_t> Ring(Count);
+  for (size_t A = Count; A-- > 0;) {
+    size_t Slot = Free.Find(static_cast<int64_t>(InsertAt[A]));
+    Ring[Slot] = Members[A];
+    Free.Add(Slot, -1);
+  }
+  std::vector<size_t> Order;
+  Order.reserve(Count);
+  for (size_t I = 0; I < Count; ++I) Order.push_back(Ring[(Head + I) % Count]);
+  return Order;
+}
+
+} // namespace
+
+// The exchange sort: for every item I, for every J < I, items I and J change
+// places when item I sorts before item J. Its result (including the order it
+// gives equal titles) is computed here in O(n log n) instead of O(n^2).
 bool TNodeList::SortByTitle() {
-  // The exchange sort below decides the order of equal titles; the keys are
-  // lower-cased once instead of at every comparison.
+  size_t Count = Items.size();
   std::vector<std::string> Keys;
-  Keys.reserve(Items.size());
+  Keys.reserve(Count);
   for (TNode* Node : Items) Keys.push_back(UTF8LowerCase(Node->Title));
   bool Changed = false;
-  for (size_t I = 0; I < Items.size(); ++I)
-    for (size_t J = 0; J < I; ++J)
-      if (Keys[I] < Keys[J]) {
-        std::swap(Keys[I], Keys[J]);
-        std::swap(Items[I], Items[J]);
-        Changed = true;
+  for (size_t I = 1; I < Count && !Changed; ++I) Changed = Keys[I] < Keys[I - 1];
+  if (!Changed) return false;
+
+  // Items by key, equal keys in input order; Rank numbers the distinct keys.
+  std::vector<size_t> ByKey(Count);
+  for (size_t I = 0; I < Count; ++I) ByKey[I] = I;
+  std::stable_sort(ByKey.begin(), ByKey.end(),
+                   [&](size_t A, size_t B) { return Keys[A] < Keys[B]; });
+  std::vector<size_t> Rank(Count);
+  size_t Ranks = 0;
+  for (size_t K = 0; K < Count; ++K) {
+    if (K > 0 && Keys[ByKey[K]] != Keys[ByKey[K - 1]]) ++Ranks;
+    Rank[ByKey[K]] = Ranks;
+  }
+  ++Ranks;
+
+  // Smaller[I]: items before I with a smaller key; SmallerInAll[R]: items with a
+  // key below rank R.
+  std::vector<int64_t> Smaller(Count);
+  TCounter Seen(Ranks);
+  for (size_t I = 0; I < Count; ++I) {
+    Smaller[I] = Seen.Before(Rank[I]);
+    Seen.Add(Rank[I], 1);
+  }
+
+  std::vector<TNode*> Sorted;
+  Sorted.reserve(Count);
+  std::vector<size_t> Members;
+  std::vector<int64_t> Turns;
+  for (size_t K = 0; K < Count;) {
+    size_t End = K + 1;
+    while (End < Count && Rank[ByKey[End]] == Rank[ByKey[K]]) ++End;
+    if (End - K == 1) {
+      Sorted.push_back(Items[ByKey[K]]);
+    } else {
+      int64_t SmallerInAll = Seen.Before(Rank[ByKey[K]]);
+      Members.assign(ByKey.begin() + static_cast<std::ptrdiff_t>(K),
+                     ByKey.begin() + static_cast<std::ptrdiff_t>(End));
+      Turns.resize(Members.size());
+      for (size_t A = 0; A < Members.size(); ++A) {
+        int64_t Until = A + 1 < Members.size() ? Smaller[Members[A + 1]] : SmallerInAll;
+        Turns[A] = Until - Smaller[Members[A]];
       }
-  return Changed;
+      for (size_t Index : OrderOfGroup(Members, Turns)) Sorted.push_back(Items[Index]);
+    }
+    K = End;
+  }
+  Items = std::move(Sorted);
+  return true;
 }

@@ -139,7 +139,7 @@ void TZNTDatabase::ReadNodeHeader(TLumivexFile& File, TPendingValues& Pending, i
 }
 
 void TZNTDatabase::ReadNodeBody(TLumivexFile& File, TNode* Node, const TPendingValues& Pending,
-                                int64_t& Position) {
+                                TArticleLinesBuilder& ArticleText, int64_t& Position) {
   if (File.Eof()) return;
   std::string_view Title = File.ReadLineView();
   Position += static_cast<int64_t>(Title.size()) + 2;
@@ -154,30 +154,31 @@ void TZNTDatabase::ReadNodeBody(TLumivexFile& File, TNode* Node, const TPendingV
   }
   Node->TitleEncoding = Pending.TitleEncoding;
   Node->Article->Encoding = Pending.ArticleEncoding;
-  TArticleLines& Lines = Node->Article->Lines;
   while (!File.Eof()) {
     std::string_view Line = File.ReadLineView();
     Position += static_cast<int64_t>(Line.size()) + 2;
     if (Line == EndNodeMarker) break;
-    Lines.Add(Line);
+    ArticleText.Add(Line);
   }
-  Lines.DeleteTrailingBlankLines();
+  ArticleText.DeleteTrailingBlankLines();
+  ArticleText.MoveTo(Node->Article->Lines);
 }
 
 void TZNTDatabase::ReadTree(TLumivexFile& File) {
   const std::string Message = "Reading: " + NameWithoutFolder(FileName);
   int64_t Position = 0;
   TPendingValues Pending;
+  TArticleLinesBuilder ArticleText;
   TNode* Root = Tree->Root;
   ReadNodeHeader(File, Pending, Position);
-  ReadNodeBody(File, Root, Pending, Position);
+  ReadNodeBody(File, Root, Pending, ArticleText, Position);
   DoProgress(Position, FileSize, Message);
 
   TNode* Previous = Root;
   while (!File.Eof()) {
     std::unique_ptr<TNode> Node(NewNodeWithArticle(false));
     ReadNodeHeader(File, Pending, Position);
-    ReadNodeBody(File, Node.get(), Pending, Position);
+    ReadNodeBody(File, Node.get(), Pending, ArticleText, Position);
     DoProgress(Position, FileSize, Message);
     // The level read only chooses the parent: climb from the previous node while
     // the new level is not deeper. The child passed on the way is the parent's

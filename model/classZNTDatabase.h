@@ -86,5 +86,5 @@ private:
   TNode* NewNodeWithArticle(bool AsRoot);
   void ReadNodeHeader(TLumivexFile& File, TPendingValues& Pending, int64_t& Position);
   void ReadNodeBody(TLumivexFile& File, TNode* Node, const TPendingValues& Pending,
-                    int64_t& Position);
+                    TArticleLinesBuilder& ArticleText, int64_t& Position);
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "model/Exceptions.h"
 
 namespace {
@@ -278,4 +280,44 @@ TEST_F(TreeFixture, SortingAllLevelsReachesGrandchildren) {
   EXPECT_EQ(ChildTitles(A1), (Strings{"y", "z"}));
   EXPECT_FALSE(Root->SortSubtree());
   EXPECT_FALSE(A->TitleLessThan(nullptr));
+}
+
+TEST_F(TreeFixture, SortingMatchesTheExchangeSortOnRandomTitles) {
+  std::mt19937 Random(99);
+  const Strings Alphabet = {"a", "A", "b", "B", "c", "é", "É", "ab", "Ab"};
+  for (int Round = 0; Round < 3000; ++Round) {
+    size_t Count = Random() % 14;
+    size_t Kinds = 1 + Random() % Alphabet.size();
+    TNode* Root = Tree.NewRoot();
+    std::vector<TNode*> Expected;
+    for (size_t I = 0; I < Count; ++I) Expected.push_back(Add(Root, Alphabet[Random() % Kinds]));
+    // The exchange sort exactly as described, on the nodes themselves.
+    bool ExpectedChanged = false;
+    for (size_t I = 0; I < Count; ++I)
+      for (size_t J = 0; J < I; ++J)
+        if (Expected[I]->TitleLessThan(Expected[J])) {
+          std::swap(Expected[I], Expected[J]);
+          ExpectedChanged = true;
+        }
+    EXPECT_EQ(Root->SortChildren(), ExpectedChanged);
+    std::vector<TNode*> Result;
+    for (TNode* C = Root->FirstChild; C; C = C->NextSibling) Result.push_back(C);
+    EXPECT_EQ(Result, Expected) << "round " << Round;
+  }
+}
+
+TEST_F(TreeFixture, SortingManyChildrenIsQuick) {
+  TNode* Root = Tree.NewRoot();
+  std::mt19937 Random(5);
+  TNode* Last = Root->AddChild();
+  for (int I = 0; I < 200000; ++I) {
+    Last = Last->InsertSiblingAfter();
+    Last->Title = std::to_string(Random() % 50000);
+  }
+  EXPECT_TRUE(Root->SortChildren());
+  std::string Previous;
+  for (TNode* C = Root->FirstChild; C; C = C->NextSibling) {
+    EXPECT_LE(Previous, C->Title);
+    Previous = C->Title;
+  }
 }
