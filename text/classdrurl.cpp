@@ -14,10 +14,6 @@ constexpr const char* BrowserAlternative = "/etc/alternatives/x-www-browser";
 constexpr const char* DesktopOpeners[] = {"kde-open", "gnome-open", "xdg-open"};
 constexpr const char* Browsers[] = {"firefox", "konqueror", "opera", "mozilla"};
 
-bool StartsWith(std::string_view S, std::string_view Prefix) {
-  return S.substr(0, Prefix.size()) == Prefix;
-}
-
 std::string LowerTrimmed(std::string_view Link) {
   return ASCIILowerCase(TrimControls(Link));
 }
@@ -31,30 +27,30 @@ void DetachFromSession(gpointer) {
 } // namespace
 
 bool TDRURL::IsShellLink(std::string_view Link) {
-  return StartsWith(LowerTrimmed(Link), "shell:");
+  return LowerTrimmed(Link).starts_with("shell:");
 }
 
 bool TDRURL::IsNodeLink(std::string_view Link) {
-  return StartsWith(LowerTrimmed(Link), "node:");
+  return LowerTrimmed(Link).starts_with("node:");
 }
 
 std::string TDRURL::StripLinkScheme(std::string_view Link) {
   std::string_view Trimmed = TrimControls(Link);
   std::string Lower = ASCIILowerCase(Trimmed);
   for (std::string_view Scheme : {"shell://", "shell:", "node://", "node:"})
-    if (StartsWith(Lower, Scheme)) return std::string(Trimmed.substr(Scheme.size()));
+    if (Lower.starts_with(Scheme)) return std::string(Trimmed.substr(Scheme.size()));
   return std::string(Link);
 }
 
 bool TDRURL::OpenURL(std::string_view URL) {
   std::string Address(URL);
-  if (StartsWith(ASCIILowerCase(Address), "www.")) Address = "http://" + Address;
+  if (ASCIILowerCase(Address).starts_with("www.")) Address = "http://" + Address;
   if (IsShellLink(Address)) {
     RunShell(std::string(TrimControls(StripLinkScheme(Address))) + " &");
     return true;
   }
   // An opener would take such an address for one of its options.
-  if (StartsWith(Address, "-")) return false;
+  if (Address.starts_with("-")) return false;
   std::string Opener = FindOpener();
   if (Opener.empty()) return false;
   RunDetached(Opener, {Address});
