@@ -2,6 +2,8 @@
 
 #include "bench/FileBytes.h"
 #include "model/classZNTDatabase.h"
+#include "text/classTreeExporter_HTML.h"
+#include "text/classTreeExporter_Text.h"
 #include "text/classTreeSearch.h"
 
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <spawn.h>
 #include <stdexcept>
+#include <type_traits>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,6 +64,27 @@ void MeasureTreeSearch(const TZNTDatabase& Db, const GeneratedDocument& Doc, con
       {"tree search (word in 1% of nodes)", Seconds, "memmem word find", SearchTarget, 0});
 }
 
+// Convert and save, as the subtree export commands do, from the root.
+template <class Exporter>
+void MeasureExport(const TZNTDatabase& Db, const GeneratedDocument& Doc, const TimingPlan& Plan,
+                   const char* Name, SizeResult& R) {
+  Exporter Export;
+  std::string Target = Doc.FileName + ".export";
+  double Seconds = MedianSeconds(
+      Plan, [&] { fs::remove(Target); },
+      [&] {
+        Export.StartNode = Db.Tree->Root;
+        if constexpr (std::is_same_v<Exporter, TTreeExporter_HTML>)
+          Export.Title = Db.Tree->Root->Title;
+        Export.Convert();
+        Export.SaveToFile(Target);
+      },
+      [] {});
+  Require(FileSizeOf(Target) > Doc.FileSize / 2, std::string(Name) + " wrote too little");
+  fs::remove(Target);
+  R.Rows.push_back({Name, Seconds, "read() whole file", 0, LinearTarget});
+}
+
 } // namespace
 
 void MeasureDocumentOperations(const GeneratedDocument& Doc, const TimingPlan& Plan,
@@ -73,6 +97,8 @@ void MeasureDocumentOperations(const GeneratedDocument& Doc, const TimingPlan& P
   MeasureSave(Db, Doc, Plan, R);
   MeasureCopy(Db, Doc, Plan, R);
   MeasureTreeSearch(Db, Doc, Plan, R);
+  MeasureExport<TTreeExporter_HTML>(Db, Doc, Plan, "export subtree as HTML", R);
+  MeasureExport<TTreeExporter_Text>(Db, Doc, Plan, "export subtree as text", R);
   Db.Close();
 }
 
