@@ -16,8 +16,10 @@ size_t LineEnd(const std::string& Text, size_t Pos) {
 // The first CR or LF at or after Pos, or npos. One pass over the bytes:
 // find_first_of tests every byte against the set with a call of its own.
 size_t FindLineBreak(std::string_view Text, size_t Pos) {
-  for (size_t I = Pos; I < Text.size(); ++I)
-    if (Text[I] == '\n' || Text[I] == '\r') return I;
+  for (size_t I = Pos; I < Text.size(); ++I) {
+    unsigned char C = static_cast<unsigned char>(Text[I]);
+    if (C <= '\r' && (C == '\n' || C == '\r')) return I;
+  }
   return std::string_view::npos;
 }
 
@@ -132,6 +134,12 @@ void TArticleLines::Clear() {
 void TArticleLines::Assign(const TArticleLines& Other) {
   FText = Other.FText;
   FCount = Other.FCount;
+  Changed();
+}
+
+void TArticleLines::AddLines(const TArticleLines& Other) {
+  FText += Other.FText;
+  FCount += Other.FCount;
   Changed();
 }
 

@@ -31,6 +31,8 @@ public:
   void Delete(size_t Index);
   void Clear();
   void Assign(const TArticleLines& Other);
+  // Appends every line of Other (whose lines hold no line break already).
+  void AddLines(const TArticleLines& Other);
 
   // Every line followed by CR LF, the last line included; empty without lines.
   const std::string& GetText() const { return FText; }

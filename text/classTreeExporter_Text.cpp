@@ -15,9 +15,7 @@ void TTreeExporter_Text::ExportNode(const TNode* Node) {
     Lines.Add("");
     Lines.Add(N->Title);
     Lines.Add("");
-    if (N->Article)
-      for (std::string_view Line : N->Article->Lines)
-        Lines.Add(Line);
+    if (N->Article) Lines.AddLines(N->Article->Lines);
     Lines.Add("");
   });
 }

@@ -3,6 +3,18 @@
 #include "model/UTF8Case.h"
 #include "text/classarticleoperator.h"
 
+namespace {
+
+// Whether two blanks follow each other somewhere in Line (a byte loop: blanks
+// are too common for a memchr-driven search).
+bool HasDoubleBlank(std::string_view Line) {
+  for (size_t I = 1; I < Line.size(); ++I)
+    if (Line[I] == ' ' && Line[I - 1] == ' ') return true;
+  return false;
+}
+
+} // namespace
+
 void TLVConverter_HTML::Convert() {
   ClearOutput();
   WriteHeader();
@@ -66,6 +78,7 @@ std::string TLVConverter_HTML::Anchor(std::string_view Href, std::string_view Te
 }
 
 void TLVConverter_HTML::ConvertBracketLinks(std::string_view Prefix, std::string& Line) {
+  if (Line.find('[') == std::string::npos) return;
   bool IsWWW = ASCIILowerCase(Prefix) == "[www.";
   ReplaceBracketedLinks(Line, Prefix, [IsWWW](std::string_view Inner) {
     std::string_view LinkText = TrimControls(Inner);
@@ -100,6 +113,7 @@ bool TLVConverter_HTML::ReplaceBracketedLinks(std::string& Line, std::string_vie
 }
 
 void TLVConverter_HTML::ConvertSpaces(std::string& Line) {
+  if (!HasDoubleBlank(Line)) return; // nothing to convert
   std::string Result;
   Result.reserve(Line.size());
   bool InTag = false, PreviousWasBlank = false, LastWasNbsp = false;

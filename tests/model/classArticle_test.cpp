@@ -37,6 +37,17 @@ TEST(Article, SetTextSplitsAtEveryLineBreak) {
   }
 }
 
+TEST(Article, AddLinesAppendsAnotherListsLines) {
+  TArticleLines Into, From;
+  Into.Add("a");
+  From.SetText("b\n\nc");
+  Into.AddLines(From);
+  EXPECT_EQ(Into.ToVector(), (std::vector<std::string>{"a", "b", "", "c"}));
+  EXPECT_EQ(Into[3], "c");
+  Into.AddLines(TArticleLines());
+  EXPECT_EQ(Into.Count(), 4u);
+}
+
 TEST(Article, LinesCanBeEditedByIndex) {
   TArticleLines L;
   L.SetText("one\ntwo\nthree");
