@@ -12,6 +12,16 @@ template <class T> void Erase(std::vector<T*>& List, const void* Item) {
   List.erase(std::remove(List.begin(), List.end(), Item), List.end());
 }
 
+// The window of this program that has the keyboard focus, or null.
+GtkWindow* ActiveWindow() {
+  GtkWindow* Found = nullptr;
+  GList* Toplevels = gtk_window_list_toplevels();
+  for (GList* L = Toplevels; L && !Found; L = L->next)
+    if (gtk_window_is_active(GTK_WINDOW(L->data))) Found = GTK_WINDOW(L->data);
+  g_list_free(Toplevels);
+  return Found;
+}
+
 } // namespace
 
 // ---- TForm --------------------------------------------------------------------
@@ -452,6 +462,12 @@ TApplication::~TApplication() {
   Application = nullptr;
 }
 
+TForm* TApplication::ActiveForm() const {
+  GtkWindow* Window = ActiveWindow();
+  if (Window && !TForm::FromWindow(Window)) return nullptr;
+  return FActiveForm;
+}
+
 void TApplication::Run() {
   if (FMainForm) FMainForm->Show();
   while (!FTerminated)
@@ -525,10 +541,7 @@ void TApplication::EndSession() {
 gboolean TApplication::CheckDeactivated(gpointer Data) {
   auto* Self = static_cast<TApplication*>(Data);
   Self->FDeactivateSource = 0;
-  const auto& Forms = Screen->Forms();
-  const bool AnyActive =
-      std::any_of(Forms.begin(), Forms.end(), [](TForm* Form) { return Form->Active(); });
-  if (!AnyActive && Self->OnDeactivate) SafeCall([Self] { Self->OnDeactivate(Self); });
+  if (!ActiveWindow() && Self->OnDeactivate) SafeCall([Self] { Self->OnDeactivate(Self); });
   return G_SOURCE_REMOVE;
 }
 
@@ -571,6 +584,8 @@ void FreeModalStart(gpointer Data) {
 
 void RunModalLoop(GtkWindow* Window, const std::function<bool()>& Finished) {
   g_object_ref(Window);
+  // Presenting a hidden window only shows it; a shown one also gets the focus.
+  gtk_widget_show(GTK_WIDGET(Window));
   gtk_window_present(Window);
   guint Source = 0;
   if (Application && Application->OnModalLoop) {

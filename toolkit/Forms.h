@@ -204,8 +204,9 @@ public:
 
   TForm* MainForm() const { return FMainForm; }
   void SetMainForm(TForm* Form) { FMainForm = Form; }
-  // The form that had the keyboard focus last.
-  TForm* ActiveForm() const { return FActiveForm; }
+  // The form that had the keyboard focus last; null while another window of
+  // the program (a message box, a file dialog) has it.
+  TForm* ActiveForm() const;
 
   // Minimizes every shown form; Restore brings them back.
   void Minimize();

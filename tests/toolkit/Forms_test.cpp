@@ -509,3 +509,38 @@ TEST(TForm, ShowHideResizeEvents) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TApplication, NoActiveFormWhileAnotherWindowOfTheProgramHasTheFocus) {
+  TForm Form(Application);
+  Form.Show();
+  PumpEvents();
+  EXPECT_EQ(Application->ActiveForm(), &Form);
+  int Deactivations = 0;
+  Application->OnDeactivate = [&](TObject*) { ++Deactivations; };
+  GtkWidget* Box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
+                                          GTK_BUTTONS_OK, "%s", "Message");
+  bool Answered = false;
+  g_signal_connect(Box, "response", G_CALLBACK(+[](GtkDialog*, gint, gpointer Flag) {
+                     *static_cast<bool*>(Flag) = true;
+                   }),
+                   &Answered);
+  TForm* SeenActive = &Form;
+  AnswerNextModal([&](GtkWindow* Window) {
+    PumpEvents();
+    SeenActive = Application->ActiveForm();
+    ClickWidget(FindButton(GTK_WIDGET(Window), "OK"));
+  });
+  RunModalLoop(GTK_WINDOW(Box), [&] { return Answered; });
+  gtk_widget_destroy(Box);
+  EXPECT_EQ(SeenActive, nullptr);
+  EXPECT_EQ(LastModal().Text, "Message");
+  Form.BringToFront();
+  PumpEvents();
+  EXPECT_EQ(Application->ActiveForm(), &Form);
+  EXPECT_EQ(Deactivations, 0);
+  Application->OnDeactivate = nullptr;
+}
+
+} // namespace
