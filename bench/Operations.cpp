@@ -21,7 +21,7 @@ extern char** environ;
 
 namespace {
 
-constexpr double LoadTarget = 8, SaveTarget = 3, SearchTarget = 8, LinearTarget = 1.5;
+constexpr double LoadTarget = 8, SaveTarget = 3, SearchTarget = 8;
 
 void Require(bool Condition, const std::string& What) {
   if (!Condition) throw std::logic_error(What);

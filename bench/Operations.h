@@ -5,10 +5,16 @@
 #include "bench/Report.h"
 #include "bench/Timing.h"
 
+inline constexpr double LinearTarget = 1.5; // growth of the time per node
+
 // Load, save, whole-tree copy, tree search and the subtree exports; each row
 // names its baseline and its target.
 void MeasureDocumentOperations(const GeneratedDocument& Doc, const TimingPlan& Plan,
                                SizeResult& Result);
+
+// Filling the toolkit's tree view from the loaded tree the way the main
+// window does it (needs a display and the application object).
+void MeasureTreeView(const GeneratedDocument& Doc, const TimingPlan& Plan, SizeResult& Result);
 
 // Peak resident memory of a load, measured in a fresh child process so that the
 // sizes measured before do not count.

@@ -8,6 +8,7 @@
 #include "bench/Operations.h"
 #include "bench/Report.h"
 #include "bench/Timing.h"
+#include "toolkit/Forms.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -114,6 +115,7 @@ SizeResult MeasureSize(std::uint64_t Nodes, const Options& O, bool HaveDisplay) 
   else
     R.Notes.push_back("no display: the tree view rows were not measured (run under xvfb-run)");
   MeasureDocumentOperations(Doc, O.Plan, R);
+  if (HaveDisplay) MeasureTreeView(Doc, O.Plan, R);
   R.Memory = MeasureLoadMemory(R.FileName);
   R.HasMemory = true;
 
@@ -125,6 +127,7 @@ int Run(int Argc, char** Argv) {
   if (Argc == 2 && std::string(Argv[1]).rfind("--load-memory=", 0) == 0)
     return ReportLoadMemory(std::string(Argv[1]).substr(14));
   bool HaveDisplay = gtk_init_check(&Argc, &Argv);
+  if (HaveDisplay) new TApplication;
   Options O = ParseOptions(Argc, Argv);
   bool OwnFolder = O.Dir.empty();
   if (OwnFolder)
@@ -140,6 +143,7 @@ int Run(int Argc, char** Argv) {
   }
   PrintScaling(Results);
   if (OwnFolder && !O.Keep) fs::remove_all(O.Dir);
+  delete Application;
   return 0;
 }
 
