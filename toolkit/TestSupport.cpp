@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 
@@ -197,6 +198,92 @@ void AnswerNextModal(const std::string& ButtonCaption) {
 
 void AnswerNextModal(std::function<void(GtkWindow*)> Action) {
   Answers.push_back(std::move(Action));
+}
+
+namespace {
+
+std::vector<std::string> ChosenFiles(GtkFileChooser* Chooser) {
+  std::vector<std::string> Names;
+  GSList* List = gtk_file_chooser_get_filenames(Chooser);
+  for (GSList* L = List; L; L = L->next) {
+    Names.push_back(static_cast<char*>(L->data));
+    g_free(L->data);
+  }
+  g_slist_free(List);
+  return Names;
+}
+
+// Selects in the chooser's file list the rows of Paths, as a user picks
+// several files with Ctrl held (choosing them through the GtkFileChooser
+// calls keeps only one).
+void SelectInFileList(GtkWidget* Chooser, const std::vector<std::string>& Paths) {
+  ForEachWidget(Chooser, [&](GtkWidget* W) {
+    if (!GTK_IS_TREE_VIEW(W)) return;
+    GtkTreeSelection* Selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(W));
+    GtkTreeModel* Model = gtk_tree_view_get_model(GTK_TREE_VIEW(W));
+    if (!Model || gtk_tree_selection_get_mode(Selection) != GTK_SELECTION_MULTIPLE) return;
+    int FileColumn = 0;
+    const int Columns = gtk_tree_model_get_n_columns(Model);
+    while (FileColumn < Columns && gtk_tree_model_get_column_type(Model, FileColumn) != G_TYPE_FILE)
+      ++FileColumn;
+    if (FileColumn == Columns) return;
+    GtkTreeIter Iter;
+    for (bool More = gtk_tree_model_get_iter_first(Model, &Iter); More;
+         More = gtk_tree_model_iter_next(Model, &Iter)) {
+      GFile* File = nullptr;
+      gtk_tree_model_get(Model, &Iter, FileColumn, &File, -1);
+      gchar* Path = File ? g_file_get_path(File) : nullptr;
+      if (Path && std::find(Paths.begin(), Paths.end(), Path) != Paths.end())
+        gtk_tree_selection_select_iter(Selection, &Iter);
+      g_free(Path);
+      if (File) g_object_unref(File);
+    }
+  });
+}
+
+// Chooses Paths in the file chooser, waiting for it to read their folder.
+bool ChooseFiles(GtkFileChooser* Chooser, const std::vector<std::string>& Paths) {
+  gchar* Folder = g_path_get_dirname(Paths.front().c_str());
+  gtk_file_chooser_set_current_folder(Chooser, Folder);
+  g_free(Folder);
+  const bool Saving = gtk_file_chooser_get_action(Chooser) == GTK_FILE_CHOOSER_ACTION_SAVE;
+  if (Saving) {
+    gchar* Name = g_path_get_basename(Paths.front().c_str());
+    gtk_file_chooser_set_current_name(Chooser, Name);
+    g_free(Name);
+  } else {
+    // The first name is selected once the folder has loaded.
+    gtk_file_chooser_select_filename(Chooser, Paths.front().c_str());
+  }
+  const gint64 Deadline = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+  while (g_get_monotonic_time() < Deadline) {
+    const std::vector<std::string> Chosen = ChosenFiles(Chooser);
+    if (Chosen == Paths) return true;
+    if (!Saving && !Chosen.empty() && Chosen.front() == Paths.front())
+      SelectInFileList(GTK_WIDGET(Chooser), Paths);
+    if (gtk_events_pending())
+      gtk_main_iteration_do(FALSE);
+    else
+      g_usleep(1000);
+  }
+  return false;
+}
+
+} // namespace
+
+void AnswerNextFileDialog(const std::vector<std::string>& Paths) {
+  AnswerNextModal([Paths](GtkWindow* Window) {
+    GtkWidget* Accept =
+        GTK_IS_DIALOG(Window)
+            ? gtk_dialog_get_widget_for_response(GTK_DIALOG(Window), GTK_RESPONSE_ACCEPT)
+            : nullptr;
+    if (!GTK_IS_FILE_CHOOSER(Window) || !Accept || Paths.empty() ||
+        !ChooseFiles(GTK_FILE_CHOOSER(Window), Paths) || !ClickWidget(Accept)) {
+      ADD_FAILURE() << "Cannot choose " << (Paths.empty() ? "nothing" : Paths.front()) << " in \""
+                    << (gtk_window_get_title(Window) ? gtk_window_get_title(Window) : "") << "\"";
+      CloseAsByCloseBox(Window);
+    }
+  });
 }
 
 int PendingModalAnswers() {

@@ -29,6 +29,9 @@ void AnswerNextModal(const std::string& ButtonCaption);
 // Answers the next modal window with Action (which must end the modal loop,
 // for example by clicking a button or setting the form's ModalResult).
 void AnswerNextModal(std::function<void(GtkWindow*)> Action);
+// Answers the next modal window, a file dialog, by choosing Paths (files or
+// folders; several where the dialog allows it) and pressing Open or Save.
+void AnswerNextFileDialog(const std::vector<std::string>& Paths);
 int PendingModalAnswers();
 // Every modal window answered since the last ClearModalRecords, oldest first.
 const std::vector<TModalRecord>& ModalRecords();

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <glib/gstdio.h>
+
+#include <fstream>
+
+#include "toolkit/Dialogs.h"
+#include "toolkit/TestSupport.h"
+
+namespace {
+
+TEST(MessageDlg, ConfirmationsAreAnsweredByCaption) {
+  ClearModalRecords();
+  AnswerNextModal("No");
+  EXPECT_EQ(MessageDlg("Revert all options to their default values?", mtConfirmation, mbYes | mbNo),
+            mrNo);
+  TModalRecord Shown = LastModal();
+  EXPECT_EQ(Shown.Title, "Confirmation");
+  EXPECT_EQ(Shown.Text, "Revert all options to their default values?");
+  EXPECT_EQ(Shown.Buttons, (std::vector<std::string>{"No", "Yes"})); // as GTK orders them
+
+  AnswerNextModal("Yes");
+  EXPECT_EQ(MessageDlg("Close?", mtConfirmation, mbYes | mbNo), mrYes);
+  AnswerNextModal("Cancel");
+  EXPECT_EQ(MessageDlg("Save?", mtConfirmation, mbYes | mbNo | mbCancel), mrCancel);
+  EXPECT_EQ(LastModal().Buttons, (std::vector<std::string>{"Cancel", "No", "Yes"}));
+  // Closing the box counts as Cancel.
+  AnswerNextModal(
+      [](GtkWindow* W) { gtk_dialog_response(GTK_DIALOG(W), GTK_RESPONSE_DELETE_EVENT); });
+  EXPECT_EQ(MessageDlg("Close?", mtConfirmation, mbYes | mbNo), mrCancel);
+}
+
+TEST(MessageDlg, TheErrorBoxHasAnErrorIconAndOneOkButton) {
+  GtkMessageType Type = GTK_MESSAGE_OTHER;
+  AnswerNextModal([&](GtkWindow* W) {
+    g_object_get(W, "message-type", &Type, nullptr);
+    ClickWidget(FindButton(GTK_WIDGET(W), "OK"));
+  });
+  EXPECT_EQ(MessageDlg("Error", "File does not exist\r\rmore", mtError, mbOK), mrOk);
+  EXPECT_EQ(Type, GTK_MESSAGE_ERROR);
+  EXPECT_EQ(LastModal().Title, "Error");
+  EXPECT_EQ(LastModal().Text, "File does not exist\r\rmore");
+  EXPECT_EQ(LastModal().Buttons, std::vector<std::string>{"OK"});
+
+  Application->SetTitle("Lumivex Velm");
+  AnswerNextModal("OK");
+  ShowMessage("Lumivex Velm for Linux 32 bit\rVersion 4.6 beta \xE9");
+  EXPECT_EQ(LastModal().Title, "Lumivex Velm");
+  EXPECT_EQ(LastModal().Text, "Lumivex Velm for Linux 32 bit\rVersion 4.6 beta \xEF\xBF\xBD");
+  Application->SetTitle("");
+}
+
+class FileDialogTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    gchar* Dir = g_dir_make_tmp("lv-dialogs-XXXXXX", nullptr);
+    Folder = Dir;
+    g_free(Dir);
+  }
+  void TearDown() override {
+    const gchar* Argv[] = {"rm", "-rf", Folder.c_str(), nullptr};
+    g_spawn_sync(nullptr, const_cast<gchar**>(Argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr);
+  }
+  std::string Make(const std::string& Name) {
+    const std::string Path = Folder + "/" + Name;
+    std::ofstream(Path) << "x";
+    return Path;
+  }
+  std::string Folder;
+};
+
+TEST_F(FileDialogTest, OpenDialogsChooseOneOrSeveralFiles) {
+  const std::string A = Make("a.txt"), B = Make("b.txt");
+  TOpenDialog Dialog(nullptr);
+  Dialog.Title = "Import text file";
+  Dialog.Filter = "text files|*|.txt files|*.txt";
+  Dialog.FilterIndex = 2;
+  Dialog.Options |= ofFileMustExist;
+  std::string FilterShown;
+  AnswerNextModal([&](GtkWindow* W) {
+    FilterShown = gtk_file_filter_get_name(gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(W)));
+    gtk_dialog_response(GTK_DIALOG(W), GTK_RESPONSE_CANCEL);
+  });
+  EXPECT_FALSE(Dialog.Execute());
+  EXPECT_EQ(FilterShown, ".txt files");
+  EXPECT_EQ(LastModal().Title, "Import text file");
+
+  AnswerNextFileDialog({A});
+  ASSERT_TRUE(Dialog.Execute());
+  EXPECT_EQ(Dialog.FileName, A);
+  EXPECT_EQ(Dialog.Files, std::vector<std::string>{A});
+  EXPECT_EQ(Dialog.FilterIndex, 2);
+
+  Dialog.Options |= ofAllowMultiSelect;
+  AnswerNextFileDialog({A, B});
+  ASSERT_TRUE(Dialog.Execute());
+  EXPECT_EQ(Dialog.Files, (std::vector<std::string>{A, B}));
+  EXPECT_EQ(Dialog.FileName, A);
+}
+
+TEST_F(FileDialogTest, SaveDialogsAddTheExtensionAndAskBeforeOverwriting) {
+  const std::string Existing = Make("page.html");
+  TSaveDialog Dialog(nullptr);
+  Dialog.DefaultExt = ".html";
+  Dialog.Filter = "html|*.html|htm|*.htm";
+  Dialog.FilterIndex = 0;
+  Dialog.Options |= ofOverwritePrompt;
+  AnswerNextFileDialog({Folder + "/new"});
+  ASSERT_TRUE(Dialog.Execute());
+  EXPECT_EQ(Dialog.FileName, Folder + "/new.html");
+  EXPECT_EQ(Dialog.FilterIndex, 1);
+
+  // Declining to replace runs the dialog again.
+  ClearModalRecords();
+  AnswerNextFileDialog({Folder + "/page"});
+  AnswerNextModal("No");
+  AnswerNextFileDialog({Folder + "/other.htm"});
+  ASSERT_TRUE(Dialog.Execute());
+  EXPECT_EQ(Dialog.FileName, Folder + "/other.htm");
+  ASSERT_EQ(ModalRecords().size(), 3u);
+  EXPECT_EQ(ModalRecords()[1].Text, Existing + " already exists.\rDo you want to replace it?");
+
+  // The name chosen last is where the dialog opens next time.
+  std::string Preset;
+  AnswerNextModal([&](GtkWindow* W) {
+    gchar* Name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(W));
+    Preset = Name ? Name : "";
+    g_free(Name);
+    gtk_dialog_response(GTK_DIALOG(W), GTK_RESPONSE_CANCEL);
+  });
+  EXPECT_FALSE(Dialog.Execute());
+  EXPECT_EQ(Preset, Folder + "/other.htm");
+  EXPECT_EQ(Dialog.FileName, Folder + "/other.htm");
+}
+
+TEST_F(FileDialogTest, DirectoryDialogsChooseFolders) {
+  const std::string One = Folder + "/one", Two = Folder + "/two";
+  g_mkdir(One.c_str(), 0700);
+  g_mkdir(Two.c_str(), 0700);
+  TSelectDirectoryDialog Dialog(nullptr);
+  Dialog.Title = "Select one or more directories";
+  Dialog.Options |= ofAllowMultiSelect;
+  AnswerNextFileDialog({One, Two});
+  ASSERT_TRUE(Dialog.Execute());
+  EXPECT_EQ(Dialog.Files, (std::vector<std::string>{One, Two}));
+}
+
+} // namespace

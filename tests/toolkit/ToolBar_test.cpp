@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "toolkit/ImgList.h"
+#include "toolkit/TestSupport.h"
+#include "toolkit/ToolBar.h"
+
+namespace {
+
+TEST(TToolBar, ButtonsFollowTheirActions) {
+  TForm Form(Application);
+  Form.SetBounds(0, 0, 400, 300);
+  TImageList Images(nullptr);
+  AddActionPictures(Images);
+  TActionList List(nullptr);
+  auto* Save = new TAction(&List);
+  Save->SetHint("Save");
+  Save->SetImageIndex(7);
+  int Saves = 0;
+  Save->OnExecute = [&](TObject*) { ++Saves; };
+  auto* Wrap = new TAction(&List);
+  Wrap->SetImageIndex(32);
+  Wrap->SetChecked(true);
+  Wrap->OnExecute = [&](TObject*) { Wrap->SetChecked(!Wrap->Checked()); };
+
+  auto* Bar = new TToolBar(&Form);
+  Bar->SetParent(&Form);
+  Bar->SetImages(&Images);
+  auto* SaveButton = new TToolButton(&Form);
+  SaveButton->SetParent(Bar);
+  SaveButton->SetAction(Save);
+  (new TToolButton(&Form, tbsDivider))->SetParent(Bar);
+  (new TToolButton(&Form, tbsSeparator))->SetParent(Bar);
+  auto* WrapButton = new TToolButton(&Form);
+  WrapButton->SetParent(Bar);
+  WrapButton->SetAction(Wrap);
+  Form.Show();
+  PumpEvents();
+
+  EXPECT_EQ(Bar->Height(), 26);
+  EXPECT_EQ(Bar->Width(), Form.ClientWidth());
+  ASSERT_EQ(gtk_toolbar_get_n_items(Bar->Bar()), 4);
+  EXPECT_EQ(GTK_WIDGET(gtk_toolbar_get_nth_item(Bar->Bar(), 3)), WrapButton->Widget());
+  GtkToolItem* Divider = gtk_toolbar_get_nth_item(Bar->Bar(), 1);
+  EXPECT_TRUE(gtk_separator_tool_item_get_draw(GTK_SEPARATOR_TOOL_ITEM(Divider)));
+  EXPECT_FALSE(gtk_separator_tool_item_get_draw(
+      GTK_SEPARATOR_TOOL_ITEM(gtk_toolbar_get_nth_item(Bar->Bar(), 2))));
+
+  GtkWidget* Icon = gtk_tool_button_get_icon_widget(GTK_TOOL_BUTTON(SaveButton->Widget()));
+  ASSERT_TRUE(GTK_IS_IMAGE(Icon));
+  EXPECT_EQ(gtk_image_get_pixbuf(GTK_IMAGE(Icon)), Images.Pixbuf(7));
+  gchar* Tip = gtk_widget_get_tooltip_text(SaveButton->Widget());
+  EXPECT_STREQ(Tip, "Save");
+  g_free(Tip);
+
+  EXPECT_TRUE(ClickWidget(SaveButton->Widget()));
+  EXPECT_EQ(Saves, 1);
+  Save->SetEnabled(false);
+  EXPECT_FALSE(ClickWidget(SaveButton->Widget()));
+  EXPECT_EQ(Saves, 1);
+
+  auto Pressed = [&] {
+    return gtk_toggle_tool_button_get_active(GTK_TOGGLE_TOOL_BUTTON(WrapButton->Widget()));
+  };
+  EXPECT_TRUE(Pressed());
+  EXPECT_TRUE(ClickWidget(WrapButton->Widget()));
+  EXPECT_FALSE(Wrap->Checked());
+  EXPECT_FALSE(Pressed());
+  Save->SetImageIndex(13);
+  Icon = gtk_tool_button_get_icon_widget(GTK_TOOL_BUTTON(SaveButton->Widget()));
+  EXPECT_EQ(gtk_image_get_pixbuf(GTK_IMAGE(Icon)), Images.Pixbuf(13));
+
+  Bar->SetEdgeOuter(esNone);
+  EXPECT_EQ(gtk_frame_get_shadow_type(GTK_FRAME(Bar->Widget())), GTK_SHADOW_NONE);
+  Bar->SetEdgeOuter(esRaised);
+  EXPECT_EQ(gtk_frame_get_shadow_type(GTK_FRAME(Bar->Widget())), GTK_SHADOW_OUT);
+}
+
+} // namespace

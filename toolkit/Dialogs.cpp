@@ -1,0 +1,200 @@
+#include "toolkit/Dialogs.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+GtkWindow* ActiveWindow() {
+  TForm* Form = Application ? Application->ActiveForm() : nullptr;
+  return Form && Form->Widget() && gtk_widget_get_visible(Form->Widget()) ? Form->Window()
+                                                                          : nullptr;
+}
+
+std::string ApplicationTitle() {
+  if (Application && !Application->Title().empty()) return Application->Title();
+  const char* Name = g_get_prgname();
+  return Name ? Name : "";
+}
+
+// Runs Dialog modally and returns its response. The close box answers
+// GTK_RESPONSE_DELETE_EVENT and leaves the dialog to its caller.
+gint RunDialog(GtkDialog* Dialog) {
+  gint Response = GTK_RESPONSE_NONE;
+  auto Responded = +[](GtkDialog*, gint R, gpointer Data) { *static_cast<gint*>(Data) = R; };
+  auto Keep = +[](GtkWidget*, GdkEvent*, gpointer) -> gboolean { return TRUE; };
+  g_object_ref(Dialog);
+  const gulong ResponseId = g_signal_connect(Dialog, "response", G_CALLBACK(Responded), &Response);
+  const gulong DeleteId = g_signal_connect(Dialog, "delete-event", G_CALLBACK(Keep), nullptr);
+  gtk_window_set_modal(GTK_WINDOW(Dialog), TRUE);
+  RunModalLoop(GTK_WINDOW(Dialog), [&] { return Response != GTK_RESPONSE_NONE; });
+  g_signal_handler_disconnect(Dialog, ResponseId);
+  g_signal_handler_disconnect(Dialog, DeleteId);
+  g_object_unref(Dialog);
+  return Response;
+}
+
+bool Exists(const std::string& Path) {
+  struct stat St;
+  return stat(Path.c_str(), &St) == 0;
+}
+
+std::vector<std::string> Split(const std::string& Text, char Separator) {
+  std::vector<std::string> Parts;
+  size_t Start = 0;
+  for (;;) {
+    const size_t End = Text.find(Separator, Start);
+    Parts.push_back(Text.substr(Start, End - Start));
+    if (End == std::string::npos) return Parts;
+    Start = End + 1;
+  }
+}
+
+} // namespace
+
+// ---- Message boxes ----------------------------------------------------------
+
+TModalResult MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                        int HelpCtx) {
+  static const char* const Titles[] = {"Warning", "Error", "Information", "Confirmation"};
+  const std::string Caption = DlgType == mtCustom ? ApplicationTitle() : Titles[DlgType];
+  return MessageDlg(Caption, Msg, DlgType, Buttons, HelpCtx);
+}
+
+TModalResult MessageDlg(const std::string& Caption, const std::string& Msg, TMsgDlgType DlgType,
+                        TMsgDlgButtons Buttons, int) {
+  static const GtkMessageType Types[] = {GTK_MESSAGE_WARNING, GTK_MESSAGE_ERROR, GTK_MESSAGE_INFO,
+                                         GTK_MESSAGE_QUESTION, GTK_MESSAGE_OTHER};
+  GtkWidget* Dialog = gtk_message_dialog_new(ActiveWindow(), GTK_DIALOG_MODAL, Types[DlgType],
+                                             GTK_BUTTONS_NONE, "%s", ToGtkText(Msg).c_str());
+  gtk_window_set_title(GTK_WINDOW(Dialog), ToGtkText(Caption).c_str());
+  struct TChoice {
+    TMsgDlgButtons Button;
+    const char* Stock;
+    TModalResult Result;
+  };
+  static const TChoice Choices[] = {{mbYes, GTK_STOCK_YES, mrYes},
+                                    {mbNo, GTK_STOCK_NO, mrNo},
+                                    {mbOK, GTK_STOCK_OK, mrOk},
+                                    {mbCancel, GTK_STOCK_CANCEL, mrCancel}};
+  bool First = true;
+  for (const TChoice& C : Choices) {
+    if (!(Buttons & C.Button)) continue;
+    gtk_dialog_add_button(GTK_DIALOG(Dialog), C.Stock, C.Result);
+    if (First) gtk_dialog_set_default_response(GTK_DIALOG(Dialog), C.Result);
+    First = false;
+  }
+  const gint Response = RunDialog(GTK_DIALOG(Dialog));
+  gtk_widget_destroy(Dialog);
+  return Response > 0 ? Response : mrCancel;
+}
+
+void ShowMessage(const std::string& Msg) {
+  MessageDlg(ApplicationTitle(), Msg, mtCustom, mbOK);
+}
+
+// ---- File dialogs -------------------------------------------------------------
+
+GtkWidget* TOpenDialog::NewChooser() const {
+  const bool Saving = FAction == GTK_FILE_CHOOSER_ACTION_SAVE;
+  const char* DefaultTitle = Saving                                             ? "Save"
+                             : FAction == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER ? "Select Directory"
+                                                                                : "Open";
+  const std::string Shown = ToGtkText(Title.empty() ? DefaultTitle : Title);
+  GtkWidget* Dialog = gtk_file_chooser_dialog_new(
+      Shown.c_str(), ActiveWindow(), FAction, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL,
+      Saving ? GTK_STOCK_SAVE : GTK_STOCK_OPEN, GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(Dialog), GTK_RESPONSE_ACCEPT);
+  GtkFileChooser* Chooser = GTK_FILE_CHOOSER(Dialog);
+  gtk_file_chooser_set_local_only(Chooser, TRUE);
+  gtk_file_chooser_set_select_multiple(Chooser, !Saving && (Options & ofAllowMultiSelect));
+  AddFilters(Chooser);
+  PlaceOnFileName(Chooser);
+  return Dialog;
+}
+
+void TOpenDialog::AddFilters(GtkFileChooser* Chooser) const {
+  if (Filter.empty()) return;
+  const std::vector<std::string> Parts = Split(Filter, '|');
+  const int Wanted = std::max(FilterIndex, 1);
+  for (size_t I = 0; I + 1 < Parts.size(); I += 2) {
+    GtkFileFilter* F = gtk_file_filter_new();
+    gtk_file_filter_set_name(F, ToGtkText(Parts[I]).c_str());
+    for (const std::string& Pattern : Split(Parts[I + 1], ';'))
+      gtk_file_filter_add_pattern(F, Pattern.c_str());
+    gtk_file_chooser_add_filter(Chooser, F);
+    if (static_cast<int>(I / 2) + 1 == Wanted) gtk_file_chooser_set_filter(Chooser, F);
+  }
+}
+
+void TOpenDialog::PlaceOnFileName(GtkFileChooser* Chooser) const {
+  gchar* Folder = FileName.empty() ? nullptr : g_path_get_dirname(FileName.c_str());
+  const bool HasFolder =
+      Folder && g_file_test(Folder, G_FILE_TEST_IS_DIR) && g_path_is_absolute(FileName.c_str());
+  if (HasFolder) {
+    gtk_file_chooser_set_current_folder(Chooser, Folder);
+    gchar* Base = g_path_get_basename(FileName.c_str());
+    if (FAction == GTK_FILE_CHOOSER_ACTION_SAVE)
+      gtk_file_chooser_set_current_name(Chooser, Base);
+    else if (Exists(FileName))
+      gtk_file_chooser_select_filename(Chooser, FileName.c_str());
+    g_free(Base);
+  } else if (!InitialDir.empty()) {
+    gtk_file_chooser_set_current_folder(Chooser, InitialDir.c_str());
+  }
+  g_free(Folder);
+}
+
+bool TOpenDialog::AcceptNames(std::vector<std::string>& Names) const {
+  if (Names.empty()) return false;
+  if (FAction == GTK_FILE_CHOOSER_ACTION_SAVE) {
+    std::string& Name = Names.front();
+    gchar* Base = g_path_get_basename(Name.c_str());
+    const bool HasExtension = strchr(Base, '.') != nullptr;
+    g_free(Base);
+    if (!HasExtension && !DefaultExt.empty())
+      Name += DefaultExt.front() == '.' ? DefaultExt : "." + DefaultExt;
+    if ((Options & ofOverwritePrompt) && Exists(Name))
+      return MessageDlg(Name + " already exists.\rDo you want to replace it?", mtConfirmation,
+                        mbYes | mbNo) == mrYes;
+    return true;
+  }
+  if (Options & ofFileMustExist)
+    for (const std::string& Name : Names)
+      if (!Exists(Name)) {
+        MessageDlg("File does not exist:\r" + Name, mtError, mbOK);
+        return false;
+      }
+  return true;
+}
+
+bool TOpenDialog::Execute() {
+  GtkWidget* Dialog = NewChooser();
+  GtkFileChooser* Chooser = GTK_FILE_CHOOSER(Dialog);
+  std::vector<std::string> Names;
+  bool Accepted = false;
+  try {
+    while (!Accepted && RunDialog(GTK_DIALOG(Dialog)) == GTK_RESPONSE_ACCEPT) {
+      Names.clear();
+      GSList* List = gtk_file_chooser_get_filenames(Chooser);
+      for (GSList* L = List; L; L = L->next) {
+        Names.push_back(static_cast<char*>(L->data));
+        g_free(L->data);
+      }
+      g_slist_free(List);
+      Accepted = AcceptNames(Names);
+    }
+  } catch (...) {
+    gtk_widget_destroy(Dialog);
+    throw;
+  }
+  if (Accepted) {
+    Files = Names;
+    FileName = Names.front();
+    GSList* Filters = gtk_file_chooser_list_filters(Chooser);
+    const int Index = g_slist_index(Filters, gtk_file_chooser_get_filter(Chooser));
+    g_slist_free(Filters);
+    if (Index >= 0) FilterIndex = Index + 1;
+  }
+  gtk_widget_destroy(Dialog);
+  return Accepted;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// Message boxes and the open, save and select-directory dialogs. Each runs
+// modally through RunModalLoop, so tests answer them like any modal window.
+
+#include "toolkit/Forms.h"
+
+// ---- Message boxes ----------------------------------------------------------
+
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+
+// Buttons of a message box, a set of bits.
+using TMsgDlgButtons = uint32_t;
+constexpr TMsgDlgButtons mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8;
+
+// Shows Msg with the picture of DlgType and Buttons (in the order Yes, No,
+// OK, Cancel; the first is the default) and returns mrYes, mrNo, mrOk or
+// mrCancel; closing the box returns mrCancel. The title is the type's name
+// ("Warning", "Error", "Information", "Confirmation"; the application's title
+// for mtCustom).
+TModalResult MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                        int HelpCtx = 0);
+// As above with a title of its own.
+TModalResult MessageDlg(const std::string& Caption, const std::string& Msg, TMsgDlgType DlgType,
+                        TMsgDlgButtons Buttons, int HelpCtx = 0);
+// A plain box with Msg and one OK button, titled with the application's title.
+void ShowMessage(const std::string& Msg);
+
+// ---- File dialogs -------------------------------------------------------------
+
+// Options of a file dialog, a set of bits.
+using TOpenOptions = uint32_t;
+constexpr TOpenOptions ofAllowMultiSelect = 1, ofFileMustExist = 2, ofOverwritePrompt = 4,
+                       ofPathMustExist = 8, ofNoTestFileCreate = 16, ofEnableSizing = 32,
+                       ofViewDetail = 64;
+
+class TOpenDialog : public TComponent {
+public:
+  explicit TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
+
+  std::string Title;
+  // "Name|pattern;pattern|Name|pattern..."; FilterIndex counts the pairs
+  // from 1 (0 means 1) and tells the pair chosen last.
+  std::string Filter;
+  int FilterIndex = 1;
+  // Added (with a dot) to a chosen name without extension when saving.
+  std::string DefaultExt;
+  // The name chosen last (the first when several); the dialog opens on it.
+  std::string FileName;
+  // Every name chosen last.
+  std::vector<std::string> Files;
+  // Where the dialog opens when FileName names no folder.
+  std::string InitialDir;
+  TOpenOptions Options = ofEnableSizing | ofViewDetail;
+
+  // Runs the dialog; true when the user chose, false when cancelled.
+  bool Execute();
+
+protected:
+  TOpenDialog(TComponent* AOwner, GtkFileChooserAction AAction)
+      : TComponent(AOwner), FAction(AAction) {}
+
+private:
+  GtkWidget* NewChooser() const;
+  void AddFilters(GtkFileChooser* Chooser) const;
+  void PlaceOnFileName(GtkFileChooser* Chooser) const;
+  // Checks the names chosen: false makes the dialog run again.
+  bool AcceptNames(std::vector<std::string>& Names) const;
+
+  GtkFileChooserAction FAction = GTK_FILE_CHOOSER_ACTION_OPEN;
+};
+
+class TSaveDialog : public TOpenDialog {
+public:
+  explicit TSaveDialog(TComponent* AOwner) : TOpenDialog(AOwner, GTK_FILE_CHOOSER_ACTION_SAVE) {}
+};
+
+class TSelectDirectoryDialog : public TOpenDialog {
+public:
+  explicit TSelectDirectoryDialog(TComponent* AOwner)
+      : TOpenDialog(AOwner, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER) {}
+};

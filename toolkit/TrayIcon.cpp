@@ -1,0 +1,53 @@
+#include "toolkit/TrayIcon.h"
+
+#include "toolkit/Menus.h"
+
+TTrayIcon::TTrayIcon(TComponent* AOwner)
+    : TComponent(AOwner), FIcon(gtk_status_icon_new_from_stock(GTK_STOCK_EDIT)) {
+  gtk_status_icon_set_visible(FIcon, FALSE);
+  g_signal_connect(FIcon, "activate", G_CALLBACK(Activated), this);
+  g_signal_connect(FIcon, "popup-menu", G_CALLBACK(PopupRequested), this);
+}
+
+TTrayIcon::~TTrayIcon() {
+  g_signal_handlers_disconnect_by_data(FIcon, this);
+  gtk_status_icon_set_visible(FIcon, FALSE);
+  g_object_unref(FIcon);
+}
+
+void TTrayIcon::SetVisible(bool Value) {
+  FVisible = Value;
+  gtk_status_icon_set_visible(FIcon, Value);
+}
+
+void TTrayIcon::SetHint(const std::string& Value) {
+  FHint = Value;
+  gtk_status_icon_set_tooltip_text(FIcon, ToGtkText(Value).c_str());
+}
+
+void TTrayIcon::SetIcon(GdkPixbuf* Picture) {
+  if (Picture)
+    gtk_status_icon_set_from_pixbuf(FIcon, Picture);
+  else
+    gtk_status_icon_set_from_stock(FIcon, GTK_STOCK_EDIT);
+}
+
+void TTrayIcon::Activated(GtkStatusIcon*, gpointer Data) {
+  auto* Self = static_cast<TTrayIcon*>(Data);
+  SafeCall([Self] {
+    if (!Self->OnClick) return;
+    const TNotifyEvent Handler = Self->OnClick;
+    Handler(Self);
+  });
+}
+
+void TTrayIcon::PopupRequested(GtkStatusIcon* Icon, guint Button, guint Time, gpointer Data) {
+  auto* Self = static_cast<TTrayIcon*>(Data);
+  if (!Self->PopUpMenu) return;
+  SafeCall([&] {
+    TPopupMenu* Menu = Self->PopUpMenu;
+    if (Menu->OnPopup) Menu->OnPopup(Menu);
+    gtk_menu_popup(GTK_MENU(Menu->Handle()), nullptr, nullptr, gtk_status_icon_position_menu, Icon,
+                   Button, Time);
+  });
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The program's icon in the desktop's notification area, with a hint, a
+// pop-up menu (right click) and a click event.
+
+#include "toolkit/Classes.h"
+
+#include <gtk/gtk.h>
+
+class TPopupMenu;
+
+class TTrayIcon : public TComponent {
+public:
+  explicit TTrayIcon(TComponent* AOwner);
+  ~TTrayIcon() override;
+
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  const std::string& Hint() const { return FHint; }
+  void SetHint(const std::string& Value);
+  // The picture shown (the icon keeps its own reference); a stock picture
+  // until one is set.
+  void SetIcon(GdkPixbuf* Picture);
+
+  TPopupMenu* PopUpMenu = nullptr; // not owned
+  TNotifyEvent OnClick;
+
+  GtkStatusIcon* Handle() const { return FIcon; }
+
+private:
+  static void Activated(GtkStatusIcon*, gpointer Data);
+  static void PopupRequested(GtkStatusIcon*, guint Button, guint Time, gpointer Data);
+
+  GtkStatusIcon* FIcon;
+  std::string FHint;
+  bool FVisible = false;
+};
