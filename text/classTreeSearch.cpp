@@ -1,6 +1,8 @@
 #include "text/classTreeSearch.h"
 
+#include <algorithm>
 #include <cstring>
+#include <glib.h>
 
 #include "model/UTF8Case.h"
 #include "model/classTree.h"
@@ -46,6 +48,17 @@ bool HoldsCharacterLoweredToASCII(std::string_view Text) {
   return ContainsSequence(Text, "\xc4\xb0") || ContainsSequence(Text, "\xe2\x84\xaa");
 }
 
+// Every character that lower-cases to C, UTF-8 encoded.
+std::vector<std::string> FormsLoweredTo(gunichar C) {
+  std::vector<std::string> Forms;
+  for (gunichar D = 0; D <= 0x10FFFF; ++D) {
+    if (!g_unichar_validate(D) || g_unichar_tolower(D) != C) continue;
+    char Encoded[8];
+    Forms.emplace_back(Encoded, static_cast<size_t>(g_unichar_to_utf8(D, Encoded)));
+  }
+  return Forms;
+}
+
 // Copies Text into Buffer with the ASCII letters lowered, eight bytes at a
 // time; bytes outside ASCII are copied as they are.
 void CopyWithASCIILettersLowered(std::string_view Text, std::string& Buffer) {
@@ -83,11 +96,17 @@ void TTreeSearch::Clear() {
   SearchText.clear();
   LongestASCIIRun.clear();
   Results->Clear();
+  FirstCharForms.clear();
 }
 
 void TTreeSearch::SetSearchText(std::string_view NewSearchText) {
   SearchText = UTF8LowerCase(NewSearchText);
   LongestASCIIRun = LongestASCIIRunOf(SearchText);
+  FirstCharForms.clear();
+  if (LongestASCIIRun.empty() && !SearchText.empty()) {
+    gunichar First = g_utf8_get_char_validated(SearchText.data(), SearchText.size());
+    if (First < 0x110000) FirstCharForms = FormsLoweredTo(First);
+  }
 }
 
 void TTreeSearch::Search(TNode* StartNode) {
@@ -102,8 +121,13 @@ void TTreeSearch::Search(TNode* StartNode) {
 // outside ASCII, and keeps invalid bytes. So unless one of the two is present,
 // an ASCII run of the search text occurs in the lower-cased text only where it
 // occurs in the text with just its ASCII letters lowered; for a search text of
-// ASCII alone that test is the answer.
+// ASCII alone that test is the answer. A search text without ASCII can occur
+// only in a text that holds a character lower-casing to its first character.
 bool TTreeSearch::Occurs(std::string_view Text) {
+  if (!FirstCharForms.empty()) {
+    auto Holds = [Text](const std::string& Form) { return ContainsSequence(Text, Form); };
+    if (std::none_of(FirstCharForms.begin(), FirstCharForms.end(), Holds)) return false;
+  }
   if (!LongestASCIIRun.empty() && !HoldsCharacterLoweredToASCII(Text)) {
     CopyWithASCIILettersLowered(Text, Scratch);
     bool RunOccurs = Contains(Scratch, LongestASCIIRun);

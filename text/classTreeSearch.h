@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TNode;
 class TTreeSearch;
@@ -53,4 +54,6 @@ private:
 
   std::string LongestASCIIRun; // of SearchText: the quick test before lower-casing
   std::string Scratch;         // reused by the quick test
+  // For a search text without ASCII: every form of its first character.
+  std::vector<std::string> FirstCharForms;
 };
