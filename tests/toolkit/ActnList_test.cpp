@@ -7,6 +7,15 @@
 
 namespace {
 
+// The shortcut text shown at the right of a menu item.
+std::string KeyTextOf(TMenuItem* Item) {
+  GtkWidget* Box = gtk_bin_get_child(GTK_BIN(Item->Handle()));
+  GList* Children = gtk_container_get_children(GTK_CONTAINER(Box));
+  GtkWidget* Label = GTK_WIDGET(g_list_nth_data(Children, 1));
+  g_list_free(Children);
+  return gtk_widget_get_visible(Label) ? gtk_label_get_text(GTK_LABEL(Label)) : "";
+}
+
 TEST(TAction, ExecuteRunsTheHandlerOnlyWhileEnabled) {
   TActionList List(nullptr);
   auto* Action = new TAction(&List);
@@ -101,6 +110,7 @@ TEST(TActionLink, BoundMenuItemsFollowEveryChangeOfTheirAction) {
   Action->SetChecked(true);
   EXPECT_EQ(Item->Caption(), "Save all");
   EXPECT_EQ(Item->ShortCut(), ShortCut('S', ssCtrl | ssShift));
+  EXPECT_EQ(KeyTextOf(Item), "Shift+Ctrl+S");
   EXPECT_FALSE(Item->Enabled());
   EXPECT_TRUE(Item->Checked());
   EXPECT_FALSE(gtk_widget_get_sensitive(Item->Handle()));
@@ -118,6 +128,9 @@ TEST(TActionLink, BoundMenuItemsFollowEveryChangeOfTheirAction) {
   Item->SetCaption("Search Tree");
   Action->SetCaption("Tree");
   EXPECT_EQ(Item->Caption(), "Search Tree");
+
+  Action->SetShortCut(0);
+  EXPECT_EQ(KeyTextOf(Item), "");
 
   delete Action;
   EXPECT_EQ(Item->Action(), nullptr);
