@@ -32,18 +32,23 @@ bool EndsWith(std::string_view S, std::string_view Tail) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   FuzzedDataProvider Input(Data, Size);
   std::vector<std::string> Titles;
-  for (int K = Input.ConsumeIntegralInRange<int>(0, 4); K > 0; --K)
-    Titles.push_back(Input.ConsumeRandomLengthString(24));
+  for (int K = Input.ConsumeIntegralInRange<int>(0, 4); K > 0; --K) {
+    std::string Title = Input.ConsumeRandomLengthString(24);
+    for (char& C : Title) // a title is one line
+      if (C == '\r' || C == '\n') C = ' ';
+    Titles.push_back(Title);
+  }
   std::vector<std::string> Lines = SplitAtLF(Input.ConsumeRemainingBytesAsString());
 
   // The article converter: header, one line per input line, footer.
   TLVConverter_HTML Converter;
-  Converter.Lines.assign(Lines.begin(), Lines.end());
+  for (const std::string& Line : Lines) Converter.Lines.Add(Line); // a CR splits a line too
+  size_t Count = Converter.Lines.Count();
   Converter.Title = Titles.empty() ? "" : Titles.front();
   Converter.Convert();
   size_t FrameLines = 11; // eight lines before the article, three after
-  fuzz::Check(Converter.Output.size() == FrameLines + Lines.size(), "one output line per input line");
-  for (size_t I = 0; I < Lines.size(); ++I)
+  fuzz::Check(Converter.Output.Count() == FrameLines + Count, "one output line per input line");
+  for (size_t I = 0; I < Count; ++I)
     fuzz::Check(EndsWith(Converter.Output[8 + I], "<br>"), "every article line ends in <br>");
 
   // The tree exporter: a root and a chain of children with the given titles,
@@ -64,6 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Exporter.StartNode = Tree.Root;
   Exporter.Title = "Root";
   Exporter.Convert();
-  fuzz::Check(Exporter.Output.size() > FrameLines, "the tree page holds the nodes");
+  fuzz::Check(Exporter.Output.Count() > FrameLines, "the tree page holds the nodes");
   return 0;
 }

@@ -244,7 +244,6 @@ private:
   guint FEditSource = 0;
   bool FReadOnly = false;
   bool FToolTips = true;
-  bool FEditCanceled = false;
   bool FDragInside = false;
   bool FDestroying = false;
   double FSelectedRowAlign = -1; // where the selected row stood while detached
