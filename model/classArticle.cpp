@@ -1,6 +1,5 @@
 #include "model/classArticle.h"
 
-#include <cassert>
 #include <cstring>
 
 namespace {
@@ -153,20 +152,14 @@ void TArticleLines::DeleteTrailingBlankLines() {
   if (DropTrailingBlankLines(FText, FCount)) Changed();
 }
 
-void TArticleLinesBuilder::Add(std::string_view Line) {
-  assert(FindLineBreak(Line, 0) == std::string_view::npos);
-  FText.append(Line).append(CRLF);
-  ++FCount;
-}
-
-void TArticleLinesBuilder::DeleteTrailingBlankLines() { DropTrailingBlankLines(FText, FCount); }
+void TArticleLinesBuilder::DeleteTrailingBlankLines() { DropTrailingBlankLines(Text, Count); }
 
 void TArticleLinesBuilder::MoveTo(TArticleLines& Lines) {
-  Lines.FText.assign(FText);
-  Lines.FCount = FCount;
+  Lines.FText.assign(Text);
+  Lines.FCount = Count;
   Lines.Changed();
-  FText.clear();
-  FCount = 0;
+  Text.clear();
+  Count = 0;
 }
 
 std::vector<std::string> TArticleLines::ToVector() const {

@@ -86,19 +86,16 @@ private:
   size_t FPos = 0;
 };
 
-// Collects lines read from a file (which never hold a line break) in a reused
-// buffer and hands them to an article in one piece, so that every article's
-// text is allocated once and at its final size.
+// Lines read from a file, collected in a reused buffer and handed to an article
+// in one piece, so that every article's text is allocated once at its final size.
 class TArticleLinesBuilder {
 public:
-  void Add(std::string_view Line);
   void DeleteTrailingBlankLines();
   // Replaces the lines of Lines with the collected ones and starts afresh.
   void MoveTo(TArticleLines& Lines);
 
-private:
-  std::string FText;
-  size_t FCount = 0;
+  std::string Text; // every line followed by CR LF; no other CR or LF
+  size_t Count = 0;
 };
 
 class TArticles;

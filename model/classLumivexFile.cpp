@@ -182,6 +182,47 @@ std::string_view TLumivexFile::ReadLineView() {
   }
 }
 
+size_t TLumivexFile::ReadLinesUntil(std::string_view EndLine, std::string& Text,
+                                    int64_t& Position) {
+  RequireOpen(false);
+  size_t Count = 0;
+  while (FPos < FEnd || Fill()) {
+    // Lines ended by CR LF are already in the form Text keeps: a run of them is
+    // copied in one piece. Other line ends are rewritten; a line that reaches
+    // the end of the block is read the general way.
+    const char* Buffer = FBuffer.get();
+    size_t RunStart = FPos;
+    while (true) {
+      size_t Stop = FindLineBreak(Buffer, FPos, FEnd);
+      if (Stop + 1 >= FEnd) break;
+      std::string_view Line(Buffer + FPos, Stop - FPos);
+      Position += static_cast<int64_t>(Line.size()) + 2;
+      ++LineCount;
+      bool CRLF = Buffer[Stop] == '\r' && Buffer[Stop + 1] == '\n';
+      if (Line == EndLine) {
+        Text.append(Buffer + RunStart, FPos - RunStart);
+        FPos = Stop + (CRLF ? 2 : 1);
+        return Count;
+      }
+      ++Count;
+      if (CRLF) {
+        FPos = Stop + 2;
+        continue;
+      }
+      Text.append(Buffer + RunStart, FPos - RunStart).append(Line).append(LineEnd);
+      FPos = RunStart = Stop + 1;
+    }
+    Text.append(Buffer + RunStart, FPos - RunStart);
+    if (FPos >= FEnd) continue;
+    std::string_view Line = ReadLineView();
+    Position += static_cast<int64_t>(Line.size()) + 2;
+    if (Line == EndLine) return Count;
+    Text.append(Line).append(LineEnd);
+    ++Count;
+  }
+  return Count;
+}
+
 void TLumivexFile::ReadLine(std::string& Line) { Line.assign(ReadLineView()); }
 
 void TLumivexFile::ReadIntegerLine(int32_t& Value) {

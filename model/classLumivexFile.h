@@ -39,6 +39,10 @@ public:
   void ReadLine(std::string& Line);
   // The next line without its line end, valid until the next read.
   std::string_view ReadLineView();
+  // Reads lines up to one equal to EndLine (read too) or to the end of the file;
+  // appends every other line followed by CR LF to Text and returns how many.
+  // Adds each line's length + 2 to Position, EndLine's included.
+  size_t ReadLinesUntil(std::string_view EndLine, std::string& Text, int64_t& Position);
   void ReadIntegerLine(int32_t& Value);
   void WriteLine(std::string_view Line);
   void WriteIntegerLine(int32_t Value);

@@ -154,12 +154,7 @@ void TZNTDatabase::ReadNodeBody(TLumivexFile& File, TNode* Node, const TPendingV
   }
   Node->TitleEncoding = Pending.TitleEncoding;
   Node->Article->Encoding = Pending.ArticleEncoding;
-  while (!File.Eof()) {
-    std::string_view Line = File.ReadLineView();
-    Position += static_cast<int64_t>(Line.size()) + 2;
-    if (Line == EndNodeMarker) break;
-    ArticleText.Add(Line);
-  }
+  ArticleText.Count += File.ReadLinesUntil(EndNodeMarker, ArticleText.Text, Position);
   ArticleText.DeleteTrailingBlankLines();
   ArticleText.MoveTo(Node->Article->Lines);
 }
