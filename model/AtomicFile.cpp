@@ -8,20 +8,9 @@
 #include <vector>
 
 #include "model/Exceptions.h"
+#include "model/FileNames.h"
 
 namespace {
-
-std::string FolderOf(const std::string& Path) {
-  size_t Slash = Path.rfind('/');
-  if (Slash == std::string::npos) return ".";
-  if (Slash == 0) return "/";
-  return Path.substr(0, Slash);
-}
-
-std::string NameOf(const std::string& Path) {
-  size_t Slash = Path.rfind('/');
-  return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
-}
 
 // Follows symbolic links from Path to the name of the file they end at (which
 // need not exist yet). Gives up after as many steps as the system allows.
@@ -33,7 +22,7 @@ std::string FollowLinks(std::string Path) {
     ssize_t Length = readlink(Path.c_str(), Target.data(), Target.size());
     if (Length < 0) RaiseInOutError(errno);
     std::string Next(Target.data(), static_cast<size_t>(Length));
-    Path = Next.starts_with('/') ? Next : FolderOf(Path) + "/" + Next;
+    Path = Next.starts_with('/') ? Next : ExtractFileFolder(Path) + "/" + Next;
   }
   RaiseInOutError(ELOOP);
 }
@@ -65,7 +54,7 @@ TAtomicFile::TAtomicFile(const std::string& FileName, TLinkHandling Links)
     RaiseInOutError(errno);
   FMode = Exists && !S_ISLNK(Info.st_mode) ? (Info.st_mode & 07777) : (0666 & ~CurrentUmask());
 
-  std::string Template = FolderOf(FTarget) + "/." + NameOf(FTarget) + ".XXXXXX";
+  std::string Template = ExtractFileFolder(FTarget) + "/." + ExtractFileName(FTarget) + ".XXXXXX";
   std::vector<char> Name(Template.begin(), Template.end());
   Name.push_back('\0');
   FHandle = mkostemp(Name.data(), O_CLOEXEC);
@@ -76,7 +65,9 @@ TAtomicFile::TAtomicFile(const std::string& FileName, TLinkHandling Links)
     (void)!fchown(FHandle, Info.st_uid, Info.st_gid);
 }
 
-TAtomicFile::~TAtomicFile() { Discard(); }
+TAtomicFile::~TAtomicFile() {
+  Discard();
+}
 
 void TAtomicFile::Write(std::string_view Data) {
   if (FHandle < 0) RaiseInOutError(EBADF);
@@ -96,7 +87,7 @@ void TAtomicFile::Commit() {
   }
   FTempName.clear();
   // Make the rename itself durable; a folder that cannot be synced changes nothing.
-  int Folder = open(FolderOf(FTarget).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int Folder = open(ExtractFileFolder(FTarget).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (Folder >= 0) {
     (void)fsync(Folder);
     close(Folder);

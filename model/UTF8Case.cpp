@@ -25,7 +25,8 @@ std::string MapCase(std::string_view S, AsciiMap Ascii, UnicharMap Unichar) {
   size_t I = 0;
   while (I < S.size()) {
     // Fast path: a run of ASCII bytes.
-    while (I < S.size() && static_cast<unsigned char>(S[I]) < 0x80) Result.push_back(Ascii(S[I++]));
+    while (I < S.size() && static_cast<unsigned char>(S[I]) < 0x80)
+      Result.push_back(Ascii(S[I++]));
     if (I >= S.size()) break;
     size_t Len = ValidSequenceLength(S, I);
     if (Len == 0) {
@@ -42,8 +43,12 @@ std::string MapCase(std::string_view S, AsciiMap Ascii, UnicharMap Unichar) {
   return Result;
 }
 
-char AsciiLower(char C) { return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + 32) : C; }
-char AsciiUpper(char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 32) : C; }
+char AsciiLower(char C) {
+  return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + 32) : C;
+}
+char AsciiUpper(char C) {
+  return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 32) : C;
+}
 
 } // namespace
 
@@ -57,8 +62,11 @@ std::string UTF8UpperCase(std::string_view S) {
 
 std::string ASCIILowerCase(std::string_view S) {
   std::string Result(S);
-  for (char& C : Result) C = AsciiLower(C);
+  for (char& C : Result)
+    C = AsciiLower(C);
   return Result;
 }
 
-void RaiseInOutError(int Err) { throw EInOutError(std::strerror(Err), Err); }
+void RaiseInOutError(int Err) {
+  throw EInOutError(std::strerror(Err), Err);
+}

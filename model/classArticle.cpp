@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "model/LineBreak.h"
+
 namespace {
 
 const std::string_view CRLF = "\r\n";
@@ -10,16 +12,6 @@ const std::string_view CRLF = "\r\n";
 size_t LineEnd(const std::string& Text, size_t Pos) {
   const void* LF = std::memchr(Text.data() + Pos, '\n', Text.size() - Pos);
   return static_cast<size_t>(static_cast<const char*>(LF) - Text.data()) - 1;
-}
-
-// The first CR or LF at or after Pos, or npos. One pass over the bytes:
-// find_first_of tests every byte against the set with a call of its own.
-size_t FindLineBreak(std::string_view Text, size_t Pos) {
-  for (size_t I = Pos; I < Text.size(); ++I) {
-    unsigned char C = static_cast<unsigned char>(Text[I]);
-    if (C <= '\r' && (C == '\n' || C == '\r')) return I;
-  }
-  return std::string_view::npos;
 }
 
 bool IsBlank(std::string_view Line) {
@@ -56,7 +48,9 @@ TArticleLines::const_iterator& TArticleLines::const_iterator::operator++() {
   return *this;
 }
 
-TArticleLines::const_iterator TArticleLines::begin() const { return const_iterator(&FText, 0); }
+TArticleLines::const_iterator TArticleLines::begin() const {
+  return const_iterator(&FText, 0);
+}
 
 TArticleLines::const_iterator TArticleLines::end() const {
   return const_iterator(&FText, FText.size());
@@ -66,7 +60,8 @@ const std::vector<size_t>& TArticleLines::LineStarts() const {
   if (!FLineStarts) {
     auto Starts = std::make_unique<std::vector<size_t>>();
     Starts->reserve(FCount);
-    for (auto It = begin(); It != end(); ++It) Starts->push_back(It.FPos);
+    for (auto It = begin(); It != end(); ++It)
+      Starts->push_back(It.FPos);
     FLineStarts = std::move(Starts);
   }
   return *FLineStarts;
@@ -81,7 +76,7 @@ void TArticleLines::AppendSplit(std::string_view Text, bool FinalBreakEndsLine) 
   size_t Pos = 0;
   while (true) {
     size_t Break = FindLineBreak(Text, Pos);
-    if (Break == std::string_view::npos) {
+    if (Break == Text.size()) {
       if (Pos < Text.size() || !FinalBreakEndsLine) {
         FText.append(Text.substr(Pos)).append(CRLF);
         ++FCount;
@@ -98,7 +93,7 @@ void TArticleLines::AppendSplit(std::string_view Text, bool FinalBreakEndsLine) 
 
 void TArticleLines::Add(std::string_view Line) {
   Changed();
-  if (FindLineBreak(Line, 0) == std::string_view::npos) {
+  if (FindLineBreak(Line, 0) == Line.size()) {
     FText.append(Line).append(CRLF);
     ++FCount;
   } else {
@@ -152,7 +147,9 @@ void TArticleLines::DeleteTrailingBlankLines() {
   if (DropTrailingBlankLines(FText, FCount)) Changed();
 }
 
-void TArticleLinesBuilder::DeleteTrailingBlankLines() { DropTrailingBlankLines(Text, Count); }
+void TArticleLinesBuilder::DeleteTrailingBlankLines() {
+  DropTrailingBlankLines(Text, Count);
+}
 
 void TArticleLinesBuilder::MoveTo(TArticleLines& Lines) {
   Lines.FText.assign(Text);
@@ -165,8 +162,11 @@ void TArticleLinesBuilder::MoveTo(TArticleLines& Lines) {
 std::vector<std::string> TArticleLines::ToVector() const {
   std::vector<std::string> Result;
   Result.reserve(FCount);
-  for (std::string_view Line : *this) Result.emplace_back(Line);
+  for (std::string_view Line : *this)
+    Result.emplace_back(Line);
   return Result;
 }
 
-TArticle* TArticles::Add() { return &Items.emplace_back(this); }
+TArticle* TArticles::Add() {
+  return &Items.emplace_back(this);
+}

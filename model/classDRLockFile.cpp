@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "model/Exceptions.h"
+#include "model/FileNames.h"
 
 namespace {
 
@@ -16,15 +17,10 @@ bool EntryExists(const std::string& Path) {
   return lstat(Path.c_str(), &Info) == 0;
 }
 
-std::string NameWithoutFolder(const std::string& Path) {
-  size_t Slash = Path.rfind('/');
-  return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
-}
-
 } // namespace
 
 std::string TDRLockFile::LockedMessage(const std::string& DocumentPath) {
-  return "Cannot open: " + NameWithoutFolder(DocumentPath) + "\r\r" + InUseSentence + "\r\r" +
+  return "Cannot open: " + ExtractFileName(DocumentPath) + "\r\r" + InUseSentence + "\r\r" +
          "Lumivex detected the lock file: " + "\r" + LockFileNameOf(DocumentPath);
 }
 
@@ -41,7 +37,9 @@ void TDRLockFile::CheckNotLocked(const std::string& DocumentPath) {
     throw Exception(LockedMessage(DocumentPath));
 }
 
-bool TDRLockFile::LockFileExists() const { return EntryExists(GetLockFileName()); }
+bool TDRLockFile::LockFileExists() const {
+  return EntryExists(GetLockFileName());
+}
 
 void TDRLockFile::Acquire() {
   if (LockFileExists()) throw Exception(InUseMessage(FileName));

@@ -77,7 +77,8 @@ void TDRTextFile::DetectEncoding() {
   int64_t Held = BufferSize - 1; // bytes actually in the buffer
   if (DataSize < 2 || Held < 2) return;
   auto Byte = [&](int64_t I) {
-    return I < DataSize && I < Held ? static_cast<unsigned char>(Buffer[static_cast<size_t>(I)]) : 0;
+    return I < DataSize && I < Held ? static_cast<unsigned char>(Buffer[static_cast<size_t>(I)])
+                                    : 0;
   };
   unsigned char B1 = Byte(0), B2 = Byte(1), B3 = Byte(2), B4 = Byte(3);
   auto Set = [&](uint32_t E, int64_t Length) {
@@ -90,7 +91,8 @@ void TDRTextFile::DetectEncoding() {
     Set(EncUTF32LE, 4);
   else if (B1 == 0xEF && B2 == 0xBB && B3 == 0xBF)
     Set(EncUTF8, 3);
-  else if (B1 == 0x2B && B2 == 0x2F && B3 == 0x76 && (B4 == 0x2B || B4 == 0x2F || B4 == 0x38 || B4 == 0x39))
+  else if (B1 == 0x2B && B2 == 0x2F && B3 == 0x76 &&
+           (B4 == 0x2B || B4 == 0x2F || B4 == 0x38 || B4 == 0x39))
     Set(EncUTF7, 4);
   else if (B1 == 0xF7 && B2 == 0x64 && B3 == 0x4C)
     Set(EncUTF1, 3);
@@ -102,14 +104,22 @@ void TDRTextFile::DetectEncoding() {
 
 std::string TDRTextFile::GetEncodingName() const {
   switch (Encoding) {
-  case EncUTF8: return "UTF-8";
-  case EncUTF16BE: return "UTF-16 BE";
-  case EncUTF16LE: return "UTF-16 LE";
-  case EncUTF32BE: return "UTF-32 BE";
-  case EncUTF32LE: return "UTF-32 LE";
-  case EncUTF7: return "UTF-7";
-  case EncUTF1: return "UTF-1";
-  default: return "Default";
+  case EncUTF8:
+    return "UTF-8";
+  case EncUTF16BE:
+    return "UTF-16 BE";
+  case EncUTF16LE:
+    return "UTF-16 LE";
+  case EncUTF32BE:
+    return "UTF-32 BE";
+  case EncUTF32LE:
+    return "UTF-32 LE";
+  case EncUTF7:
+    return "UTF-7";
+  case EncUTF1:
+    return "UTF-1";
+  default:
+    return "Default";
   }
 }
 

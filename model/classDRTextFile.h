@@ -14,7 +14,14 @@ class TDRTextFile {
 public:
   // Byte-order-mark encodings; local to this reader (not the document's ids).
   enum : uint32_t {
-    EncDefault = 0, EncUTF8, EncUTF16BE, EncUTF16LE, EncUTF32BE, EncUTF32LE, EncUTF7, EncUTF1
+    EncDefault = 0,
+    EncUTF8,
+    EncUTF16BE,
+    EncUTF16LE,
+    EncUTF32BE,
+    EncUTF32LE,
+    EncUTF7,
+    EncUTF1
   };
   static constexpr int64_t MaxFileSize = 5000000; // this size and more are refused
   static constexpr int64_t HeadSize = 16;

@@ -2,15 +2,12 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "model/Exceptions.h"
+#include "model/LineBreak.h"
 #include "model/UTF8Case.h"
 
 TTextLineBreakStyle DefaultTextLineBreakStyle = TTextLineBreakStyle::LF;
@@ -19,27 +16,9 @@ namespace {
 
 constexpr size_t BufferSize = 1 << 20;
 constexpr std::string_view LineEnd = "\r\n";
-constexpr size_t BlockSize = 16;
 
-[[noreturn]] void RaiseNotOpen() { throw EInOutError("File not open"); }
-
-// Position of the first CR or LF in Buffer[From, End), or End. The buffer has
-// BlockSize readable bytes after End, so whole blocks may be compared.
-size_t FindLineBreak(const char* Buffer, size_t From, size_t End) {
-#if defined(__SSE2__)
-  const __m128i CR = _mm_set1_epi8('\r'), LF = _mm_set1_epi8('\n');
-  for (size_t I = From; I < End; I += BlockSize) {
-    __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Buffer + I));
-    unsigned Hits = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(Bytes, CR), _mm_cmpeq_epi8(Bytes, LF))));
-    if (Hits) return std::min(End, I + static_cast<size_t>(__builtin_ctz(Hits)));
-  }
-  return End;
-#else
-  for (size_t I = From; I < End; ++I)
-    if (Buffer[I] == '\r' || Buffer[I] == '\n') return I;
-  return End;
-#endif
+[[noreturn]] void RaiseNotOpen() {
+  throw EInOutError("File not open");
 }
 
 } // namespace
@@ -80,7 +59,7 @@ void TLumivexFile::OpenRead(const std::string& AFileName) {
     EndOpen();
     return;
   }
-  FBuffer.reset(new char[BufferSize + BlockSize]());
+  FBuffer.reset(new char[BufferSize]);
   FPos = FEnd = 0;
   FSkipLF = false;
   Reading = true;
@@ -159,7 +138,7 @@ std::string_view TLumivexFile::ReadLineView() {
       return Long ? std::string_view(FLongLine) : std::string_view();
     }
     const char* Buffer = FBuffer.get();
-    size_t Stop = FindLineBreak(Buffer, FPos, FEnd);
+    size_t Stop = FindLineBreak(std::string_view(Buffer, FEnd), FPos);
     if (Stop == FEnd) { // the line goes on in the next block
       if (!Long) FLongLine.clear();
       FLongLine.append(Buffer + FPos, FEnd - FPos);
@@ -193,7 +172,7 @@ size_t TLumivexFile::ReadLinesUntil(std::string_view EndLine, std::string& Text,
     const char* Buffer = FBuffer.get();
     size_t RunStart = FPos;
     while (true) {
-      size_t Stop = FindLineBreak(Buffer, FPos, FEnd);
+      size_t Stop = FindLineBreak(std::string_view(Buffer, FEnd), FPos);
       if (Stop + 1 >= FEnd) break;
       std::string_view Line(Buffer + FPos, Stop - FPos);
       Position += static_cast<int64_t>(Line.size()) + 2;
@@ -223,7 +202,9 @@ size_t TLumivexFile::ReadLinesUntil(std::string_view EndLine, std::string& Text,
   return Count;
 }
 
-void TLumivexFile::ReadLine(std::string& Line) { Line.assign(ReadLineView()); }
+void TLumivexFile::ReadLine(std::string& Line) {
+  Line.assign(ReadLineView());
+}
 
 void TLumivexFile::ReadIntegerLine(int32_t& Value) {
   std::string_view Line = TLumivexFileUtils::Trim(ReadLineView());
@@ -259,7 +240,9 @@ void TLumivexFile::WriteIntegerLine(int32_t Value) {
   WriteLine(std::string_view(Digits, static_cast<size_t>(Result.ptr - Digits)));
 }
 
-void TLumivexFile::WriteEmptyLine() { WriteLine(std::string_view()); }
+void TLumivexFile::WriteEmptyLine() {
+  WriteLine(std::string_view());
+}
 
 int64_t TLumivexFile::GetFileSize() const {
   struct stat Info;
@@ -285,8 +268,10 @@ bool TLumivexFile::IsReadOnlyFile(const std::string& Name) {
 // ---------------------------------------------------------------- TLumivexFileUtils
 
 std::string_view TLumivexFileUtils::Trim(std::string_view S) {
-  while (!S.empty() && static_cast<unsigned char>(S.front()) <= 32) S.remove_prefix(1);
-  while (!S.empty() && static_cast<unsigned char>(S.back()) <= 32) S.remove_suffix(1);
+  while (!S.empty() && static_cast<unsigned char>(S.front()) <= 32)
+    S.remove_prefix(1);
+  while (!S.empty() && static_cast<unsigned char>(S.back()) <= 32)
+    S.remove_suffix(1);
   return S;
 }
 

@@ -28,8 +28,7 @@ public:
   // A failed open is not reported here: the file stays closed and the next read,
   // write or end-of-file test fails with "File not open".
   void OpenRead(const std::string& AFileName);
-  void OpenWrite(const std::string& AFileName,
-                 TLinkHandling Links = TLinkHandling::WriteThrough);
+  void OpenWrite(const std::string& AFileName, TLinkHandling Links = TLinkHandling::WriteThrough);
   // Writes out pending output and, after writing, puts the new file in place of
   // the target. Nothing when not open.
   void Close();
@@ -79,8 +78,8 @@ private:
   int FHandle = -1;
   std::unique_ptr<char[]> FBuffer;
   size_t FPos = 0, FEnd = 0;
-  bool FSkipLF = false;            // the last line ended with a CR at the buffer's end
-  std::string FLongLine;           // a line that did not fit in the buffer
+  bool FSkipLF = false;  // the last line ended with a CR at the buffer's end
+  std::string FLongLine; // a line that did not fit in the buffer
   std::string FOut;
   std::unique_ptr<TAtomicFile> FTarget;
 };

@@ -18,7 +18,10 @@ int32_t NextNumber(int32_t N) {
 // character, every other byte is a character of its own.
 size_t CharLength(std::string_view S, size_t I) {
   unsigned char B = static_cast<unsigned char>(S[I]);
-  size_t Continuations = (B & 0xE0) == 0xC0 ? 1 : (B & 0xF0) == 0xE0 ? 2 : (B & 0xF8) == 0xF0 ? 3 : 0;
+  size_t Continuations = (B & 0xE0) == 0xC0   ? 1
+                         : (B & 0xF0) == 0xE0 ? 2
+                         : (B & 0xF8) == 0xF0 ? 3
+                                              : 0;
   if (Continuations == 0 || S.size() - I <= Continuations) return 1;
   for (size_t K = 1; K <= Continuations; ++K)
     if ((static_cast<unsigned char>(S[I + K]) & 0xC0) != 0x80) return 1;
@@ -31,7 +34,8 @@ int64_t ArticleCharCount(const TArticle* Article) {
   if (!Article) return 0;
   std::string_view Text = Article->GetText();
   int64_t Count = 0;
-  for (size_t I = 0; I < Text.size(); I += CharLength(Text, I)) ++Count;
+  for (size_t I = 0; I < Text.size(); I += CharLength(Text, I))
+    ++Count;
   return Count;
 }
 
@@ -50,7 +54,9 @@ void TNode::LinkAfter(TNode* Child, TNode* Previous) {
   if (Tree) Tree->NoteLinked(Child);
 }
 
-void TNode::LinkLast(TNode* Child) { LinkAfter(Child, GetLastChild()); }
+void TNode::LinkLast(TNode* Child) {
+  LinkAfter(Child, GetLastChild());
+}
 
 TNode* TNode::AddChild() {
   TNode* Child = new TNode(Tree);
@@ -143,7 +149,9 @@ TNode* TNode::InsertSiblingAfter() {
   return Sibling;
 }
 
-void TNode::AttachChild(TNode* Child) { LinkLast(Child); }
+void TNode::AttachChild(TNode* Child) {
+  LinkLast(Child);
+}
 
 void TNode::FreeChildren() {
   // Each node's children are spliced into the chain right after it before it is
@@ -153,7 +161,8 @@ void TNode::FreeChildren() {
   while (Node) {
     if (TNode* Child = Node->FirstChild) {
       TNode* Last = Child;
-      while (Last->NextSibling) Last = Last->NextSibling;
+      while (Last->NextSibling)
+        Last = Last->NextSibling;
       Last->NextSibling = Node->NextSibling;
       Node->NextSibling = Child;
     }
@@ -166,7 +175,8 @@ void TNode::FreeChildren() {
 
 TNode* TNode::GetLastChild() const {
   TNode* Node = FirstChild;
-  while (Node && Node->NextSibling) Node = Node->NextSibling;
+  while (Node && Node->NextSibling)
+    Node = Node->NextSibling;
   return Node;
 }
 
@@ -177,7 +187,9 @@ TNode* TNode::GetPrevSibling() const {
   return nullptr;
 }
 
-bool TNode::IsFirstChild() const { return Parent && Parent->FirstChild == this; }
+bool TNode::IsFirstChild() const {
+  return Parent && Parent->FirstChild == this;
+}
 
 int32_t TNode::MaxIDInSubtree() const {
   int32_t Max = ID;
@@ -245,13 +257,17 @@ TNode* TNode::NextSiblingOrAncestorSibling() const {
 
 std::string TNode::GetAncestorPath() const {
   std::vector<const TNode*> Ancestors;
-  for (const TNode* Node = Parent; Node; Node = Node->Parent) Ancestors.push_back(Node);
+  for (const TNode* Node = Parent; Node; Node = Node->Parent)
+    Ancestors.push_back(Node);
   std::string Path = "/";
-  for (auto It = Ancestors.rbegin(); It != Ancestors.rend(); ++It) Path += (*It)->Title + "/";
+  for (auto It = Ancestors.rbegin(); It != Ancestors.rend(); ++It)
+    Path += (*It)->Title + "/";
   return Path;
 }
 
-std::string TNode::GetPath() const { return GetAncestorPath() + Title; }
+std::string TNode::GetPath() const {
+  return GetAncestorPath() + Title;
+}
 
 TNode* TNode::FindByPath(std::string_view RelativePath) const {
   std::string Lower = UTF8LowerCase(RelativePath);
@@ -393,7 +409,8 @@ void TNode::DeleteChild(TNode* Child) {
     FirstChild = Child->NextSibling;
   } else {
     TNode* Previous = FirstChild;
-    while (Previous && Previous->NextSibling != Child) Previous = Previous->NextSibling;
+    while (Previous && Previous->NextSibling != Child)
+      Previous = Previous->NextSibling;
     if (!Previous) return;
     Previous->NextSibling = Child->NextSibling;
   }
@@ -415,7 +432,8 @@ bool TNode::SortSubtree() {
   std::vector<TNode*> Nodes;
   ForEachInSubtree(this, [&](TNode* N, uint32_t) { Nodes.push_back(N); });
   bool Changed = false;
-  for (TNode* N : Nodes) Changed = N->SortChildren() || Changed;
+  for (TNode* N : Nodes)
+    Changed = N->SortChildren() || Changed;
   return Changed;
 }
 
@@ -425,7 +443,9 @@ bool TNode::TitleLessThan(const TNode* Other) const {
 
 // ---------------------------------------------------------------- TTree
 
-TTree::~TTree() { TTree::Clear(); }
+TTree::~TTree() {
+  TTree::Clear();
+}
 
 void TTree::Clear() {
   if (Root) {
@@ -455,7 +475,9 @@ int32_t TTree::MaxNodeID() {
   return FMaxID;
 }
 
-int32_t TTree::NewNodeID() { return NextNumber(MaxNodeID()); }
+int32_t TTree::NewNodeID() {
+  return NextNumber(MaxNodeID());
+}
 
 void TTree::NoteLinked(const TNode* Node) {
   if (!FMaxIDKnown) return;
@@ -485,11 +507,16 @@ TNode* TTree::FindNodeByPath(std::string_view Path) const {
 TNode* TTree::GetNodeInDirection(const TNode* Start, int Direction) const {
   if (!Start) return nullptr;
   switch (Direction) {
-  case 0: return Start->GetPrevVisible();
-  case 1: return Start->GetNextVisible();
-  case 2: return Start->Parent;
-  case 3: return Start->FirstChild;
-  default: return nullptr;
+  case 0:
+    return Start->GetPrevVisible();
+  case 1:
+    return Start->GetNextVisible();
+  case 2:
+    return Start->Parent;
+  case 3:
+    return Start->FirstChild;
+  default:
+    return nullptr;
   }
 }
 
@@ -503,7 +530,8 @@ void TTree::DeleteNode(TNode* Node) {
 
 void TNodeList::LoadChildren(const TNode* Node) {
   Items.clear();
-  for (TNode* Child = Node->FirstChild; Child; Child = Child->NextSibling) Items.push_back(Child);
+  for (TNode* Child = Node->FirstChild; Child; Child = Child->NextSibling)
+    Items.push_back(Child);
 }
 
 void TNodeList::RelinkChildren(TNode* Node) const {
@@ -519,18 +547,21 @@ class TCounter {
 public:
   explicit TCounter(size_t Size) : FCounts(Size + 1, 0) {}
   void Add(size_t Index, int Delta) {
-    for (size_t I = Index + 1; I < FCounts.size(); I += I & (~I + 1)) FCounts[I] += Delta;
+    for (size_t I = Index + 1; I < FCounts.size(); I += I & (~I + 1))
+      FCounts[I] += Delta;
   }
   // Sum over positions below Index.
   int64_t Before(size_t Index) const {
     int64_t Sum = 0;
-    for (size_t I = Index; I > 0; I -= I & (~I + 1)) Sum += FCounts[I];
+    for (size_t I = Index; I > 0; I -= I & (~I + 1))
+      Sum += FCounts[I];
     return Sum;
   }
   // The position of the (Rank+1)-th position whose count is 1.
   size_t Find(int64_t Rank) const {
     size_t Position = 0, Step = 1;
-    while (Step * 2 < FCounts.size()) Step *= 2;
+    while (Step * 2 < FCounts.size())
+      Step *= 2;
     for (; Step > 0; Step /= 2)
       if (Position + Step < FCounts.size() && FCounts[Position + Step] <= Rank) {
         Position += Step;
@@ -558,11 +589,13 @@ std::vector<size_t> OrderOfGroup(const std::vector<size_t>& Members,
     InsertAt[A] = Head;
     size_t Size = A + 1;
     Head = (Head + 1) % Size;
-    Head = static_cast<size_t>((static_cast<int64_t>(Head) + Turns[A]) % static_cast<int64_t>(Size));
+    Head =
+        static_cast<size_t>((static_cast<int64_t>(Head) + Turns[A]) % static_cast<int64_t>(Size));
   }
   // Later inserts push earlier members right: place them from the last insert back.
   TCounter Free(Count);
-  for (size_t I = 0; I < Count; ++I) Free.Add(I, 1);
+  for (size_t I = 0; I < Count; ++I)
+    Free.Add(I, 1);
   std::vector<size_t> Ring(Count);
   for (size_t A = Count; A-- > 0;) {
     size_t Slot = Free.Find(static_cast<int64_t>(InsertAt[A]));
@@ -571,7 +604,8 @@ std::vector<size_t> OrderOfGroup(const std::vector<size_t>& Members,
   }
   std::vector<size_t> Order;
   Order.reserve(Count);
-  for (size_t I = 0; I < Count; ++I) Order.push_back(Ring[(Head + I) % Count]);
+  for (size_t I = 0; I < Count; ++I)
+    Order.push_back(Ring[(Head + I) % Count]);
   return Order;
 }
 
@@ -584,14 +618,17 @@ bool TNodeList::SortByTitle() {
   size_t Count = Items.size();
   std::vector<std::string> Keys;
   Keys.reserve(Count);
-  for (TNode* Node : Items) Keys.push_back(UTF8LowerCase(Node->Title));
+  for (TNode* Node : Items)
+    Keys.push_back(UTF8LowerCase(Node->Title));
   bool Changed = false;
-  for (size_t I = 1; I < Count && !Changed; ++I) Changed = Keys[I] < Keys[I - 1];
+  for (size_t I = 1; I < Count && !Changed; ++I)
+    Changed = Keys[I] < Keys[I - 1];
   if (!Changed) return false;
 
   // Items by key, equal keys in input order; Rank numbers the distinct keys.
   std::vector<size_t> ByKey(Count);
-  for (size_t I = 0; I < Count; ++I) ByKey[I] = I;
+  for (size_t I = 0; I < Count; ++I)
+    ByKey[I] = I;
   std::stable_sort(ByKey.begin(), ByKey.end(),
                    [&](size_t A, size_t B) { return Keys[A] < Keys[B]; });
   std::vector<size_t> Rank(Count);
@@ -617,7 +654,8 @@ bool TNodeList::SortByTitle() {
   std::vector<int64_t> Turns;
   for (size_t K = 0; K < Count;) {
     size_t End = K + 1;
-    while (End < Count && Rank[ByKey[End]] == Rank[ByKey[K]]) ++End;
+    while (End < Count && Rank[ByKey[End]] == Rank[ByKey[K]])
+      ++End;
     if (End - K == 1) {
       Sorted.push_back(Items[ByKey[K]]);
     } else {
@@ -629,7 +667,8 @@ bool TNodeList::SortByTitle() {
         int64_t Until = A + 1 < Members.size() ? Smaller[Members[A + 1]] : SmallerInAll;
         Turns[A] = Until - Smaller[Members[A]];
       }
-      for (size_t Index : OrderOfGroup(Members, Turns)) Sorted.push_back(Items[Index]);
+      for (size_t Index : OrderOfGroup(Members, Turns))
+        Sorted.push_back(Items[Index]);
     }
     K = End;
   }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "model/Exceptions.h"
+#include "model/FileNames.h"
 #include "model/classLumivexFile.h"
 
 struct TZNTDatabase::TPendingValues {
@@ -28,11 +29,6 @@ bool KeyIs(std::string_view Key, std::string_view Lower) {
     if (C != Lower[I]) return false;
   }
   return true;
-}
-
-std::string NameWithoutFolder(const std::string& Path) {
-  size_t Slash = Path.rfind('/');
-  return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
 }
 
 std::string_view Decimal(char (&Digits)[16], int64_t Value) {
@@ -133,7 +129,8 @@ void TZNTDatabase::ReadNodeHeader(TLumivexFile& File, TPendingValues& Pending, i
       Pending.ArticleEncoding = IntOr(Value, 0);
     else if (KeyIs(Key, "id")) {
       int32_t ID = 0;
-      Pending.ID = TLumivexFileUtils::ParseInt32(Value, ID) ? std::optional<int32_t>(ID) : std::nullopt;
+      Pending.ID =
+          TLumivexFileUtils::ParseInt32(Value, ID) ? std::optional<int32_t>(ID) : std::nullopt;
     }
   }
 }
@@ -160,7 +157,7 @@ void TZNTDatabase::ReadNodeBody(TLumivexFile& File, TNode* Node, const TPendingV
 }
 
 void TZNTDatabase::ReadTree(TLumivexFile& File) {
-  const std::string Message = "Reading: " + NameWithoutFolder(FileName);
+  const std::string Message = "Reading: " + ExtractFileName(FileName);
   int64_t Position = 0;
   TPendingValues Pending;
   TArticleLinesBuilder ArticleText;

@@ -17,7 +17,8 @@ unsigned ModeOf(const std::string& Path) {
 
 size_t EntriesIn(const std::string& Folder) {
   size_t Count = 0;
-  for ([[maybe_unused]] auto& E : std::filesystem::directory_iterator(Folder)) ++Count;
+  for ([[maybe_unused]] auto& E : std::filesystem::directory_iterator(Folder))
+    ++Count;
   return Count;
 }
 

@@ -50,7 +50,8 @@ TEST_F(DeepAndWide, AMillionLevelsDeep) {
   std::string Text = MakeDocument(Million, [](uint32_t I) { return I; });
   LoadText(Text);
   TNode* Deepest = Db.Tree->Root;
-  while (Deepest->FirstChild) Deepest = Deepest->FirstChild;
+  while (Deepest->FirstChild)
+    Deepest = Deepest->FirstChild;
   EXPECT_EQ(Deepest->Level, Million - 1);
   ExpectSavedAs(Text);
 

@@ -14,11 +14,11 @@ inline std::vector<std::string> DescribeTree(const TNode* Top, bool WithLevel = 
   if (!Top) return Lines;
   ForEachInSubtree(Top, [&](const TNode* N, uint32_t Depth) {
     std::string Entry = std::to_string(Depth) + "|" + (WithLevel ? std::to_string(N->Level) : "") +
-                        "|" + N->Title +
-                        "|" + std::to_string(N->TitleEncoding);
+                        "|" + N->Title + "|" + std::to_string(N->TitleEncoding);
     if (N->Article) {
       Entry += "|" + std::to_string(N->Article->Encoding);
-      for (std::string_view L : N->Article->Lines) Entry += "|" + std::string(L);
+      for (std::string_view L : N->Article->Lines)
+        Entry += "|" + std::string(L);
     }
     Lines.push_back(Entry);
   });
@@ -28,6 +28,7 @@ inline std::vector<std::string> DescribeTree(const TNode* Top, bool WithLevel = 
 // The given lines, each followed by CR LF.
 inline std::string CRLFLines(const std::vector<std::string>& Lines) {
   std::string Text;
-  for (const std::string& L : Lines) Text += L + "\r\n";
+  for (const std::string& L : Lines)
+    Text += L + "\r\n";
   return Text;
 }

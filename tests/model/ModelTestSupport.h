@@ -18,7 +18,8 @@ public:
   TTempFolder() {
     char Template[] = "/tmp/lvmodel.XXXXXX";
     Folder = mkdtemp(Template);
-    for (const char* Name : {"HOME", "TEMP", "TMP", "TMPDIR"}) setenv(Name, Folder.c_str(), 1);
+    for (const char* Name : {"HOME", "TEMP", "TMP", "TMPDIR"})
+      setenv(Name, Folder.c_str(), 1);
   }
   ~TTempFolder() {
     std::error_code Ignored;
@@ -62,7 +63,8 @@ inline std::string RunInChild(const std::function<std::string()>& Body) {
   std::string Result;
   char Buffer[4096];
   ssize_t Got;
-  while ((Got = read(Pipe[0], Buffer, sizeof Buffer)) > 0) Result.append(Buffer, static_cast<size_t>(Got));
+  while ((Got = read(Pipe[0], Buffer, sizeof Buffer)) > 0)
+    Result.append(Buffer, static_cast<size_t>(Got));
   close(Pipe[0]);
   int Status = 0;
   waitpid(Child, &Status, 0);

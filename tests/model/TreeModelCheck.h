@@ -46,7 +46,8 @@ inline bool IsBlankLine(const std::string& Line) {
 
 // What the document file keeps of an article: the lines without the blank ones at the end.
 inline std::vector<std::string> AsStored(std::vector<std::string> Lines) {
-  while (!Lines.empty() && IsBlankLine(Lines.back())) Lines.pop_back();
+  while (!Lines.empty() && IsBlankLine(Lines.back()))
+    Lines.pop_back();
   return Lines;
 }
 
@@ -89,9 +90,11 @@ private:
 
   std::string RandomTitle() {
     // Few distinct pieces, so equal titles and titles equal but for letter case are common.
-    static const char* Pieces[] = {"a", "A", "b", "B", "é", "É", "ß", "Σ", "z", " ", "x/y", "[n]", "\t"};
+    static const char* Pieces[] = {"a", "A", "b", "B",   "é",   "É", "ß",
+                                   "Σ", "z", " ", "x/y", "[n]", "\t"};
     std::string Title;
-    for (uint32_t K = Pick(4); K > 0; --K) Title += Pieces[Pick(std::size(Pieces))];
+    for (uint32_t K = Pick(4); K > 0; --K)
+      Title += Pieces[Pick(std::size(Pieces))];
     return Title;
   }
 
@@ -99,7 +102,8 @@ private:
     static const char* Pieces[] = {"line", "Zeile", " ", "", "\t", "ü", "<node>", "dt=Text", "0"};
     std::vector<std::string> Lines(Pick(4));
     for (std::string& Line : Lines)
-      for (uint32_t K = Pick(3); K > 0; --K) Line += Pieces[Pick(std::size(Pieces))];
+      for (uint32_t K = Pick(3); K > 0; --K)
+        Line += Pieces[Pick(std::size(Pieces))];
     return Lines;
   }
 
@@ -142,7 +146,8 @@ private:
       Stack.pop_back();
       Nodes.push_back(N);
       std::vector<TNode*> Children;
-      for (TNode* C = N->FirstChild; C; C = C->NextSibling) Children.push_back(C);
+      for (TNode* C = N->FirstChild; C; C = C->NextSibling)
+        Children.push_back(C);
       Stack.insert(Stack.end(), Children.rbegin(), Children.rend());
     }
     return Nodes;
@@ -228,7 +233,8 @@ private:
 
   int32_t MaxID() const {
     int32_t Max = 0;
-    for (TNode* N : RealNodes()) Max = std::max(Max, N->ID);
+    for (TNode* N : RealNodes())
+      Max = std::max(Max, N->ID);
     return Max;
   }
 
@@ -354,7 +360,8 @@ private:
     }
     case 11: {
       bool Expected = false;
-      for (TRefNode* Node : RefNodes(R)) Expected = RefSortChildren(Node) || Expected;
+      for (TRefNode* Node : RefNodes(R))
+        Expected = RefSortChildren(Node) || Expected;
       Expect(N->SortSubtree() == Expected, "sorting all levels reports whether any order changed");
       return "SortSubtree" + Where;
     }

@@ -17,12 +17,13 @@ class TreeModel : public ::testing::Test {
 protected:
   void SetUp() override {
     // A memory file system when there is one: every save syncs its file.
-    std::string Template = access("/dev/shm", W_OK) == 0 ? "/dev/shm/lvtreemodel-XXXXXX"
-                                                          : "/tmp/lvtreemodel-XXXXXX";
+    std::string Template =
+        access("/dev/shm", W_OK) == 0 ? "/dev/shm/lvtreemodel-XXXXXX" : "/tmp/lvtreemodel-XXXXXX";
     ASSERT_NE(mkdtemp(Template.data()), nullptr);
     Folder = Template;
     // The tree clipboard file goes to the temporary folder: keep it private.
-    for (const char* Name : {"HOME", "TEMP", "TMP", "TMPDIR"}) setenv(Name, Folder.c_str(), 1);
+    for (const char* Name : {"HOME", "TEMP", "TMP", "TMPDIR"})
+      setenv(Name, Folder.c_str(), 1);
   }
   void TearDown() override { (void)!std::system(("rm -rf '" + Folder + "'").c_str()); }
 

@@ -12,10 +12,15 @@ TEST(UTF8Case, MapsCharacterByCharacter) {
   const CaseRow Rows[] = {
       {"Hello World", "hello world", "HELLO WORLD"},
       {"ÄÖÜ äöü ß", "äöü äöü ß", "ÄÖÜ ÄÖÜ ß"}, // ß stays one character
-      {"ΣΊΣΥΦΟΣ", "σίσυφοσ", "ΣΊΣΥΦΟΣ"},        // no final-sigma rule
+      {"ΣΊΣΥΦΟΣ", "σίσυφοσ", "ΣΊΣΥΦΟΣ"},       // no final-sigma rule
       {"Привет", "привет", "ПРИВЕТ"},
       {"", "", ""},
-      {"a\xff" "B\xc3", "a\xff" "b\xc3", "A\xff" "B\xc3"}, // invalid bytes kept
+      {"a\xff"
+       "B\xc3",
+       "a\xff"
+       "b\xc3",
+       "A\xff"
+       "B\xc3"}, // invalid bytes kept
   };
   for (const CaseRow& R : Rows) {
     EXPECT_EQ(UTF8LowerCase(R.Input), R.Lower) << R.Input;

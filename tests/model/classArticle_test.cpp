@@ -78,7 +78,8 @@ TEST(Article, ClearFreesEveryArticle) {
   List.Clear();
   EXPECT_EQ(List.Count(), 0u);
   TArticle* First = List.Add();
-  for (int I = 0; I < 1000; ++I) List.Add()->Lines.Add("x");
+  for (int I = 0; I < 1000; ++I)
+    List.Add()->Lines.Add("x");
   EXPECT_EQ(First, &List.Items.front()); // articles never move
   List.Clear();
   EXPECT_EQ(List.Count(), 0u);

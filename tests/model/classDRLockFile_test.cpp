@@ -120,5 +120,6 @@ TEST(DRLockFile, TwoProcessesOpenOneDocument) {
   Second.LoadFromFile(Doc);
   EXPECT_EQ(Second.Tree->Root->Title, "shared");
   EXPECT_FALSE(Second.ReadOnly);
-  for (int Fd : {ToChild[0], ToChild[1], FromChild[0], FromChild[1]}) close(Fd);
+  for (int Fd : {ToChild[0], ToChild[1], FromChild[0], FromChild[1]})
+    close(Fd);
 }

@@ -10,8 +10,8 @@ TEST(DRStringUtil, RPosFromSearchesBackwards) {
     int32_t Expected;
   };
   const Row Rows[] = {
-      {"ab", "abcab", 5, 4}, {"ab", "abcab", 3, 1},  {"ab", "abcab", 0, 0},
-      {"AB", "abcab", 5, 0}, {"", "abcab", 3, 3},    {"", "", 7, 7},
+      {"ab", "abcab", 5, 4},  {"ab", "abcab", 3, 1},  {"ab", "abcab", 0, 0},
+      {"AB", "abcab", 5, 0},  {"", "abcab", 3, 3},    {"", "", 7, 7},
       {"ab", "abcab", 99, 4}, {"ab", "abcab", -4, 0}, {"abcabc", "abcab", 9, 0},
       {"b", "abcab", 4, 2},
   };

@@ -4,6 +4,8 @@
 
 #include "ModelTestSupport.h"
 #include "model/Exceptions.h"
+#include "model/LineBreak.h"
+#include "model/classDRTextFile.h"
 
 namespace {
 
@@ -24,7 +26,8 @@ using Strings = std::vector<std::string>;
 } // namespace
 
 TEST(LumivexFile, DocumentNames) {
-  for (const char* Name : {"a.znt", "A.ZNT", "/d/x.Znt", ".znt"}) EXPECT_TRUE(TLumivexFile::IsLumivexFileName(Name)) << Name;
+  for (const char* Name : {"a.znt", "A.ZNT", "/d/x.Znt", ".znt"})
+    EXPECT_TRUE(TLumivexFile::IsLumivexFileName(Name)) << Name;
   for (const char* Name : {"a.znt.bak", "a.znt/", "/dir.znt/file", "noext", "a.zn", ""})
     EXPECT_FALSE(TLumivexFile::IsLumivexFileName(Name)) << Name;
 }
@@ -68,10 +71,17 @@ TEST(LumivexFile, ParsesWholeDecimalIntegersOnly) {
     bool Ok;
     int32_t Value;
   };
-  const Row Rows[] = {{"0", true, 0},           {"-7", true, -7},       {"+12", true, 12},
-                      {"2147483647", true, INT32_MAX}, {"-2147483648", true, INT32_MIN},
-                      {"2147483648", false, 0}, {"", false, 0},         {"1x", false, 0},
-                      {" 1", false, 0},         {"+-1", false, 0},      {"-", false, 0},
+  const Row Rows[] = {{"0", true, 0},
+                      {"-7", true, -7},
+                      {"+12", true, 12},
+                      {"2147483647", true, INT32_MAX},
+                      {"-2147483648", true, INT32_MIN},
+                      {"2147483648", false, 0},
+                      {"", false, 0},
+                      {"1x", false, 0},
+                      {" 1", false, 0},
+                      {"+-1", false, 0},
+                      {"-", false, 0},
                       {"$10", false, 0}};
   for (const Row& R : Rows) {
     int32_t Value = 99;
@@ -176,4 +186,32 @@ TEST(LumivexFile, IntegerLinesAndDiscardedWrites) {
     Writer.WriteLine("never");
   } // freed without a close: the target keeps its contents
   EXPECT_EQ(ReadBytes(Path), "42\r\nabc\r\n");
+}
+
+TEST(LumivexFile, FindsLineBreaksAtAnyPosition) {
+  for (size_t Length : {0u, 1u, 15u, 16u, 17u, 40u})
+    for (size_t At = 0; At <= Length; ++At)
+      for (char Break : {'\r', '\n'}) {
+        std::string Text(Length, 'x');
+        if (At < Length) Text[At] = Break;
+        EXPECT_EQ(FindLineBreak(Text, 0), At) << Length << " " << At;
+        EXPECT_EQ(FindLineBreak(Text, At), At);
+      }
+}
+
+TEST(LumivexFile, SizesBeyondTwoGibibytesStayPositive) {
+  TTempFolder Temp;
+  std::string Path = Temp.Path("sparse.znt");
+  const int64_t Size = (3ll << 30) + 5;
+  WriteBytes(Path, "");
+  ASSERT_EQ(truncate(Path.c_str(), Size), 0);
+  TLumivexFile File;
+  File.OpenRead(Path);
+  EXPECT_EQ(File.FileSize, Size);
+  File.Close();
+
+  TDRTextFile Text;
+  EXPECT_FALSE(Text.LoadFromFile(Path));
+  EXPECT_EQ(Text.DataSize, Size);
+  EXPECT_EQ(Text.ErrorText, "File too large");
 }

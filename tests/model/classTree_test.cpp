@@ -18,7 +18,8 @@ struct TreeFixture : ::testing::Test {
   }
   std::vector<std::string> ChildTitles(const TNode* N) {
     std::vector<std::string> Titles;
-    for (TNode* C = N->FirstChild; C; C = C->NextSibling) Titles.push_back(C->Title);
+    for (TNode* C = N->FirstChild; C; C = C->NextSibling)
+      Titles.push_back(C->Title);
     return Titles;
   }
   TArticles Articles;
@@ -125,13 +126,21 @@ TEST_F(TreeFixture, PathsAndLookup) {
     TNode* Expected;
   };
   const Row Rows[] = {
-      {"NOTES/Ideas", Ideas}, {"/notes/ideas", Ideas}, {"/Notes/Ideas/", nullptr},
-      {"", nullptr},          {"/", nullptr},          {"Notes", Notes},
-      {"/nOtes/ideas/PLANS", Plans}, {"/Notes/Ideas/plans/GRÜSSE", nullptr},
-      {"/notes/ideas/plans/grüße", Sub}, {"/Notes//x", X}, {"Other/Ideas", nullptr},
+      {"NOTES/Ideas", Ideas},
+      {"/notes/ideas", Ideas},
+      {"/Notes/Ideas/", nullptr},
+      {"", nullptr},
+      {"/", nullptr},
+      {"Notes", Notes},
+      {"/nOtes/ideas/PLANS", Plans},
+      {"/Notes/Ideas/plans/GRÜSSE", nullptr},
+      {"/notes/ideas/plans/grüße", Sub},
+      {"/Notes//x", X},
+      {"Other/Ideas", nullptr},
       {"//Notes", nullptr},
   };
-  for (const Row& R : Rows) EXPECT_EQ(Tree.FindNodeByPath(R.Path), R.Expected) << R.Path;
+  for (const Row& R : Rows)
+    EXPECT_EQ(Tree.FindNodeByPath(R.Path), R.Expected) << R.Path;
   EXPECT_EQ(Notes->FindChildByTitle("ideas"), Ideas);
   EXPECT_EQ(TTree().FindNodeByPath("/x"), nullptr);
 }
@@ -262,7 +271,8 @@ TEST_F(TreeFixture, SortingIsTheExchangeSort) {
   };
   for (const Row& R : Rows) {
     TNode* Root = Tree.NewRoot();
-    for (const std::string& T : R.Titles) Add(Root, T);
+    for (const std::string& T : R.Titles)
+      Add(Root, T);
     EXPECT_EQ(Root->SortChildren(), R.Changed);
     EXPECT_EQ(ChildTitles(Root), R.Sorted);
   }
@@ -290,7 +300,8 @@ TEST_F(TreeFixture, SortingMatchesTheExchangeSortOnRandomTitles) {
     size_t Kinds = 1 + Random() % Alphabet.size();
     TNode* Root = Tree.NewRoot();
     std::vector<TNode*> Expected;
-    for (size_t I = 0; I < Count; ++I) Expected.push_back(Add(Root, Alphabet[Random() % Kinds]));
+    for (size_t I = 0; I < Count; ++I)
+      Expected.push_back(Add(Root, Alphabet[Random() % Kinds]));
     // The exchange sort exactly as described, on the nodes themselves.
     bool ExpectedChanged = false;
     for (size_t I = 0; I < Count; ++I)
@@ -301,7 +312,8 @@ TEST_F(TreeFixture, SortingMatchesTheExchangeSortOnRandomTitles) {
         }
     EXPECT_EQ(Root->SortChildren(), ExpectedChanged);
     std::vector<TNode*> Result;
-    for (TNode* C = Root->FirstChild; C; C = C->NextSibling) Result.push_back(C);
+    for (TNode* C = Root->FirstChild; C; C = C->NextSibling)
+      Result.push_back(C);
     EXPECT_EQ(Result, Expected) << "round " << Round;
   }
 }

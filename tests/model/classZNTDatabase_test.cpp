@@ -80,31 +80,37 @@ TEST_F(DatabaseTest, ReaderEdgeCases) {
       {"marker inside an article ends it",
        H + Node("r", "0", {"a", Marker, "junk", "ecn=4", "<node>", "t", "1", "z"}),
        {"0|0|r|0|0|a", "1|1|t|4|0|z"}},
-      {"empty line after the last marker", H + Node("r", "0") + "\r\n",
+      {"empty line after the last marker",
+       H + Node("r", "0") + "\r\n",
        {"0|0|r|0|0", "1|1|(New node)|0|0"}},
-      {"levels 0 1 3 2", H + Node("r", "0") + Node("a", "1") + Node("b", "3") + Node("c", "2"),
+      {"levels 0 1 3 2",
+       H + Node("r", "0") + Node("a", "1") + Node("b", "3") + Node("c", "2"),
        {"0|0|r|0|0", "1|1|a|0|0", "2|2|b|0|0", "2|2|c|0|0"}},
       {"level 0 again and level -1",
        H + Node("r", "0") + Node("a", "0") + Node("b", "-1") + Node("c", "x"),
        {"0|0|r|0|0", "1|1|a|0|0", "2|2|b|0|0", "1|1|c|0|0"}},
       {"blanks around key and value",
-       H + CRLFLines({"  ECN = 3 ", "EcA=\t7", "<node>", "t", "0", Marker}), {"0|0|t|3|7"}},
+       H + CRLFLines({"  ECN = 3 ", "EcA=\t7", "<node>", "t", "0", Marker}),
+       {"0|0|t|3|7"}},
       {"header without node marker",
-       H + CRLFLines({"dt=Text", "t", "0", "ecn=5", "x"}), {"0|0|(New node)|0|0"}},
-      {"article without end marker", H + CRLFLines({"<node>", "t", "0", "a", "b"}),
+       H + CRLFLines({"dt=Text", "t", "0", "ecn=5", "x"}),
+       {"0|0|(New node)|0|0"}},
+      {"article without end marker",
+       H + CRLFLines({"<node>", "t", "0", "a", "b"}),
        {"0|0|t|0|0|a|b"}},
-      {"LF and CR line ends", Version + "\n<node>\rt\n0\r\na\rb\n",
-       {"0|0|t|0|0|a|b"}},
+      {"LF and CR line ends", Version + "\n<node>\rt\n0\r\na\rb\n", {"0|0|t|0|0|a|b"}},
       {"any first line", "whatever\r\n<node>\r\nt\r\n0\r\n", {"0|0|t|0|0"}},
-      {"root level not a number", CRLFLines({"<node>", "t", "zero", Marker}) + Node("c", "1"),
+      {"root level not a number",
+       CRLFLines({"<node>", "t", "zero", Marker}) + Node("c", "1"),
        {"0|1|t|0|0", "1|2|c|0|0"}},
   };
-  for (const Row& R : Rows) EXPECT_EQ(Load(R.Text), R.Tree) << R.What;
+  for (const Row& R : Rows)
+    EXPECT_EQ(Load(R.Text), R.Tree) << R.What;
 }
 
 TEST_F(DatabaseTest, NodeNumbersFromTheFile) {
-  Load(CRLFLines({Version, "id=7", "<node>", "r", "0", Marker, "id=x", "<node>", "a", "1", Marker,
-                  "id=3", "<node>", "b", "1", Marker, "<node>", "c", "1", Marker}));
+  Load(CRLFLines({Version, "id=7", "<node>", "r", "0", Marker, "id=x",   "<node>", "a", "1",
+                  Marker,  "id=3", "<node>", "b", "1", Marker, "<node>", "c",      "1", Marker}));
   TNode* Root = Db.Tree->Root;
   EXPECT_EQ(Root->ID, 7);
   EXPECT_EQ(Root->FirstChild->ID, 8);
@@ -124,7 +130,8 @@ TEST_F(DatabaseTest, HeaderValuesAreKeptAndWrittenBack) {
 TEST_F(DatabaseTest, WritesEveryDepth) {
   Db.New();
   TNode* Node = Db.Tree->Root;
-  for (int I = 1; I <= 102; ++I) Node = Node->AddChildWithArticle("n" + std::to_string(I), "t");
+  for (int I = 1; I <= 102; ++I)
+    Node = Node->AddChildWithArticle("n" + std::to_string(I), "t");
   Db.SaveAs(Temp.Path("deep.znt"));
   Db.Close();
   Db.LoadFromFile(Temp.Path("deep.znt"));
@@ -243,7 +250,8 @@ TEST_F(DatabaseTest, RandomTreesSurviveARoundTrip) {
   const Strings Pieces = {"a", "Z", " ", "\t", "é", "€", "𝄞", "ß", "x y", "=", "<node>", "0", "/"};
   auto Text = [&](int MaxPieces) {
     std::string S;
-    for (int I = Random() % (MaxPieces + 1); I > 0; --I) S += Pieces[Random() % Pieces.size()];
+    for (int I = Random() % (MaxPieces + 1); I > 0; --I)
+      S += Pieces[Random() % Pieces.size()];
     return S;
   };
   for (int Round = 0; Round < 20; ++Round) {
@@ -252,16 +260,19 @@ TEST_F(DatabaseTest, RandomTreesSurviveARoundTrip) {
     std::vector<TNode*> Nodes = {Db.Tree->Root};
     for (int I = 0; I < 60; ++I) {
       Strings Lines;
-      for (int L = Random() % 5; L > 0; --L) Lines.push_back(Random() % 4 ? Text(6) : "");
+      for (int L = Random() % 5; L > 0; --L)
+        Lines.push_back(Random() % 4 ? Text(6) : "");
       std::string Article;
-      for (const std::string& L : Lines) Article += L + "\r\n";
+      for (const std::string& L : Lines)
+        Article += L + "\r\n";
       TNode* N = Nodes[Random() % Nodes.size()]->AddChildWithArticle(Text(5), Article);
       N->TitleEncoding = static_cast<int32_t>(Random() % 3);
       N->Article->Encoding = static_cast<int32_t>(Random() % 3) - 1;
       Nodes.push_back(N);
     }
     // The format drops an article's trailing blank lines; nothing else changes.
-    for (TNode* N : Nodes) N->Article->Lines.DeleteTrailingBlankLines();
+    for (TNode* N : Nodes)
+      N->Article->Lines.DeleteTrailingBlankLines();
     Strings Before = DescribeTree(Db.Tree->Root);
     int32_t Ec1 = Db.Ec1;
     Db.SaveAs(Temp.Path("random.znt"));
@@ -276,7 +287,8 @@ TEST_F(DatabaseTest, RandomTreesSurviveARoundTrip) {
 TEST_F(DatabaseTest, BadInputLoadsWithoutACrash) {
   std::mt19937 Random(7);
   std::string Noise(300000, '\0');
-  for (char& C : Noise) C = static_cast<char>(Random());
+  for (char& C : Noise)
+    C = static_cast<char>(Random());
   Strings Tree = Load(Noise, "noise.znt");
   EXPECT_GE(Tree.size(), 1u);
 
@@ -298,7 +310,8 @@ TEST_F(DatabaseTest, BadInputLoadsWithoutACrash) {
 
 TEST_F(DatabaseTest, ASaveThatFailsPartWayKeepsTheOldFile) {
   Db.New();
-  for (int I = 0; I < 2000; ++I) Db.Tree->Root->AddChildWithArticle("node", std::string(100, 'x'));
+  for (int I = 0; I < 2000; ++I)
+    Db.Tree->Root->AddChildWithArticle("node", std::string(100, 'x'));
   Db.SaveAs(Temp.Path("doc.znt"));
   std::string Old = ReadBytes(Temp.Path("doc.znt"));
   Db.Tree->Root->AddChildWithArticle("more", "changed");
@@ -313,6 +326,7 @@ TEST_F(DatabaseTest, ASaveThatFailsPartWayKeepsTheOldFile) {
   EXPECT_EQ(Result, "exception: File too large");
   EXPECT_EQ(ReadBytes(Temp.Path("doc.znt")), Old);
   size_t Entries = 0;
-  for ([[maybe_unused]] auto& E : std::filesystem::directory_iterator(Temp.Folder)) ++Entries;
+  for ([[maybe_unused]] auto& E : std::filesystem::directory_iterator(Temp.Folder))
+    ++Entries;
   EXPECT_EQ(Entries, 1u);
 }

@@ -1,0 +1,18 @@
+#pragma once
+// Parts of a path, taken at its last "/".
+
+#include <string>
+#include <string_view>
+
+// The name without its folder ("a.znt" of "/d/a.znt"); the whole path when it has no "/".
+inline std::string ExtractFileName(std::string_view Path) {
+  size_t Slash = Path.rfind('/');
+  return std::string(Slash == std::string_view::npos ? Path : Path.substr(Slash + 1));
+}
+
+// The folder without the final "/" ("/d" of "/d/a.znt", "/" of "/a", "." without a folder).
+inline std::string ExtractFileFolder(std::string_view Path) {
+  size_t Slash = Path.rfind('/');
+  if (Slash == std::string_view::npos) return ".";
+  return std::string(Slash == 0 ? std::string_view("/") : Path.substr(0, Slash));
+}
