@@ -3,18 +3,6 @@
 #include "model/UTF8Case.h"
 #include "text/classarticleoperator.h"
 
-namespace {
-
-// Whether two blanks follow each other somewhere in Line (a byte loop: blanks
-// are too common for a memchr-driven search).
-bool HasDoubleBlank(std::string_view Line) {
-  for (size_t I = 1; I < Line.size(); ++I)
-    if (Line[I] == ' ' && Line[I - 1] == ' ') return true;
-  return false;
-}
-
-} // namespace
-
 void TLVConverter_HTML::Convert() {
   ClearOutput();
   WriteHeader();
@@ -113,7 +101,7 @@ bool TLVConverter_HTML::ReplaceBracketedLinks(std::string& Line, std::string_vie
 }
 
 void TLVConverter_HTML::ConvertSpaces(std::string& Line) {
-  if (!HasDoubleBlank(Line)) return; // nothing to convert
+  if (Line.find("  ") == std::string::npos) return; // nothing to convert
   std::string Result;
   Result.reserve(Line.size());
   bool InTag = false, PreviousWasBlank = false, LastWasNbsp = false;
