@@ -36,8 +36,12 @@ bool TTreeClipboard::HasData() {
 }
 
 void TTreeClipboard::CopySubtree(const TNode* Node) {
-  if (TZNTDatabase* Database = DatabaseOf(Node))
-    Database->SaveToFile(GetFileName(), Node, TLinkHandling::ReplaceLink);
+  TZNTDatabase* Database = DatabaseOf(Node);
+  if (!Database) return;
+  // Whatever else lies at the name (a pipe, another user's file) is removed
+  // first: replacing it would keep its owner, and the copy would not count as ours.
+  if (!HasData()) unlink(GetFileName().c_str());
+  Database->SaveToFile(GetFileName(), Node, TLinkHandling::ReplaceLink);
 }
 
 TNode* TTreeClipboard::PasteSubtree(TNode* Target) {
