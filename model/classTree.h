@@ -36,8 +36,8 @@ public:
   uint32_t Level = 0;
   TTree* Tree = nullptr;
   int32_t TitleEncoding = 0;
-  std::string Title;
   bool Expanded = false;
+  std::string Title;
   TArticle* Article = nullptr; // owned by the document's TArticles
 
   // Adding.
