@@ -108,3 +108,12 @@ bool TActionList::IsShortCut(TShortCut Value) {
   }
   return false;
 }
+
+void ClickOrExecute(TObject* Sender, const TNotifyEvent& OnClick, TAction* Action) {
+  if (OnClick) {
+    const TNotifyEvent Handler = OnClick; // the handler may free the sender
+    Handler(Sender);
+  } else if (Action) {
+    Action->Execute();
+  }
+}

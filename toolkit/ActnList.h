@@ -106,3 +106,7 @@ private:
   friend class TAction;
   std::vector<TAction*> FActions;
 };
+
+// What choosing a control bound to an action does: its own OnClick when
+// set, else the action (which runs only while enabled).
+void ClickOrExecute(TObject* Sender, const TNotifyEvent& OnClick, TAction* Action);

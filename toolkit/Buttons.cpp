@@ -56,12 +56,7 @@ void TButton::Click() {
   if (!Enabled()) return;
   if (ModalResult != mrNone)
     if (TForm* Form = ParentForm()) Form->SetModalResult(ModalResult);
-  if (OnClick) {
-    const TNotifyEvent Handler = OnClick; // the handler may free the button
-    Handler(this);
-  } else if (TAction* A = Action()) {
-    A->Execute();
-  }
+  ClickOrExecute(this, OnClick, Action());
 }
 
 void TButton::Clicked(GtkButton*, gpointer Data) {

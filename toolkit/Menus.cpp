@@ -249,12 +249,7 @@ void TMenuItem::UncheckRadioSiblings() {
 
 void TMenuItem::Click() {
   if (!FEnabled) return;
-  if (OnClick) {
-    const TNotifyEvent Handler = OnClick; // the handler may free the item
-    Handler(this);
-  } else if (TAction* A = Action()) {
-    A->Execute();
-  }
+  ClickOrExecute(this, OnClick, Action());
 }
 
 TMenuItem::TKind TMenuItem::WantedKind() const {

@@ -119,12 +119,7 @@ void TToolButton::ActionChanged(TActionChange What) {
 
 void TToolButton::Click() {
   if (!Enabled()) return;
-  if (OnClick) {
-    const TNotifyEvent Handler = OnClick; // the handler may free the button
-    Handler(this);
-  } else if (TAction* A = Action()) {
-    A->Execute();
-  }
+  ClickOrExecute(this, OnClick, Action());
 }
 
 void TToolButton::Clicked(GtkToolButton*, gpointer Data) {
