@@ -43,7 +43,8 @@ bool TDRTextFile::LoadFile(const std::string& AFileName, int64_t Count) {
     SetError("File too large");
     return false;
   }
-  int Handle = open(AFileName.c_str(), O_RDONLY | O_CLOEXEC);
+  // A pipe has size 0 and is not waited for.
+  int Handle = open(AFileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (Handle < 0) {
     SetError(errno == EACCES || errno == EPERM ? "Access denied" : std::strerror(errno));
     return false;

@@ -53,8 +53,12 @@ void TLumivexFile::OpenRead(const std::string& AFileName) {
   try {
     FileSize = GetFileSize();
     ReadOnly = IsReadOnlyFile(AFileName);
-    FHandle = open(AFileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is read: opening a pipe would wait for a writer, and a
+    // device such as /dev/zero never ends.
+    FHandle = open(AFileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (FHandle < 0) RaiseInOutError(errno);
+    struct stat Info;
+    if (fstat(FHandle, &Info) != 0 || !S_ISREG(Info.st_mode)) RaiseInOutError(EINVAL);
   } catch (const EInOutError&) {
     EndOpen();
     return;

@@ -14,6 +14,7 @@
 #include "DocumentTestSupport.h"
 #include "ModelTestSupport.h"
 #include "model/Exceptions.h"
+#include "model/classDRTextFile.h"
 #include "model/classTreeClipboard.h"
 #include "model/classZNTDatabase.h"
 
@@ -260,4 +261,29 @@ TEST_F(FaultInjection, AnotherUsersClipboardInASharedFolder) {
   EXPECT_EQ(Result, "nothing|File not open");
   EXPECT_EQ(ReadBytes(File), "<node>\r\nroot's\r\n0\r\n");
   EXPECT_EQ(EntriesIn(Shared), (Strings{"clipboard.znt"}));
+}
+
+// A pipe, a device or a folder where a document or a text file is expected:
+// the reader neither waits for a writer nor reads for ever.
+TEST_F(FaultInjection, APipeOrADeviceInPlaceOfAFile) {
+  std::string Pipe = Temp.Path("pipe.znt");
+  ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", Temp.Path("zero.znt"));
+  std::filesystem::create_directory(Temp.Path("folder.znt"));
+  std::string Result = RunInChild([&] {
+    alarm(20);
+    std::string Report;
+    for (const char* Name : {"pipe.znt", "zero.znt", "folder.znt"}) {
+      TZNTDatabase Db;
+      Report += MessageOf([&] { Db.LoadFromFile(Temp.Path(Name)); }) + "|";
+    }
+    for (const char* Name : {"pipe.znt", "zero.znt"}) {
+      TDRTextFile Text;
+      Text.LoadFromFile(Temp.Path(Name));
+      Report += (Text.Error ? Text.ErrorText : "no error") + "," + Text.GetText() + "|";
+    }
+    return Report;
+  });
+  EXPECT_EQ(Result, "File not open|File not open|File not open|no error,|no error,|");
+  EXPECT_EQ(ReadBytes(Doc), Saved);
 }
