@@ -719,3 +719,13 @@ guint KeyvalFromKey(uint16_t Key) {
     if (P.Key == Key) return P.Keyval;
   return 0;
 }
+
+int TControl::FontPointSize() const {
+  if (FFont.Size() > 0) return FFont.Size();
+  GtkStyle* Style = FInner ? gtk_widget_get_style(FInner) : gtk_widget_get_default_style();
+  const PangoFontDescription* Description = Style ? Style->font_desc : nullptr;
+  if (!Description) return 0;
+  double Size = pango_font_description_get_size(Description) / static_cast<double>(PANGO_SCALE);
+  if (pango_font_description_get_size_is_absolute(Description)) Size = Size * 72.0 / PixelsPerInch;
+  return static_cast<int>(std::lround(Size));
+}

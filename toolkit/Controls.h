@@ -172,6 +172,9 @@ public:
   void SetShowHint(bool Value);
 
   TFont& Font() { return FFont; }
+  // The size in points of the font the control shows: Font's size, or the
+  // theme's when Font has none.
+  int FontPointSize() const;
   TColor Color() const { return FColor; }
   virtual void SetColor(TColor Value);
 
