@@ -1,0 +1,132 @@
+#include "views/classVLumivex.h"
+
+#include "model/Exceptions.h"
+#include "model/classTree.h"
+#include "settings/classLVSettings.h"
+#include "toolkit/Forms.h"
+#include "toolkit/TrayIcon.h"
+#include "toolkit/TreeView.h"
+
+TVLumivex* VLumivex = nullptr;
+
+TVLumivex::TVLumivex()
+    : WindowList(std::make_unique<TLumivexWindowList>()),
+      MainWindow(std::make_unique<TLumivexWindow>(true)) {}
+
+TVLumivex::~TVLumivex() {
+  WindowList.reset(); // the bindings belong to their article forms
+  MainWindow.reset();
+}
+
+// ---- Selection --------------------------------------------------------------
+
+TTreeNode* TVLumivex::GetSelectedViewNode() const {
+  return TreeView ? TreeView->Selected() : nullptr;
+}
+
+TNode* TVLumivex::GetSelectedNode() const {
+  TTreeNode* Item = GetSelectedViewNode();
+  return Item ? static_cast<TNode*>(Item->Data) : nullptr;
+}
+
+int32_t TVLumivex::GetSelectedNodeID() const {
+  TNode* Node = GetSelectedNode();
+  return Node ? Node->ID : 0;
+}
+
+void TVLumivex::SelectNode(TNode* Node) {
+  if (TreeView) TreeView->SetSelected(Node ? Node->ViewNode : nullptr);
+}
+
+void TVLumivex::CheckNodeSelected() const {
+  if (!GetSelectedNode()) throw Exception("Please first select a node");
+}
+
+// ---- Document-modified flag -------------------------------------------------
+
+void TVLumivex::NotifyAllWindows() {
+  MainWindow->DoStatusChange();
+  WindowList->NotifyAll();
+}
+
+// ---- Article windows --------------------------------------------------------
+
+void TVLumivex::OpenNodeInNewWindow() {
+  CheckNodeSelected();
+  TNode* Node = GetSelectedNode();
+  if (TLumivexWindow* Shown = WindowList->FindByNode(Node)) {
+    Shown->BringFormToFront();
+    return;
+  }
+  if (!OnCreateArticleWindow) return;
+  TLumivexWindow* Window = OnCreateArticleWindow();
+  WindowList->Add(Window);
+  try {
+    if (Window->OnShowNode)
+      Window->OnShowNode(Node);
+    else
+      Window->ShowNode(Node);
+    if (Window->Form) Window->Form->Show();
+    Window->SetFontSize(MainWindow->GetFontSize());
+  } catch (...) {
+    UpdateWindowMenus();
+    throw;
+  }
+  UpdateWindowMenus();
+}
+
+void TVLumivex::ActivateWindow(int Index) {
+  if (Index >= 0 && Index < WindowList->Count()) WindowList->Items(Index)->BringFormToFront();
+}
+
+void TVLumivex::UpdateWindowMenus() {
+  if (ClosingWindows) return;
+  MainWindow->BuildWindowsMenu();
+  WindowList->RebuildAllMenus();
+}
+
+void TVLumivex::ArticleStored(TLumivexWindow* Window) {
+  if (!Window->Node) return;
+  if (Window->IsMain) {
+    if (TLumivexWindow* Other = WindowList->FindByNode(Window->Node)) Other->ReloadArticle();
+  } else if (MainWindow->Node == Window->Node) {
+    MainWindow->ReloadArticle();
+  }
+}
+
+void TVLumivex::CloseAllArticleWindows() {
+  if (ClosingWindows) return;
+  ClosingWindows = true;
+  try {
+    WindowList->CloseAll();
+  } catch (...) {
+    ClosingWindows = false;
+    throw;
+  }
+  ClosingWindows = false;
+  if (Application) Application->ProcessMessages(); // the closed forms are freed here
+  MainWindow->BuildWindowsMenu();
+}
+
+// ---- Tray -------------------------------------------------------------------
+
+void TVLumivex::MinimizeToTray() {
+  if (TrayIcon) TrayIcon->SetVisible(true);
+  MinimizeApplication();
+  MainWindow->HideForm();
+  WindowList->HideAll();
+}
+
+void TVLumivex::MinimizeApplication() {
+  if (Application) Application->Minimize();
+}
+
+void TVLumivex::RestoreFromTray() {
+  MainWindow->ReshowForm();
+  WindowList->ReshowAll();
+  UpdateTrayIcon();
+}
+
+void TVLumivex::UpdateTrayIcon() {
+  if (TrayIcon && Services.Settings) TrayIcon->SetVisible(Services.Settings->ShowTrayIcon);
+}
