@@ -1,0 +1,57 @@
+#pragma once
+// The data module: the file dialogs and the two image lists shared by the
+// main window and the article windows. Each Execute...Dialog operation runs
+// one dialog modally with the main window's shortcut-refresh timer paused, and
+// returns whether the user chose something; the caller then reads the chosen
+// names from the dialog itself.
+
+#include <functional>
+
+#include "toolkit/Classes.h"
+
+class TImageList;
+class TOpenDialog;
+class TSaveDialog;
+class TSelectDirectoryDialog;
+
+class TDataModuleMain : public TComponent {
+public:
+  explicit TDataModuleMain(TComponent* AOwner);
+  ~TDataModuleMain() override;
+
+  TOpenDialog* DialogHyperlinkDataFiles;
+  TOpenDialog* OpenDialogText;
+  TOpenDialog* OpenDialogLumivexFile;
+  TSaveDialog* SaveDialogText;
+  TSaveDialog* SaveDialogHTML;
+  TSaveDialog* SaveDialogLumivexFile;
+  TSelectDirectoryDialog* DialogHyperlinkDirectories;
+  TImageList* ImageListTree; // the picture before every tree item
+  TImageList* ImageListMenu; // the 35 action pictures
+
+  // Pause and resume the main window's shortcut-refresh timer around every
+  // dialog; they call TFormMain::StopShortcutTimer / StartShortcutTimer of
+  // the main window while it exists.
+  std::function<void()> OnStopShortcutTimer;
+  std::function<void()> OnStartShortcutTimer;
+
+  bool ExecuteHyperlinkDataFilesDialog();
+  bool ExecuteOpenLumivexFileDialog();
+  bool ExecuteSaveTextDialog();
+  bool ExecuteSaveHTMLDialog();
+  bool ExecuteSaveLumivexFileDialog();
+  bool ExecuteHyperlinkDirectoriesDialog();
+
+  void DataModuleCreate(TObject* Sender);
+  void DataModuleDestroy(TObject* Sender);
+
+private:
+  void CreateComponents();
+  // Runs Dialog with the shortcut timer stopped; it runs again afterwards,
+  // also when the dialog fails.
+  bool ExecuteDialog(TOpenDialog* Dialog);
+};
+
+// The one data module of the process, created by the program entry after the
+// main window and freed with the application's components.
+extern TDataModuleMain* DataModuleMain;
