@@ -1,0 +1,76 @@
+#pragma once
+// Support of the settings window and start-up dialog tests: a fresh folder per
+// test holding the home folder and the program's folder, waiting for the event
+// loop, and acting on a modal form.
+
+#include <gtest/gtest.h>
+#include <glib/gstdio.h>
+#include <glib.h>
+
+#include <functional>
+#include <string>
+
+#include "model/ModelTestSupport.h"
+#include "toolkit/StdCtrls.h"
+#include "toolkit/TestSupport.h"
+
+inline bool Exists(const std::string& Path) {
+  return g_file_test(Path.c_str(), G_FILE_TEST_EXISTS);
+}
+
+// Runs the event loop until Done() holds or five seconds have passed.
+inline bool WaitUntil(const std::function<bool()>& Done) {
+  const gint64 End = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+  while (!Done() && g_get_monotonic_time() < End) {
+    if (gtk_events_pending())
+      gtk_main_iteration_do(FALSE);
+    else
+      g_usleep(2000);
+  }
+  return Done();
+}
+
+// Shows Form modally; once Ready() holds, User acts on it as a user would and
+// must close it. Returns the modal result.
+inline TModalResult RunModal(
+    TForm& Form, const std::function<void()>& User,
+    const std::function<bool()>& Ready = [] { return true; }) {
+  AnswerNextModal([&](GtkWindow*) {
+    PumpEvents();
+    EXPECT_TRUE(WaitUntil(Ready));
+    User();
+    if (Form.ModalResult() == mrNone) {
+      ADD_FAILURE() << "\"" << Form.Caption() << "\" was left open";
+      Form.SetModalResult(mrCancel);
+    }
+  });
+  return Form.ShowModal();
+}
+
+// Selects a row of a list box as the user does with the keyboard.
+inline void UserSelectRow(TListBox* List, int Index) {
+  GtkTreePath* Path = gtk_tree_path_new_from_indices(Index, -1);
+  gtk_tree_view_set_cursor(GTK_TREE_VIEW(List->InnerWidget()), Path, nullptr, FALSE);
+  gtk_tree_path_free(Path);
+  PumpEvents();
+}
+
+class DialogTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Folder = Temp.Folder;
+    Home = Temp.Path("home");
+    ProgramDir = Temp.Path("program/");
+    g_mkdir(Home.c_str(), 0700);
+    g_mkdir(ProgramDir.c_str(), 0700);
+    g_setenv("HOME", Home.c_str(), TRUE);
+    ClearModalRecords();
+  }
+
+  void TearDown() override { EXPECT_EQ(PendingModalAnswers(), 0); }
+
+  TTempFolder Temp;
+  std::string Folder;     // everything of the test
+  std::string Home;       // HOME
+  std::string ProgramDir; // the program's folder, with a trailing "/"
+};

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "DialogTestSupport.h"
+#include "settings/fQuickStart.h"
+
+namespace {
+
+class QuickStartTest : public DialogTest {
+protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    Existing = Folder + "/notes.znt";
+    Missing = Folder + "/deleted.znt";
+    WriteBytes(Existing, "");
+    Dialog = std::make_unique<TFormQuickStart>(Application);
+  }
+
+  // Shows the dialog modally; User acts on it and must close it.
+  TModalResult Run(const std::function<void()>& User) { return RunModal(*Dialog, User); }
+
+  std::string Existing, Missing;
+  std::unique_ptr<TFormQuickStart> Dialog;
+};
+
+TEST_F(QuickStartTest, DesignedFormAndDefaults) {
+  EXPECT_EQ(Dialog->Caption(), "Lumivex quick start");
+  EXPECT_EQ(Dialog->ClientWidth(), 576);
+  EXPECT_EQ(Dialog->ClientHeight(), 344);
+  EXPECT_EQ(Dialog->MinWidth(), 576);
+  EXPECT_EQ(Dialog->MinHeight(), 344);
+  EXPECT_EQ(Dialog->BorderIcons(), biSystemMenu);
+  EXPECT_EQ(Dialog->ActiveControl(), Dialog->ButtonOK);
+  EXPECT_EQ(Dialog->Label1->Caption(), "What would you like to do?");
+  EXPECT_TRUE(Dialog->Label1->Font().Style() & fsBold);
+  EXPECT_EQ(Dialog->RecentFiles, &Dialog->ComboRecentFiles->Items());
+  EXPECT_TRUE(Dialog->OpenRecent);
+  EXPECT_FALSE(Dialog->OpenFromDisk || Dialog->CreateNew || Dialog->Closing);
+  EXPECT_TRUE(Dialog->ShowNextTime);
+  EXPECT_EQ(Dialog->FileName, "");
+}
+
+TEST_F(QuickStartTest, NoRecentFilesOffersANewFileAndRefusesToOpenNothing) {
+  const TModalResult Result = Run([&] {
+    EXPECT_TRUE(Dialog->RadioCreateNewFile->Checked());
+    EXPECT_FALSE(Dialog->RadioOpenRecentFile->Checked());
+    EXPECT_TRUE(Dialog->CheckShowDialogNextTime->Checked());
+    EXPECT_EQ(Dialog->ComboRecentFiles->Text(), "");
+    Click(Dialog->RadioOpenRecentFile);
+    Click(Dialog->ButtonOK); // an empty name: no message, the dialog stays
+    EXPECT_EQ(Dialog->ModalResult(), mrNone);
+    EXPECT_TRUE(ModalRecords().size() == 1); // the dialog itself only
+    Click(Dialog->RadioDoNothing);
+    Click(Dialog->ButtonOK);
+  });
+  EXPECT_EQ(Result, mrOk);
+  EXPECT_FALSE(Dialog->OpenRecent || Dialog->OpenFromDisk || Dialog->CreateNew);
+}
+
+TEST_F(QuickStartTest, FirstRecentFileIsOfferedAndOpened) {
+  Dialog->RecentFiles->Assign({Existing, Missing});
+  const TModalResult Result = Run([&] {
+    EXPECT_TRUE(Dialog->RadioOpenRecentFile->Checked());
+    EXPECT_EQ(Dialog->ComboRecentFiles->ItemIndex(), 0);
+    Click(Dialog->ButtonOK);
+  });
+  EXPECT_EQ(Result, mrOk);
+  EXPECT_TRUE(Dialog->OpenRecent);
+  EXPECT_FALSE(Dialog->OpenFromDisk || Dialog->CreateNew);
+  EXPECT_EQ(Dialog->FileName, Existing);
+  EXPECT_TRUE(Dialog->ShowNextTime);
+}
+
+TEST_F(QuickStartTest, MissingRecentFileIsReportedAndAnotherChoiceCloses) {
+  Dialog->RecentFiles->Assign({Existing, Missing});
+  const TModalResult Result = Run([&] {
+    Dialog->ComboRecentFiles->SetItemIndex(1);
+    AnswerNextModal("OK");
+    Click(Dialog->ButtonOK);
+    EXPECT_EQ(LastModal().Text, Missing + "\r\rFile does not exist");
+    EXPECT_EQ(Dialog->ModalResult(), mrNone);
+    Click(Dialog->RadioOpenFileFromDisk);
+    Click(Dialog->CheckShowDialogNextTime);
+    Click(Dialog->ButtonOK);
+  });
+  EXPECT_EQ(Result, mrOk);
+  EXPECT_FALSE(Dialog->OpenRecent);
+  EXPECT_TRUE(Dialog->OpenFromDisk);
+  EXPECT_FALSE(Dialog->CreateNew);
+  EXPECT_FALSE(Dialog->ShowNextTime);
+}
+
+TEST_F(QuickStartTest, EachChoiceSetsItsOwnField) {
+  struct TCase {
+    TRadioButton* TFormQuickStart::*Radio;
+    bool OpenFromDisk, CreateNew;
+  };
+  for (const TCase& C : {TCase{&TFormQuickStart::RadioOpenFileFromDisk, true, false},
+                         TCase{&TFormQuickStart::RadioCreateNewFile, false, true},
+                         TCase{&TFormQuickStart::RadioDoNothing, false, false}}) {
+    Dialog = std::make_unique<TFormQuickStart>(Application);
+    Dialog->RecentFiles->Add(Missing);
+    EXPECT_EQ(Run([&] {
+                Click((*Dialog).*C.Radio);
+                Click(Dialog->ButtonOK);
+              }),
+              mrOk);
+    EXPECT_FALSE(Dialog->OpenRecent);
+    EXPECT_EQ(Dialog->OpenFromDisk, C.OpenFromDisk);
+    EXPECT_EQ(Dialog->CreateNew, C.CreateNew);
+    EXPECT_EQ(Dialog->FileName, Missing); // the combo's text, whatever the choice
+  }
+}
+
+TEST_F(QuickStartTest, ClosedWithoutOKKeepsShowNextTime) {
+  const TModalResult Result = Run([&] {
+    Click(Dialog->CheckShowDialogNextTime);
+    Dialog->Close(); // as the window's close button does
+  });
+  EXPECT_NE(Result, mrOk);
+  EXPECT_TRUE(Dialog->ShowNextTime);
+  EXPECT_TRUE(Dialog->Closing);
+}
+
+TEST_F(QuickStartTest, ShowNextTimeIsTheCheckBoxAtTheLastOKPress) {
+  Dialog->RecentFiles->Add(Missing);
+  const TModalResult Result = Run([&] {
+    Click(Dialog->CheckShowDialogNextTime);
+    AnswerNextModal("OK");
+    Click(Dialog->ButtonOK);
+    Click(Dialog->CheckShowDialogNextTime); // changed again, but OK is not pressed
+    Dialog->Close();
+  });
+  EXPECT_NE(Result, mrOk);
+  EXPECT_FALSE(Dialog->ShowNextTime);
+}
+
+TEST_F(QuickStartTest, CheckBoxStartsFromShowNextTime) {
+  Dialog->ShowNextTime = false;
+  Run([&] {
+    EXPECT_FALSE(Dialog->CheckShowDialogNextTime->Checked());
+    Click(Dialog->RadioDoNothing);
+    Click(Dialog->ButtonOK);
+  });
+  EXPECT_FALSE(Dialog->ShowNextTime);
+}
+
+TEST_F(QuickStartTest, OKButtonAndComboFollowTheWindowWidth) {
+  Run([&] {
+    auto CheckLayout = [&] {
+      EXPECT_EQ(Dialog->ButtonOK->Left(), Dialog->PanelBottom->ClientWidth() - 90 - 10);
+      EXPECT_EQ(Dialog->ComboRecentFiles->Width(), Dialog->ClientWidth() - 75 - 15);
+    };
+    Dialog->SetBounds(Dialog->Left(), Dialog->Top(), 800, 400);
+    EXPECT_TRUE(WaitUntil([&] { return Dialog->ClientWidth() == 800; }));
+    PumpEvents();
+    CheckLayout();
+    Click(Dialog->RadioDoNothing);
+    Click(Dialog->ButtonOK);
+  });
+}
+
+} // namespace
