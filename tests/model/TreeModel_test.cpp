@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "tests/model/SortOrderCheck.h"
 #include "tests/model/TreeModelCheck.h"
 
 namespace {
@@ -50,3 +51,14 @@ TEST_F(TreeModel, RandomEditingKeepsTheTreeRules) {
 }
 
 } // namespace
+
+TEST(TreeModelSort, WideNodesSortExactlyAsTheExchangeSort) {
+  static const char* Pieces[] = {"a", "A", "b", "B", "ab", "", "É", "é", "z"};
+  std::mt19937 Random(7);
+  for (int Round = 0; Round < 300; ++Round) {
+    std::vector<std::string> Titles(std::uniform_int_distribution<size_t>(0, 300)(Random));
+    size_t Kinds = std::uniform_int_distribution<size_t>(1, std::size(Pieces))(Random);
+    for (std::string& Title : Titles) Title = Pieces[Random() % Kinds];
+    ASSERT_EQ(sortcheck::CheckSort(Titles), "") << "round " << Round;
+  }
+}
