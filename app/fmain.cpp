@@ -1,0 +1,274 @@
+// The main window's life: creation, the start-up sequence after the first
+// show, activation, closing with the save offer, destruction; the tray icon,
+// further program instances and the Help menu.
+
+#include "app/fmain.h"
+
+#include <algorithm>
+#include <sys/stat.h>
+
+#include "app/classDebugLog.h"
+#include "app/classLumivex.h"
+#include "app/fconfirmCloseSavechanges.h"
+#include "model/classZNTDatabase.h"
+#include "settings/classLVSettings.h"
+#include "text/classdrurl.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/Menus.h"
+#include "toolkit/ExtCtrls.h"
+#include "toolkit/Timer.h"
+#include "toolkit/TrayIcon.h"
+#include "views/classLVActionManagerMainForm.h"
+#include "views/classVLumivex.h"
+
+TFormMain* FormMain = nullptr;
+
+namespace {
+
+constexpr const char* DebugLogName = "lumivexvelmlx_debug.txt";
+constexpr const char* QuickStartGuideFile = "quickstartguide.html";
+constexpr const char* AboutText = "Lumivex Velm for Linux 32 bit\rVersion 4.6 beta";
+constexpr intptr_t FirstWindowTag = 256;
+constexpr int NewInstanceOffset = 20;
+
+TLVSettings& Settings() { return *LumivexApp->Settings; }
+
+} // namespace
+
+TFormMain::TFormMain(TComponent* AOwner) : TForm(AOwner) {
+  CreateComponents();
+  DoCreate();
+}
+
+TFormMain::~TFormMain() {
+  DoDestroy();
+  if (FormMain == this) FormMain = nullptr;
+}
+
+bool TFormMain::FileExists(const std::string& FileName) {
+  struct stat Info;
+  return !FileName.empty() && stat(FileName.c_str(), &Info) == 0 && !S_ISDIR(Info.st_mode);
+}
+
+// ---- Creation and destruction -------------------------------------------------------
+
+void TFormMain::FormCreate(TObject*) {
+  FirstShow = true;
+  DebugLogFileName = DebugLogName;
+  DebugLogInit(Application->ExeName(), false);
+  DebugLog(this, "FormCreate");
+  Application->OnException = std::bind_front(&TFormMain::HandleApplicationException, this);
+  Application->OnEndSession = std::bind_front(&TFormMain::HandleApplicationEndsession, this);
+  Application->OnQueryEndSession =
+      std::bind_front(&TFormMain::HandleApplicationQueryEndsession, this);
+  Application->OnDeactivate = std::bind_front(&TFormMain::HandleApplicationDeactivate, this);
+  Closing = false;
+  LumivexApp = new TLumivex;
+  Settings().Load();
+
+  VLumivex = new TVLumivex;
+  VLumivex->TreeView = VTree;
+  VLumivex->Services = LumivexApp->ViewServices();
+  VLumivex->TrayIcon = TrayIcon1;
+  // The key bindings are registered into it once their commands exist; the
+  // read-only state already switches it.
+  ShortcutManager = std::make_unique<TLVActionManagerMainForm>();
+  TLumivexWindow& Main = *VLumivex->MainWindow;
+  Main.Memo = MemoArticle;
+  Main.Form = this;
+  Main.WindowMenu = MenuWindows;
+  Main.OnStatusChange = [this] { UpdateStatus(); };
+  SetModified(false);
+
+  TreeWidth = VTree->Width();
+  SplitterHRatio = static_cast<double>(SplitterH->Top()) / Panel_RightHandPane->ClientHeight();
+}
+
+void TFormMain::FormDestroy(TObject*) {
+  DebugLog(this, "FormDestroy begin");
+  ShortcutManager.reset();
+  Application->OnException = nullptr;
+  Application->OnEndSession = nullptr;
+  Application->OnQueryEndSession = nullptr;
+  Application->OnDeactivate = nullptr;
+  if (VLumivex) {
+    // No view item and no editor may refer to a node once the nodes go.
+    VLumivex->MainWindow->ClearArticle();
+    RemoveAllViewItems();
+    delete VLumivex;
+    VLumivex = nullptr;
+  }
+  delete LumivexApp;
+  LumivexApp = nullptr;
+  DebugLog(this, "FormDestroy end");
+  DebugLogNewLine();
+}
+
+// ---- Start-up -------------------------------------------------------------------------
+
+void TFormMain::FormShow(TObject*) {
+  DebugLog(this, "FormShow");
+  if (FirstShow) TimerStartup->SetEnabled(true);
+  FirstShow = false;
+}
+
+void TFormMain::TimerStartupTimer(TObject*) {
+  TimerStartup->SetEnabled(false);
+  PanelArticleSearch->Hide();
+  PanelArticleReplace->Hide();
+  PanelTreeSearch->Hide();
+  ArrangeMainPanes();
+  ApplyReadOnlyState();
+  RebuildReopenMenu();
+  OpenFirstDocument();
+  if (Settings().ShowTrayIcon) TrayIcon1->Show();
+  StartShortcutTimer();
+}
+
+void TFormMain::OpenFirstDocument() {
+  if (FileExists(CommandLineFileName)) {
+    OpenDocument(CommandLineFileName);
+    return;
+  }
+  // The start-up reminder and the quick-start dialog are not part of this
+  // program yet; while the quick-start dialog is switched on, it alone would
+  // choose the first document, so nothing is opened.
+  if (Settings().ShowStartupScreen) return;
+  const std::string& LastFile = Settings().LastOpenedFile;
+  if (Settings().AskLoadFileOnStartup) {
+    if (!FileExists(LastFile)) {
+      ShowMessage("Cannot load file because it does not exist:\r\r" + LastFile);
+      return;
+    }
+    if (MessageDlg("Would you like to open: \r\r" + LastFile, mtConfirmation, mbYes | mbNo) ==
+        mrYes)
+      OpenDocument(LastFile);
+  } else if (Settings().LoadFileOnStartup && FileExists(LastFile)) {
+    OpenDocument(LastFile);
+  }
+}
+
+// ---- Activation -----------------------------------------------------------------------
+
+void TFormMain::FormActivate(TObject*) {
+  DebugLog(this, "FormActivate");
+  Screen->SetCursor(crDefault);
+}
+
+void TFormMain::FormDeactivate(TObject*) {
+  DebugLog(this, "FormDeactivate");
+  if (VLumivex) VLumivex->MainWindow->StoreCurrentArticle();
+}
+
+void TFormMain::HandleApplicationDeactivate(TObject*) {
+  DebugLog(this, "HandleApplicationDeactivate");
+}
+
+void TFormMain::StopShortcutTimer() { TimerShowHideKeyboardShortcuts->SetEnabled(false); }
+
+void TFormMain::StartShortcutTimer() { TimerShowHideKeyboardShortcuts->SetEnabled(true); }
+
+// ---- Closing --------------------------------------------------------------------------
+
+void TFormMain::MenuExitClick(TObject*) { CloseIfIdle(); }
+
+void TFormMain::FormCloseQuery(TObject*, bool& CanClose) {
+  DebugLog(this, "FormCloseQuery");
+  CanClose = false;
+  if (Application->ActiveForm() != this || !Visible()) return;
+  if (!VLumivex->Modified) {
+    CanClose = true;
+  } else if (Settings().AskSaveFileOnShutdown) {
+    DialogConfirmSaveChanges->ConfirmQuit();
+    if (DialogConfirmSaveChanges->Save) {
+      SaveDocument();
+      CanClose = true;
+    } else if (DialogConfirmSaveChanges->Discard) {
+      CanClose = true;
+    }
+  } else if (Settings().SaveFileOnShutdown) {
+    SaveDocument();
+    CanClose = true;
+  } else {
+    CanClose = true;
+  }
+  if (!CanClose) return;
+  Closing = true;
+  Settings().Save();
+  CloseDocument();
+  StopShortcutTimer();
+}
+
+void TFormMain::FormClose(TObject*, TCloseAction&) { Closing = true; }
+
+void TFormMain::FormHide(TObject*) { StopShortcutTimer(); }
+
+void TFormMain::HandleApplicationQueryEndsession(bool& Cancel) {
+  DebugLog(this, "HandleApplicationQueryEndsession");
+  Cancel = false;
+  if (MessageDlg("Close?", mtConfirmation, mbYes | mbNo) == mrNo) Cancel = true;
+}
+
+void TFormMain::HandleApplicationEndsession(TObject*) {
+  DebugLog(this, "HandleApplicationEndsession");
+}
+
+// ---- Tray icon and windows ------------------------------------------------------------
+
+void TFormMain::TrayIcon1Click(TObject*) { VLumivex->RestoreFromTray(); }
+
+void TFormMain::MenuTrayRestoreClick(TObject*) { VLumivex->RestoreFromTray(); }
+
+void TFormMain::MenuTrayMinimizeClick(TObject*) { VLumivex->MinimizeApplication(); }
+
+void TFormMain::MenuTrayMaximizeClick(TObject*) {
+  VLumivex->RestoreFromTray();
+  SetWindowState(wsMaximized);
+}
+
+void TFormMain::ActionMinimizeToTrayExecute(TObject*) { VLumivex->MinimizeToTray(); }
+
+void TFormMain::MinimizeToTray() {
+  TrayIcon1->Show();
+  Application->Minimize();
+  Hide();
+}
+
+void TFormMain::MenuWindowsClick(TObject* Sender) {
+  auto* Item = dynamic_cast<TComponent*>(Sender);
+  if (!Item || Item->Tag < FirstWindowTag || !LumivexApp->Database->HasFileName()) return;
+  VLumivex->ActivateWindow(static_cast<int>(Item->Tag - FirstWindowTag));
+}
+
+// ---- Further instances ----------------------------------------------------------------
+
+void TFormMain::ActionNewLumivexInstanceExecute(TObject*) { LaunchNewInstance(""); }
+
+void TFormMain::LaunchNewInstance(const std::string& FileName) {
+  // The new instance opens at the screen centre: step aside when standing there.
+  if (WindowState() != wsMaximized && Left() == CentredLeft() && Top() == CentredTop())
+    SetBounds(std::max(Left() - NewInstanceOffset, 0), std::max(Top() - NewInstanceOffset, 0),
+              Width(), Height());
+  std::vector<std::string> Arguments;
+  if (!FileName.empty()) Arguments.push_back(FileName);
+  TDRURL::RunDetached(Application->ExeName(), Arguments);
+}
+
+void TFormMain::ReopenInNewInstanceClick(TObject* Sender) {
+  const int Index = static_cast<int>(dynamic_cast<TComponent&>(*Sender).Tag);
+  const auto& Files = Settings().RecentFiles;
+  if (Index >= 0 && Index < static_cast<int>(Files.size()) && FileExists(Files[Index]))
+    LaunchNewInstance(Files[Index]);
+  else
+    OfferRemoveRecentFile(Index);
+}
+
+// ---- Help -----------------------------------------------------------------------------
+
+void TFormMain::MenuQuickStartGuideClick(TObject*) {
+  const std::string Program = Application->ExeName();
+  const std::string Folder = Program.substr(0, Program.rfind('/') + 1);
+  TDRURL::OpenURL(FileURLPrefix + Folder + QuickStartGuideFile);
+}
+
+void TFormMain::MenuAboutClick(TObject*) { ShowMessage(AboutText); }

@@ -1,0 +1,269 @@
+#pragma once
+// The main window: the tree of the open document on the left, the selected
+// node's article on the right, the document commands, the layout with its
+// three view modes, start-up and shutdown.
+//
+// One class, its methods split by concern:
+//   fmain.cpp             creation, start-up sequence, activation, closing, tray, help
+//   fmain_components.cpp  the form's components with their designed values
+//   fmain_documents.cpp   New, Open, Save, Save As, Backup, Close, Exit, status and caption
+//   fmain_treeview.cpp    the tree view bound to the node tree, the editor's events
+//   fmain_layout.cpp      pane layout, splitters, view modes, focus, centring
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "toolkit/Forms.h"
+#include "toolkit/TreeView.h"
+
+class TAction;
+class TActionList;
+class TDataModuleMain;
+class TDialogConfirmSaveChanges;
+class TLVActionManagerMainForm;
+class TListView;
+class TMainMenu;
+class TMemo;
+class TMenuItem;
+class TNode;
+class TPanel;
+class TPopupMenu;
+class TSplitter;
+class TStatusBar;
+class TTimer;
+class TToolBar;
+class TTrayIcon;
+
+class TFormMain : public TForm {
+public:
+  explicit TFormMain(TComponent* AOwner);
+  ~TFormMain() override;
+
+  // ---- Components, created in fmain_components.cpp and owned by the form
+
+  TActionList* ActionListMain = nullptr;
+  TAction* ActionFileOpen = nullptr;
+  TAction* ActionFileNew = nullptr;
+  TAction* ActionFileSave = nullptr;
+  TAction* ActionShowTreeAndArticle = nullptr;
+  TAction* ActionShowTree = nullptr;
+  TAction* ActionShowArticle = nullptr;
+  TAction* ActionFileClose = nullptr;
+  TAction* ActionFileSaveAs = nullptr;
+  TAction* ActionFocusArticle = nullptr;
+  TAction* ActionFocusTree = nullptr;
+  TAction* ActionFileBackupTo = nullptr;
+  TAction* ActionNewLumivexInstance = nullptr;
+  TAction* ActionMinimizeToTray = nullptr;
+
+  TMainMenu* MainMenu = nullptr;
+  TMenuItem* MenuFile = nullptr;
+  TMenuItem* MenuFileNew = nullptr;
+  TMenuItem* MenuFileOpen = nullptr;
+  TMenuItem* MenuReopen = nullptr;
+  TMenuItem* MenuFileSave = nullptr;
+  TMenuItem* MenuFileSaveAs = nullptr;
+  TMenuItem* MenuFileClose = nullptr;
+  TMenuItem* MenuMinimizeToTray = nullptr;
+  TMenuItem* MenuExit = nullptr;
+  TMenuItem* MenuView = nullptr;
+  TMenuItem* MenuNavigate = nullptr;
+  TMenuItem* MenuFocusTree = nullptr;
+  TMenuItem* MenuFocusArticle = nullptr;
+  TMenuItem* MenuWindows = nullptr;
+  TMenuItem* MenuHelp = nullptr;
+  TMenuItem* MenuQuickStartGuide = nullptr;
+  TMenuItem* MenuAbout = nullptr;
+
+  TToolBar* ToolBarMain = nullptr;
+  TPanel* PanelArticleSearch = nullptr;
+  TPanel* PanelArticleReplace = nullptr;
+  TPanel* PanelTreeSearch = nullptr;
+  TTreeView* VTree = nullptr;
+  TSplitter* SplitterV = nullptr;
+  TPanel* Panel_RightHandPane = nullptr;
+  TMemo* MemoArticle = nullptr;
+  TSplitter* SplitterH = nullptr;
+  TListView* ListViewAccessoryPane = nullptr;
+  TStatusBar* StatusBar = nullptr;
+
+  TTimer* TimerStartup = nullptr;
+  TTimer* TimerShowHideKeyboardShortcuts = nullptr;
+  TTrayIcon* TrayIcon1 = nullptr;
+  TPopupMenu* PopupTray = nullptr;
+  TMenuItem* MenuTrayRestore = nullptr;
+  TMenuItem* MenuTrayMinimize = nullptr;
+  TMenuItem* MenuTrayMaximize = nullptr;
+
+  // ---- Fields
+
+  bool FirstShow = true;
+  // Set once closing was accepted: layout, the shortcut refresh and the
+  // reopen menu then do nothing.
+  bool Closing = false;
+  std::unique_ptr<TLVActionManagerMainForm> ShortcutManager;
+  int32_t TreeWidth = 0;
+  double SplitterHRatio = 0;
+  // The program's first command-line argument (empty for none), set by the
+  // program entry before the event loop runs.
+  std::string CommandLineFileName;
+
+  // The data module exists only after the form: its image lists and its
+  // dialogs' timer hooks are connected here by the program entry.
+  void ConnectDataModule(TDataModuleMain& Module);
+
+  // ---- Start-up and shutdown (fmain.cpp)
+
+  void FormCreate(TObject* Sender);
+  void FormShow(TObject* Sender);
+  void TimerStartupTimer(TObject* Sender);
+  void FormActivate(TObject* Sender);
+  void FormDeactivate(TObject* Sender);
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void FormHide(TObject* Sender);
+  void FormDestroy(TObject* Sender);
+  void HandleApplicationQueryEndsession(bool& Cancel);
+  void HandleApplicationEndsession(TObject* Sender);
+  void HandleApplicationDeactivate(TObject* Sender);
+
+  void MenuExitClick(TObject* Sender);
+  void TrayIcon1Click(TObject* Sender);
+  void MenuTrayRestoreClick(TObject* Sender);
+  void MenuTrayMinimizeClick(TObject* Sender);
+  void MenuTrayMaximizeClick(TObject* Sender);
+  void ActionMinimizeToTrayExecute(TObject* Sender);
+  void ActionNewLumivexInstanceExecute(TObject* Sender);
+  void MenuWindowsClick(TObject* Sender);
+  void MenuQuickStartGuideClick(TObject* Sender);
+  void MenuAboutClick(TObject* Sender);
+
+  void StopShortcutTimer();
+  void StartShortcutTimer();
+  void LaunchNewInstance(const std::string& FileName);
+  void ReopenInNewInstanceClick(TObject* Sender);
+  void MinimizeToTray();
+
+  // ---- Document commands (fmain_documents.cpp)
+
+  void NewDocument();
+  void OpenDocumentDialog();
+  void OpenDocument(const std::string& FileName);
+  void SaveDocument();
+  void SaveDocumentAs();
+  void BackupDocumentTo();
+  void CloseDocumentCommand();
+  void CloseIfIdle();
+  void CloseDocument();
+  void LoadDocument(const std::string& FileName);
+  void SaveToFile(const std::string& FileName);
+  void SaveCopyToFile(const std::string& FileName);
+
+  void SetModified(bool Value);
+  void SetArticleModified(bool Value);
+  void UpdateStatus();
+  void SetStatusText(const std::string& Text);
+  void ShowDocumentName(const std::string& FileName);
+  void ApplyReadOnlyState();
+  void RequireWritable();
+
+  void RebuildReopenMenu();
+  void ClearMenuItems(TMenuItem* Item);
+  void MenuReopenClick(TObject* Sender);
+  void OfferRemoveRecentFile(int Index);
+
+  void ShowError(const std::string& Message);
+  void HandleApplicationException(TObject* Sender, const std::exception& E);
+
+  void ActionFileNewExecute(TObject* Sender);
+  void ActionFileOpenExecute(TObject* Sender);
+  void ActionFileSaveExecute(TObject* Sender);
+  void ActionFileSaveAsExecute(TObject* Sender);
+  void ActionFileBackupToExecute(TObject* Sender);
+  void ActionFileCloseExecute(TObject* Sender);
+
+  // ---- Tree view binding (fmain_treeview.cpp)
+
+  void BuildTreeView();
+  void AddChildViewNodes(TNode* Node);
+  void RebuildSubtreeView(TNode* Node);
+  void ReadExpandedState(TNode* Node);
+  void ApplyExpandedState(TNode* Node);
+
+  void VTreeChange(TObject* Sender, TTreeNode* Item);
+  void VTreeExpanded(TObject* Sender, TTreeNode* Item);
+  void VTreeCollapsed(TObject* Sender, TTreeNode* Item);
+  void VTreeEditing(TObject* Sender, TTreeNode* Item, bool& AllowEdit);
+  void VTreeEdited(TObject* Sender, TTreeNode* Item, std::string& S);
+  void VTreeDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
+                     bool& Accept);
+  void VTreeDragDrop(TObject* Sender, TObject* Source, int X, int Y);
+  void MemoArticleExit(TObject* Sender);
+  void MemoArticleChange(TObject* Sender);
+  void ListViewAccessoryPaneDblClick(TObject* Sender);
+
+  // ---- Layout, view modes and focus (fmain_layout.cpp)
+
+  void ArrangeMainPanes();
+  void ArrangeRightPane();
+  bool IsArticlePaneVisible() const;
+  void ShowArticlePane();
+  void HideArticlePane();
+  void SetPaneVisibility(bool ShowArticle, bool ShowTree);
+  void FocusArticle();
+  void FocusTree();
+  int CentredTop() const;
+  int CentredLeft() const;
+
+  void FormResize(TObject* Sender);
+  void SplitterVChangeBounds(TObject* Sender);
+  void SplitterVMoved(TObject* Sender);
+  void SplitterHChangeBounds(TObject* Sender);
+  void SplitterHMoved(TObject* Sender);
+  void Panel_RightHandPaneResize(TObject* Sender);
+  void ActionShowTreeAndArticleExecute(TObject* Sender);
+  void ActionShowTreeExecute(TObject* Sender);
+  void ActionShowArticleExecute(TObject* Sender);
+  void ActionFocusArticleExecute(TObject* Sender);
+  void ActionFocusTreeExecute(TObject* Sender);
+
+private:
+  // fmain.cpp
+  // The command line's file, or the first document the settings choose.
+  void OpenFirstDocument();
+  static bool FileExists(const std::string& FileName);
+
+  // fmain_components.cpp
+  // A new menu item owned by the form, appended to Parent.
+  TMenuItem* AddMenuItem(TMenuItem* Parent, const std::string& Name, const std::string& Caption,
+                         TAction* Action = nullptr, TNotifyEvent OnClick = nullptr);
+  void CreateComponents();
+  void CreateActions();
+  void CreateMainMenu();
+  void CreateToolBar();
+  void CreatePanes();
+  void CreateNonVisual();
+
+  // fmain_documents.cpp
+  // Asks the save-changes question with Ask; false when the user chose to
+  // stop. A chosen save runs first (and its failure ends the caller).
+  bool SaveChangesFirst(void (TDialogConfirmSaveChanges::*Ask)());
+  // Runs the document save dialog until the user cancels (false) or picks a
+  // name that is not the open document's (the in-use message shows
+  // otherwise) and carries no lock of another instance.
+  bool ChooseSaveTarget(std::string& FileName);
+  // Removes every item of the tree view while no tree event may act on them.
+  void RemoveAllViewItems();
+  void AddReopenItems(TMenuItem* Parent, int& Counter, const TNotifyEvent& OnClick);
+
+  // fmain_treeview.cpp
+  bool CanDrop(TObject* Sender, TObject* Source, TTreeNode* Target) const;
+  void AutoScroll(TTreeNode* Target, int Y);
+  // Top and its descendants forget their tree-view items (which a rebuild
+  // is about to delete).
+  void ForgetViewItems(TNode* Top);
+};
+
+// The one main window of the process, created first by the program entry.
+extern TFormMain* FormMain;

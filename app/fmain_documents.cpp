@@ -1,0 +1,369 @@
+// The commands on the document as a whole (New, Open, Save, Save As, Backup,
+// Close, Exit), the modified flag with its status texts, the caption, the
+// read-only state, the reopen menu and the error box.
+
+#include <algorithm>
+
+#include "app/classLumivex.h"
+#include "app/dmmain.h"
+#include "app/fconfirmCloseSavechanges.h"
+#include "app/fmain.h"
+#include "model/Exceptions.h"
+#include "model/classZNTDatabase.h"
+#include "settings/classLVSettings.h"
+#include "text/classTreeSearch.h"
+#include "text/classUndoFormatBuffer.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/ListViews.h"
+#include "toolkit/Menus.h"
+#include "toolkit/StatusBar.h"
+#include "toolkit/StdCtrls.h"
+#include "toolkit/TrayIcon.h"
+#include "views/classLVActionManagerMainForm.h"
+#include "views/classVLumivex.h"
+
+namespace {
+
+constexpr const char* ProgramTitle = "Lumivex Velm";
+constexpr const char* CaptionSeparator = " - ";
+constexpr const char* NotSavedText = "Changes are not saved";
+constexpr const char* ReadOnlyText = "Read-only";
+constexpr const char* ReadOnlyRefusal = "Action cancelled: the database is readonly";
+constexpr const char* ReadOnlyNotice = "This file is opened in \"read-only\" mode";
+constexpr const char* InUseText = "This file is in use";
+constexpr const char* UnknownFileName = "Filename is unknown";
+constexpr const char* OpenTitle = "Open Lumivex file";
+constexpr const char* NewTitle = "Save new Lumivex file as";
+constexpr const char* SaveAsTitle = "Save as Lumivex file";
+constexpr const char* BackupTitle = "Backup current file to...";
+constexpr const char* RemoveRecentQuestion =
+    "File does not exist. Remove it from the 'reopen' menu?";
+constexpr const char* ReopenItemPrefix = "MenuReopen_";
+constexpr const char* NewInstanceSubmenu = "In New Lumivex Instance";
+constexpr int StatusTextPanel = 0;
+constexpr int StatusFilePanel = 1;
+constexpr intptr_t NoRecentFile = -1;
+
+TZNTDatabase& Database() { return *LumivexApp->Database; }
+TLVSettings& Settings() { return *LumivexApp->Settings; }
+
+// The text without its leading and trailing blanks and control characters.
+std::string Trimmed(const std::string& Text) {
+  auto IsBlank = [](char C) { return static_cast<unsigned char>(C) <= ' '; };
+  auto First = std::find_if_not(Text.begin(), Text.end(), IsBlank);
+  auto Last = std::find_if_not(Text.rbegin(), Text.rend(), IsBlank).base();
+  return First < Last ? std::string(First, Last) : std::string();
+}
+
+std::string NamePart(const std::string& FileName) {
+  return FileName.substr(FileName.rfind('/') + 1);
+}
+
+std::string FolderPart(const std::string& FileName) {
+  const size_t Slash = FileName.rfind('/');
+  return Slash == std::string::npos ? std::string() : FileName.substr(0, Slash);
+}
+
+std::string ReopenCaption(std::string Path) {
+  std::replace(Path.begin(), Path.end(), '&', '.');
+  return Path;
+}
+
+} // namespace
+
+// ---- Action handlers ------------------------------------------------------------------
+
+void TFormMain::ActionFileNewExecute(TObject*) { NewDocument(); }
+void TFormMain::ActionFileOpenExecute(TObject*) { OpenDocumentDialog(); }
+void TFormMain::ActionFileSaveExecute(TObject*) { SaveDocument(); }
+void TFormMain::ActionFileSaveAsExecute(TObject*) { SaveDocumentAs(); }
+void TFormMain::ActionFileBackupToExecute(TObject*) { BackupDocumentTo(); }
+void TFormMain::ActionFileCloseExecute(TObject*) { CloseDocumentCommand(); }
+
+// ---- Commands -------------------------------------------------------------------------
+
+bool TFormMain::SaveChangesFirst(void (TDialogConfirmSaveChanges::*Ask)()) {
+  (DialogConfirmSaveChanges->*Ask)();
+  if (DialogConfirmSaveChanges->Cancel) return false;
+  if (DialogConfirmSaveChanges->Save) SaveDocument();
+  return true;
+}
+
+void TFormMain::NewDocument() {
+  if (!VLumivex->IsIdle()) return;
+  LumivexApp->UndoBuffer->Reset();
+  if (Database().HasFileName() && VLumivex->Modified &&
+      !SaveChangesFirst(&TDialogConfirmSaveChanges::ConfirmNewFile))
+    return;
+  TSaveDialog& Dialog = *DataModuleMain->SaveDialogLumivexFile;
+  Dialog.Title = NewTitle;
+  if (!DataModuleMain->ExecuteSaveLumivexFileDialog()) return;
+  CloseDocument();
+  Database().New();
+  Database().SaveAs(Dialog.FileName);
+  ApplyReadOnlyState();
+  UpdateStatus();
+  Settings().AddRecentFile(Database().FileName);
+  RebuildReopenMenu();
+  ShowDocumentName(Database().FileName);
+  BuildTreeView();
+}
+
+void TFormMain::OpenDocumentDialog() { OpenDocument(""); }
+
+void TFormMain::OpenDocument(const std::string& FileName) {
+  if (!VLumivex->IsIdle()) return;
+  LumivexApp->UndoBuffer->Reset();
+  if (!Database().HasFileName() || !VLumivex->Modified ||
+      SaveChangesFirst(&TDialogConfirmSaveChanges::ConfirmOpenAnotherFile)) {
+    std::string Chosen = FileName;
+    if (Chosen.empty()) {
+      TOpenDialog& Dialog = *DataModuleMain->OpenDialogLumivexFile;
+      Dialog.Title = OpenTitle;
+      if (DataModuleMain->ExecuteOpenLumivexFileDialog()) Chosen = Dialog.FileName;
+    }
+    if (!Chosen.empty()) {
+      CloseDocument();
+      LoadDocument(Chosen);
+      if (Database().ReadOnly) ShowMessage(ReadOnlyNotice);
+    }
+  }
+  FocusArticle();
+  FocusTree();
+}
+
+void TFormMain::SaveDocument() {
+  RequireWritable();
+  if (!VLumivex->Modified) return;
+  if (VLumivex->IsIdle() && Database().HasFileName()) SaveToFile(Database().FileName);
+  ApplyReadOnlyState();
+}
+
+bool TFormMain::ChooseSaveTarget(std::string& FileName) {
+  TSaveDialog& Dialog = *DataModuleMain->SaveDialogLumivexFile;
+  while (DataModuleMain->ExecuteSaveLumivexFileDialog()) {
+    if (Database().IsCurrentFile(Dialog.FileName)) {
+      ShowError(InUseText);
+      continue;
+    }
+    TDRLockFile::CheckNotLocked(Dialog.FileName);
+    FileName = Dialog.FileName;
+    return true;
+  }
+  return false;
+}
+
+void TFormMain::SaveDocumentAs() {
+  if (!VLumivex->IsIdle() || !Database().HasFileName()) return;
+  DataModuleMain->SaveDialogLumivexFile->Title = SaveAsTitle;
+  std::string FileName;
+  if (!ChooseSaveTarget(FileName)) return;
+  SaveToFile(FileName);
+  ApplyReadOnlyState();
+}
+
+void TFormMain::BackupDocumentTo() {
+  if (!VLumivex->IsIdle() || !Database().HasFileName()) return;
+  TSaveDialog& Dialog = *DataModuleMain->SaveDialogLumivexFile;
+  Dialog.FileName = Database().FileName;
+  Dialog.Title = BackupTitle;
+  std::string FileName;
+  if (!ChooseSaveTarget(FileName)) return;
+  SaveCopyToFile(FileName);
+  Settings().BackupDir = FolderPart(FileName);
+}
+
+void TFormMain::CloseDocumentCommand() {
+  if (!VLumivex->IsIdle()) return;
+  if (VLumivex->Modified && !SaveChangesFirst(&TDialogConfirmSaveChanges::ConfirmCloseFile))
+    return;
+  CloseDocument();
+}
+
+void TFormMain::CloseIfIdle() {
+  if (VLumivex->IsIdle()) Close();
+}
+
+// ---- Closing, loading and writing -----------------------------------------------------
+
+void TFormMain::RemoveAllViewItems() {
+  const bool Saved = VLumivex->RebuildingView;
+  VLumivex->RebuildingView = true;
+  VTree->Items().Clear();
+  VLumivex->RebuildingView = Saved;
+}
+
+void TFormMain::CloseDocument() {
+  LumivexApp->TreeSearch->Clear();
+  ListViewAccessoryPane->Clear();
+  VLumivex->CloseAllArticleWindows();
+  VLumivex->MainWindow->ClearArticle();
+  RemoveAllViewItems();
+  Database().Close();
+  ApplyReadOnlyState();
+  BuildTreeView();
+  SetStatusText("");
+  ShowDocumentName("");
+  SetModified(false);
+  VLumivex->RebuildingView = false;
+  VLumivex->MainWindow->Updating = false;
+  RebuildReopenMenu();
+}
+
+void TFormMain::LoadDocument(const std::string& FileName) {
+  VLumivex->MainWindow->ClearArticle();
+  VLumivex->RebuildingView = false;
+  VLumivex->MainWindow->Updating = false;
+  RemoveAllViewItems();
+  Database().LoadFromFile(FileName);
+  Settings().LastOpenedFile = FileName;
+  Settings().AddRecentFile(FileName);
+  ApplyReadOnlyState();
+  ShowDocumentName(Database().FileName);
+  BuildTreeView();
+  SetModified(false);
+  RebuildReopenMenu();
+}
+
+void TFormMain::SaveToFile(const std::string& FileName) {
+  VLumivex->MainWindow->StoreArticleOfViewNode(VTree->Selected());
+  if (FileName.empty()) throw Exception(UnknownFileName);
+  Database().SaveAs(FileName);
+  ApplyReadOnlyState();
+  ShowDocumentName(Database().FileName);
+  SetModified(false);
+}
+
+void TFormMain::SaveCopyToFile(const std::string& FileName) {
+  VLumivex->MainWindow->StoreArticleOfViewNode(VTree->Selected());
+  if (FileName.empty()) throw Exception(UnknownFileName);
+  Database().SaveCopyAs(FileName);
+}
+
+// ---- State shown by the window --------------------------------------------------------
+
+void TFormMain::SetModified(bool Value) {
+  if (Value != VLumivex->Modified) {
+    VLumivex->Modified = Value;
+    VLumivex->NotifyAllWindows();
+  }
+  if (!Value) VLumivex->MainWindow->Modified = false;
+}
+
+void TFormMain::SetArticleModified(bool Value) {
+  VLumivex->MainWindow->Modified = Value;
+  if (Value) SetModified(true);
+}
+
+void TFormMain::UpdateStatus() {
+  if (VLumivex->Modified) {
+    MenuFileSave->SetEnabled(true);
+    SetStatusText(NotSavedText);
+  } else if (Database().ReadOnly) {
+    SetStatusText(ReadOnlyText);
+  } else {
+    MenuFileSave->SetEnabled(false);
+    SetStatusText("");
+  }
+}
+
+void TFormMain::SetStatusText(const std::string& Text) {
+  StatusBar->Panels(StatusTextPanel)->SetText(Text);
+  Application->ProcessMessages();
+}
+
+void TFormMain::ShowDocumentName(const std::string& FileName) {
+  StatusBar->Panels(StatusFilePanel)->SetText(FileName);
+  const std::string Caption = Trimmed(FileName).empty()
+                                  ? std::string(ProgramTitle)
+                                  : NamePart(FileName) + CaptionSeparator + ProgramTitle;
+  SetCaption(Caption);
+  TrayIcon1->SetHint(Caption);
+  Application->SetTitle(Caption);
+  Application->ProcessMessages();
+}
+
+void TFormMain::ApplyReadOnlyState() {
+  const bool ReadOnly = Database().ReadOnly;
+  MemoArticle->SetReadOnly(ReadOnly);
+  VTree->SetReadOnly(ReadOnly);
+  UpdateStatus();
+  if (ReadOnly)
+    ShortcutManager->DisableShortcuts();
+  else
+    ShortcutManager->EnableShortcuts();
+  ShortcutManager->RefreshAllShortcuts();
+  VLumivex->WindowList->UpdateReadOnlyState();
+}
+
+void TFormMain::RequireWritable() {
+  if (Database().ReadOnly) throw Exception(ReadOnlyRefusal);
+}
+
+// ---- Reopen menu ----------------------------------------------------------------------
+
+void TFormMain::ClearMenuItems(TMenuItem* Item) {
+  for (int I = Item->Count() - 1; I >= 0; --I) {
+    TMenuItem* Child = Item->Items(I);
+    ClearMenuItems(Child);
+    delete Child;
+  }
+}
+
+void TFormMain::AddReopenItems(TMenuItem* Parent, int& Counter, const TNotifyEvent& OnClick) {
+  const auto& Files = Settings().RecentFiles;
+  for (size_t I = 0; I < Files.size(); ++I) {
+    TMenuItem* Item = AddMenuItem(Parent, ReopenItemPrefix + std::to_string(Counter++),
+                                  ReopenCaption(Files[I]), nullptr, OnClick);
+    Item->Tag = static_cast<intptr_t>(I);
+    if (Item->Caption() == Database().FileName) Item->SetEnabled(false);
+  }
+}
+
+void TFormMain::RebuildReopenMenu() {
+  if (Closing) return;
+  try {
+    ClearMenuItems(MenuReopen);
+    Application->ProcessMessages();
+    int Counter = 0;
+    AddReopenItems(MenuReopen, Counter, std::bind_front(&TFormMain::MenuReopenClick, this));
+    Application->ProcessMessages();
+    if (Settings().RecentFiles.empty()) return;
+    for (const char* Caption : {"-", NewInstanceSubmenu}) {
+      TMenuItem* Item =
+          AddMenuItem(MenuReopen, ReopenItemPrefix + std::to_string(Counter++), Caption);
+      Item->Tag = NoRecentFile;
+    }
+    TMenuItem* Submenu = MenuReopen->Items(MenuReopen->Count() - 1);
+    AddReopenItems(Submenu, Counter, std::bind_front(&TFormMain::ReopenInNewInstanceClick, this));
+  } catch (const std::exception&) {
+    // The menu keeps what was built.
+  }
+}
+
+void TFormMain::MenuReopenClick(TObject* Sender) {
+  const int Index = static_cast<int>(dynamic_cast<TComponent&>(*Sender).Tag);
+  const auto& Files = Settings().RecentFiles;
+  if (Index >= 0 && Index < static_cast<int>(Files.size()) && FileExists(Files[Index]))
+    OpenDocument(Files[Index]);
+  else
+    OfferRemoveRecentFile(Index);
+}
+
+void TFormMain::OfferRemoveRecentFile(int Index) {
+  if (MessageDlg(RemoveRecentQuestion, mtConfirmation, mbYes | mbNo) != mrYes) return;
+  auto& Files = Settings().RecentFiles;
+  if (Index < 0 || Index >= static_cast<int>(Files.size())) return;
+  Files.erase(Files.begin() + Index);
+  RebuildReopenMenu();
+}
+
+// ---- Errors ---------------------------------------------------------------------------
+
+void TFormMain::ShowError(const std::string& Message) {
+  MessageDlg("Error", Message, mtError, mbOK);
+}
+
+void TFormMain::HandleApplicationException(TObject*, const std::exception& E) {
+  ShowError(E.what());
+}

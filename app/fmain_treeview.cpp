@@ -1,0 +1,225 @@
+// The tree view bound to the node tree: every item carries its node and every
+// node knows its item. The model changes first; the view is then rebuilt from
+// it, one subtree at a time, with expanded states copied both ways.
+
+#include <vector>
+
+#include "app/classLumivex.h"
+#include "app/fmain.h"
+#include "model/classLVTextEncodingIDs.h"
+#include "model/classZNTDatabase.h"
+#include "text/classTreeSearch.h"
+#include "text/classUndoFormatBuffer.h"
+#include "toolkit/ListViews.h"
+#include "toolkit/StdCtrls.h"
+#include "views/classVLumivex.h"
+
+namespace {
+
+constexpr int TreeItemPicture = 0;
+
+TNode* NodeOf(const TTreeNode* Item) { return Item ? static_cast<TNode*>(Item->Data) : nullptr; }
+
+// Top and the descendants that have a view item, children before their
+// parent. A node without item hides its subtree.
+std::vector<TNode*> ShownNodesChildrenFirst(TNode* Top) {
+  std::vector<TNode*> Order;
+  if (!Top || !Top->ViewNode) return Order;
+  TNode* Node = Top;
+  while (true) {
+    const bool Shown = Node->ViewNode != nullptr;
+    if (Shown) Order.push_back(Node);
+    if (Shown && Node->FirstChild) {
+      Node = Node->FirstChild;
+      continue;
+    }
+    while (Node != Top && !Node->NextSibling)
+      Node = Node->Parent;
+    if (Node == Top) break;
+    Node = Node->NextSibling;
+  }
+  // Pre-order reversed: every node comes after all of its descendants.
+  return {Order.rbegin(), Order.rend()};
+}
+
+// Runs Work with the view in update mode and RebuildingView set; afterwards,
+// also when Work raises, the flag takes FlagAfter and update mode ends.
+template <class F> void WithViewRebuild(TTreeView& View, bool FlagAfter, F&& Work) {
+  View.Items().BeginUpdate();
+  VLumivex->RebuildingView = true;
+  try {
+    Work();
+  } catch (...) {
+    VLumivex->RebuildingView = FlagAfter;
+    View.Items().EndUpdate();
+    throw;
+  }
+  VLumivex->RebuildingView = FlagAfter;
+  View.Items().EndUpdate();
+}
+
+TTreeNode* AddItem(TTreeView& View, TTreeNode* ParentItem, TNode* Node) {
+  TTreeNode* Item = View.Items().AddChildObject(ParentItem, Node->Title, Node);
+  Item->SetImageIndex(TreeItemPicture);
+  Item->SetSelectedIndex(TreeItemPicture);
+  Node->ViewNode = Item;
+  return Item;
+}
+
+} // namespace
+
+// ---- Building -------------------------------------------------------------------------
+
+void TFormMain::BuildTreeView() {
+  WithViewRebuild(*VTree, false, [this] {
+    VTree->Items().Clear();
+    Application->ProcessMessages();
+    TNode* Root = LumivexApp->Database->Tree->Root;
+    if (!Root) return;
+    TTreeNode* RootItem = AddItem(*VTree, nullptr, Root);
+    AddChildViewNodes(Root);
+    VLumivex->SelectNode(Root);
+    RootItem->SetExpanded(true);
+    Root->Expanded = true;
+  });
+}
+
+void TFormMain::AddChildViewNodes(TNode* Node) {
+  ForEachInSubtree(Node, [this, Node](TNode* Descendant, uint32_t) {
+    if (Descendant != Node) AddItem(*VTree, Descendant->Parent->ViewNode, Descendant);
+  });
+}
+
+void TFormMain::RebuildSubtreeView(TNode* Node) {
+  if (!Node || !Node->ViewNode) return;
+  WithViewRebuild(*VTree, VLumivex->RebuildingView, [this, Node] {
+    ReadExpandedState(Node);
+    TNode* Selected = VLumivex->GetSelectedNode();
+    Node->ViewNode->SetText(Node->Title);
+    Node->ViewNode->DeleteChildren();
+    AddChildViewNodes(Node);
+    ApplyExpandedState(Node);
+    VLumivex->SelectNode(Selected);
+  });
+}
+
+void TFormMain::ReadExpandedState(TNode* Node) {
+  for (TNode* Shown : ShownNodesChildrenFirst(Node))
+    Shown->Expanded = Shown->ViewNode->Expanded();
+}
+
+void TFormMain::ApplyExpandedState(TNode* Node) {
+  for (TNode* Shown : ShownNodesChildrenFirst(Node))
+    Shown->ViewNode->SetExpanded(Shown->Expanded);
+}
+
+void TFormMain::ForgetViewItems(TNode* Top) {
+  ForEachInSubtree(Top, [](TNode* Node, uint32_t) { Node->ViewNode = nullptr; });
+}
+
+// ---- Selection, expansion and the editor ----------------------------------------------
+
+void TFormMain::VTreeChange(TObject*, TTreeNode*) {
+  if (!VLumivex) return;
+  TLumivexWindow& Main = *VLumivex->MainWindow;
+  if (TTreeNode* Selected = VTree->Selected()) {
+    Main.StoreCurrentArticle();
+    Main.ShowViewNode(Selected);
+    return;
+  }
+  if (!VTree->Items().GetFirstNode()) {
+    Main.ClearArticle();
+    return;
+  }
+  // Inside a rebuild, items are being replaced: the rebuild selects at its end.
+  if (VLumivex->RebuildingView) return;
+  TTreeNode* Item = Main.Node ? Main.Node->ViewNode : nullptr;
+  VTree->SetSelected(Item ? Item : VTree->Items().GetFirstNode());
+}
+
+void TFormMain::VTreeExpanded(TObject*, TTreeNode* Item) {
+  if (VLumivex && !VLumivex->RebuildingView) NodeOf(Item)->Expanded = Item->Expanded();
+}
+
+void TFormMain::VTreeCollapsed(TObject*, TTreeNode* Item) {
+  if (VLumivex && !VLumivex->RebuildingView) NodeOf(Item)->Expanded = Item->Expanded();
+}
+
+void TFormMain::MemoArticleExit(TObject*) {
+  if (VLumivex) VLumivex->MainWindow->StoreCurrentArticle();
+}
+
+void TFormMain::MemoArticleChange(TObject*) {
+  if (!VLumivex || VLumivex->MainWindow->Updating || MemoArticle->ReadOnly()) return;
+  SetArticleModified(true);
+  LumivexApp->UndoBuffer->Reset();
+}
+
+void TFormMain::ListViewAccessoryPaneDblClick(TObject*) {
+  TListItem* Item = ListViewAccessoryPane->Selected();
+  if (Item && Item->Data) VLumivex->SelectNode(static_cast<TTreeSearchResult*>(Item->Data)->Node);
+}
+
+// ---- In-place title editing -----------------------------------------------------------
+
+void TFormMain::VTreeEditing(TObject*, TTreeNode*, bool& AllowEdit) {
+  AllowEdit = VLumivex->IsIdle();
+}
+
+void TFormMain::VTreeEdited(TObject*, TTreeNode* Item, std::string& S) {
+  TNode* Node = NodeOf(Item);
+  // The editor showed the title as valid UTF-8: taking that text back
+  // unchanged is no edit, even where the stored bytes differ.
+  if (S == Node->Title || S == ToGtkText(Node->Title)) return;
+  Node->Title = S;
+  Node->TitleEncoding = LumivexApp->EncodingIDs->SelectUTF8();
+  SetModified(true);
+}
+
+// ---- Drag and drop --------------------------------------------------------------------
+
+bool TFormMain::CanDrop(TObject* Sender, TObject* Source, TTreeNode* Target) const {
+  TTreeNode* Dragged = VTree->Selected();
+  return Sender == VTree && Source == VTree && Dragged && Target && Target != Dragged &&
+         Target != Dragged->Parent();
+}
+
+void TFormMain::AutoScroll(TTreeNode* Target, int Y) {
+  if (!Target) return;
+  const int Margin = VTree->DefaultItemHeight();
+  if (Y < Margin) {
+    TTreeNode* Before = Target->GetPrev();
+    (Before ? Before : Target)->MakeVisible();
+  }
+  if (VTree->ClientHeight() - Y < Margin) {
+    TTreeNode* After = Target->GetNext();
+    (After ? After : Target)->MakeVisible();
+  }
+}
+
+void TFormMain::VTreeDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState,
+                              bool& Accept) {
+  Accept = false;
+  if (LumivexApp->Database->ReadOnly || !VLumivex->IsIdle()) return;
+  TTreeNode* Target = VTree->GetNodeAt(X, Y);
+  Accept = CanDrop(Sender, Source, Target);
+  AutoScroll(Target, Y);
+}
+
+void TFormMain::VTreeDragDrop(TObject* Sender, TObject* Source, int X, int Y) {
+  if (LumivexApp->Database->ReadOnly || !VLumivex->IsIdle()) return;
+  VLumivex->MainWindow->StoreCurrentArticle();
+  TTreeNode* TargetItem = VTree->GetNodeAt(X, Y);
+  if (!CanDrop(Sender, Source, TargetItem)) return;
+  TNode* Dragged = NodeOf(VTree->Selected());
+  TNode* OldParent = Dragged->Parent;
+  TNode* Target = NodeOf(TargetItem);
+  if (!Dragged->MoveInto(Target)) return;
+  SetModified(true);
+  // The old parent's rebuild deletes the moved subtree's items; until the
+  // target's rebuild makes new ones, its nodes must not point at them.
+  ForgetViewItems(Dragged);
+  RebuildSubtreeView(OldParent);
+  RebuildSubtreeView(Target);
+  VLumivex->SelectNode(Dragged);
+}

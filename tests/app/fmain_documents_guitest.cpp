@@ -1,0 +1,392 @@
+// The document commands of the real main window: open, type, save, the
+// save-changes question in every mode, Save As, Backup, New, Close, the
+// read-only notice, the reopen menu and the error box.
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "MainWindowTestSupport.h"
+#include "model/classDRLockFile.h"
+#include "toolkit/Menus.h"
+#include "toolkit/TreeView.h"
+
+namespace {
+
+constexpr const char* ProgramCaption = "Lumivex Velm";
+
+// The modal windows answered since the last ClearModalRecords, by title.
+std::vector<std::string> ModalTitles() {
+  std::vector<std::string> Titles;
+  for (const TModalRecord& Record : ModalRecords())
+    Titles.push_back(Record.Title);
+  return Titles;
+}
+
+bool HasButton(const TModalRecord& Record, const std::string& Caption) {
+  return std::find(Record.Buttons.begin(), Record.Buttons.end(), Caption) != Record.Buttons.end();
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, OpeningShowsCaptionTreeAndTheRootsArticle) {
+  const std::string File = MakeDocument("fixture.znt");
+  Form().OpenDocument(File);
+
+  EXPECT_EQ(Form().Caption(), "fixture.znt - Lumivex Velm");
+  EXPECT_EQ(Application->Title(), "fixture.znt - Lumivex Velm");
+  EXPECT_EQ(StatusFile(), File);
+  EXPECT_EQ(StatusText(), "");
+  ASSERT_NE(Root(), nullptr);
+  EXPECT_EQ(Form().VTree->Selected(), Root()->ViewNode);
+  EXPECT_TRUE(Root()->ViewNode->Expanded());
+  EXPECT_TRUE(Root()->Expanded);
+  EXPECT_FALSE(Child(Root(), "A")->ViewNode->Expanded());
+  EXPECT_EQ(Form().VTree->Items().Count(), 4);
+  EXPECT_EQ(Form().MemoArticle->Text(), "root line 1\nroot line 2");
+  EXPECT_EQ(Shown(), Root());
+  EXPECT_FALSE(Form().MemoArticle->ReadOnly());
+  EXPECT_TRUE(Exists(TDRLockFile::LockFileNameOf(File)));
+  EXPECT_EQ(Settings().LastOpenedFile, File);
+  ASSERT_FALSE(Settings().RecentFiles.empty());
+  EXPECT_EQ(Settings().RecentFiles.front(), File);
+  EXPECT_FALSE(Modified());
+}
+
+TEST_F(MainWindowTest, TypingMarksTheDocumentModifiedAndSaveWritesIt) {
+  const std::string File = MakeDocument("doc.znt");
+  Form().OpenDocument(File);
+  TypeIntoArticle("xyz");
+
+  EXPECT_TRUE(Modified());
+  EXPECT_EQ(StatusText(), "Changes are not saved");
+  EXPECT_TRUE(Form().MenuFileSave->Enabled());
+
+  Form().SaveDocument();
+  EXPECT_FALSE(Modified());
+  EXPECT_EQ(StatusText(), "");
+  EXPECT_FALSE(Form().MenuFileSave->Enabled());
+  EXPECT_NE(FileText(File).find("root line 2xyz\r\n"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, SaveOfAnUnmodifiedDocumentWritesNothing) {
+  const std::string File = MakeDocument("doc.znt");
+  Form().OpenDocument(File);
+  g_file_set_contents(File.c_str(), "sentinel", -1, nullptr);
+  Form().SaveDocument();
+  EXPECT_EQ(FileText(File), "sentinel");
+}
+
+TEST_F(MainWindowTest, ReadOnlyFileGivesTheNoticeAndRefusesSaving) {
+  const std::string File = MakeDocument("readonly.znt");
+  chmod(File.c_str(), 0444);
+  AnswerNextModal("OK");
+  Form().OpenDocument(File);
+
+  EXPECT_EQ(LastModal().Text, "This file is opened in \"read-only\" mode");
+  EXPECT_TRUE(Database().ReadOnly);
+  EXPECT_EQ(StatusText(), "Read-only");
+  EXPECT_TRUE(Form().MemoArticle->ReadOnly());
+  EXPECT_TRUE(Form().VTree->ReadOnly());
+  EXPECT_FALSE(Exists(TDRLockFile::LockFileNameOf(File)));
+
+  AnswerNextModal("OK");
+  Run([] { Form().SaveDocument(); });
+  EXPECT_EQ(LastModal().Title, "Error");
+  EXPECT_EQ(LastModal().Text, "Action cancelled: the database is readonly");
+}
+
+TEST_F(MainWindowTest, CloseAsksInItsWordingAndFollowsEachAnswer) {
+  struct TCase {
+    const char* Answer;
+    bool Closed;
+    bool Saved;
+    const char* Status;
+  };
+  const TCase Cases[] = {
+      {"Save changes and close file", true, true, ""},
+      {"Close file without saving changes", true, false, "Read-only"},
+      {"Do not close file", false, false, "Changes are not saved"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Answer);
+    const std::string File = MakeDocument("close.znt");
+    Form().OpenDocument(File);
+    TypeIntoArticle("!");
+    AnswerNextModal(Case.Answer);
+    Form().CloseDocumentCommand();
+
+    const TModalRecord Question = LastModal();
+    EXPECT_EQ(Question.Title, "Confirmation");
+    EXPECT_TRUE(HasButton(Question, "Save changes and close file"));
+    EXPECT_TRUE(HasButton(Question, "Close file without saving changes"));
+    EXPECT_TRUE(HasButton(Question, "Do not close file"));
+    EXPECT_EQ(Database().HasFileName(), !Case.Closed);
+    EXPECT_EQ(FileText(File).find("root line 2!") != std::string::npos, Case.Saved);
+    EXPECT_EQ(StatusText(), Case.Status);
+    if (Case.Closed) {
+      EXPECT_EQ(Form().Caption(), ProgramCaption);
+      EXPECT_EQ(Form().VTree->Items().Count(), 0);
+      EXPECT_EQ(Form().MemoArticle->Text(), "");
+      EXPECT_FALSE(Exists(TDRLockFile::LockFileNameOf(File)));
+    }
+    Form().CloseDocument();
+  }
+}
+
+TEST_F(MainWindowTest, ClosingAnUnmodifiedDocumentAsksNothingAndLeavesTheStatusEmpty) {
+  Form().OpenDocument(MakeDocument("doc.znt"));
+  Form().CloseDocumentCommand();
+  EXPECT_TRUE(ModalRecords().empty());
+  EXPECT_EQ(StatusText(), "");
+  EXPECT_EQ(Form().Caption(), ProgramCaption);
+  EXPECT_EQ(StatusFile(), "");
+}
+
+TEST_F(MainWindowTest, OpeningAnotherFileAsksInItsWording) {
+  struct TCase {
+    const char* Answer;
+    bool Saved;
+    bool OtherOpen;
+  };
+  const TCase Cases[] = {
+      {"Save changes and open another file", true, true},
+      {"Discard changes and open another file", false, true},
+      {"Do not open another file", false, false},
+  };
+  const std::string Other = MakeDocument("other.znt");
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Answer);
+    const std::string File = MakeDocument("first.znt");
+    Form().OpenDocument(File);
+    TypeIntoArticle("!");
+    AnswerNextModal(Case.Answer);
+    Form().OpenDocument(Other);
+
+    EXPECT_TRUE(HasButton(LastModal(), "Do not open another file"));
+    EXPECT_EQ(FileText(File).find("root line 2!") != std::string::npos, Case.Saved);
+    EXPECT_EQ(Database().FileName, Case.OtherOpen ? Other : File);
+    EXPECT_EQ(Modified(), !Case.OtherOpen);
+    Form().CloseDocument();
+  }
+}
+
+TEST_F(MainWindowTest, SavingInTheOpenQuestionThenCancellingTheDialogKeepsTheSavedDocument) {
+  const std::string File = MakeDocument("doc.znt");
+  Form().OpenDocument(File);
+  TypeIntoArticle("!");
+  AnswerNextModal("Save changes and open another file");
+  AnswerNextModal("Cancel");
+  Form().OpenDocumentDialog();
+
+  EXPECT_EQ(ModalTitles().back(), "Open Lumivex file");
+  EXPECT_EQ(Database().FileName, File);
+  EXPECT_FALSE(Modified());
+  EXPECT_NE(FileText(File).find("root line 2!"), std::string::npos);
+  EXPECT_EQ(Form().VTree->Selected(), Root()->ViewNode);
+}
+
+TEST_F(MainWindowTest, NewAsksInItsWordingCreatesTheFileAndListsItAsRecentOnly) {
+  const std::string File = MakeDocument("doc.znt");
+  Form().OpenDocument(File);
+  TypeIntoArticle("!");
+  AnswerNextModal("Discard changes and create a new file");
+  AnswerNextFileDialog({Path("fresh.txt")});
+  Form().NewDocument();
+
+  EXPECT_EQ(ModalTitles().back(), "Save new Lumivex file as");
+  const std::string Fresh = Path("fresh.txt.znt");
+  EXPECT_TRUE(Exists(Fresh));
+  EXPECT_EQ(Database().FileName, Fresh);
+  EXPECT_EQ(Form().Caption(), "fresh.txt.znt - Lumivex Velm");
+  EXPECT_EQ(Root()->Title, "(New node)");
+  EXPECT_EQ(Form().VTree->Selected(), Root()->ViewNode);
+  EXPECT_FALSE(Database().ReadOnly);
+  EXPECT_FALSE(Modified());
+  EXPECT_EQ(Settings().RecentFiles.front(), Fresh);
+  EXPECT_EQ(Settings().LastOpenedFile, File);
+  EXPECT_EQ(FileText(File).find("root line 2!"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, SaveAsToTheOpenFileSaysInUseAndAsksAgain) {
+  const std::string File = MakeDocument("doc.znt");
+  Form().OpenDocument(File);
+  TypeIntoArticle("!");
+  AnswerNextFileDialog({File});
+  AnswerNextModal("Yes"); // the dialog's own question: replace the existing file
+  AnswerNextModal("OK");
+  AnswerNextModal("Cancel");
+  Form().SaveDocumentAs();
+
+  ASSERT_EQ(ModalRecords().size(), 4u);
+  EXPECT_EQ(ModalRecords()[2].Title, "Error");
+  EXPECT_EQ(ModalRecords()[2].Text, "This file is in use");
+  EXPECT_EQ(ModalRecords()[3].Title, "Save as Lumivex file");
+  EXPECT_TRUE(Modified());
+  EXPECT_EQ(FileText(File).find("root line 2!"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, SaveAsToAFileLockedByAnotherInstanceIsRefused) {
+  Form().OpenDocument(MakeDocument("doc.znt"));
+  TypeIntoArticle("!");
+  const std::string Target = MakeDocument("taken.znt");
+  g_file_set_contents(TDRLockFile::LockFileNameOf(Target).c_str(), "", 0, nullptr);
+  AnswerNextFileDialog({Target});
+  AnswerNextModal("Yes");
+  AnswerNextModal("OK");
+  Run([] { Form().SaveDocumentAs(); });
+
+  EXPECT_EQ(LastModal().Title, "Error");
+  EXPECT_EQ(LastModal().Text, TDRLockFile::LockedMessage(Target));
+  EXPECT_TRUE(Modified());
+}
+
+TEST_F(MainWindowTest, SaveAsWritesUnderTheNewNameWithoutTouchingTheRecentFiles) {
+  const std::string File = MakeDocument("doc.znt");
+  Form().OpenDocument(File);
+  TypeIntoArticle("!");
+  const std::string Copy = Path("copy.znt");
+  AnswerNextFileDialog({Copy});
+  Form().SaveDocumentAs();
+
+  EXPECT_EQ(Database().FileName, Copy);
+  EXPECT_EQ(Form().Caption(), "copy.znt - Lumivex Velm");
+  EXPECT_FALSE(Modified());
+  EXPECT_NE(FileText(Copy).find("root line 2!"), std::string::npos);
+  EXPECT_EQ(Settings().RecentFiles, std::vector<std::string>{File});
+  EXPECT_FALSE(Form().MenuReopen->Items(0)->Enabled()); // still the old file's entry
+}
+
+TEST_F(MainWindowTest, BackupWritesACopyAndChangesNothingElse) {
+  const std::string File = MakeDocument("doc.znt");
+  Form().OpenDocument(File);
+  TypeIntoArticle("!");
+  g_mkdir(Path("backups").c_str(), 0700);
+  const std::string Backup = Path("backups/saved.znt");
+  AnswerNextFileDialog({Backup});
+  Form().BackupDocumentTo();
+
+  EXPECT_EQ(ModalRecords().front().Title, "Backup current file to...");
+  EXPECT_NE(FileText(Backup).find("root line 2!"), std::string::npos);
+  EXPECT_EQ(FileText(File).find("root line 2!"), std::string::npos);
+  EXPECT_EQ(Database().FileName, File);
+  EXPECT_EQ(Form().Caption(), "doc.znt - Lumivex Velm");
+  EXPECT_TRUE(Modified());
+  EXPECT_EQ(StatusText(), "Changes are not saved");
+  EXPECT_EQ(Settings().BackupDir, Path("backups"));
+}
+
+TEST_F(MainWindowTest, FailedSaveKeepsTheDocumentModifiedAndTheOldFile) {
+  const std::string File = MakeDocument("doc.znt");
+  const std::string Before = FileText(File);
+  Form().OpenDocument(File);
+  TypeIntoArticle("w");
+  Form().MemoArticle->SetSelText(std::string(2000, 'w')); // as pasted
+
+  // Writing stops at the file size limit: the new file cannot be written.
+  struct rlimit Saved;
+  getrlimit(RLIMIT_FSIZE, &Saved);
+  struct rlimit Small = Saved;
+  Small.rlim_cur = Before.size() + 100;
+  auto* OldHandler = signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &Small);
+  AnswerNextModal("OK");
+  Run([] { Form().SaveDocument(); });
+  setrlimit(RLIMIT_FSIZE, &Saved);
+  signal(SIGXFSZ, OldHandler);
+
+  EXPECT_EQ(LastModal().Title, "Error");
+  EXPECT_NE(LastModal().Text.find(g_strerror(EFBIG)), std::string::npos) << LastModal().Text;
+  EXPECT_EQ(FileText(File), Before);
+  EXPECT_TRUE(Modified());
+  EXPECT_EQ(StatusText(), "Changes are not saved");
+  EXPECT_EQ(Form().Caption(), "doc.znt - Lumivex Velm");
+}
+
+TEST_F(MainWindowTest, ErrorsOfCommandsReachTheErrorBox) {
+  const std::string Text = Path("notes.txt");
+  g_file_set_contents(Text.c_str(), "plain", -1, nullptr);
+  AnswerNextModal("OK");
+  Run([&] { Form().OpenDocument(Text); });
+
+  EXPECT_EQ(LastModal().Title, "Error");
+  EXPECT_EQ(LastModal().Text, "Not a Lumivex file: " + Text);
+  EXPECT_EQ(Form().Caption(), ProgramCaption);
+  EXPECT_EQ(Form().VTree->Items().Count(), 0);
+}
+
+TEST_F(MainWindowTest, ReopenMenuListsTheRecentFilesTwice) {
+  const std::string Open = MakeDocument("open.znt");
+  Form().OpenDocument(Open);
+  const std::string Ampersand = Path("a&b.znt");
+  Settings().RecentFiles = {Open, Ampersand, Path("gone.znt")};
+  Form().RebuildReopenMenu();
+
+  TMenuItem& Reopen = *Form().MenuReopen;
+  ASSERT_EQ(Reopen.Count(), 5);
+  for (int I = 0; I < 3; ++I) {
+    EXPECT_EQ(Reopen.Items(I)->Name, "MenuReopen_" + std::to_string(I));
+    EXPECT_EQ(Reopen.Items(I)->Tag, I);
+  }
+  EXPECT_EQ(Reopen.Items(0)->Caption(), Open);
+  EXPECT_FALSE(Reopen.Items(0)->Enabled());
+  EXPECT_EQ(Reopen.Items(1)->Caption(), Path("a.b.znt"));
+  EXPECT_TRUE(Reopen.Items(1)->Enabled());
+  EXPECT_TRUE(Reopen.Items(3)->IsLine());
+  EXPECT_EQ(Reopen.Items(3)->Name, "MenuReopen_3");
+  EXPECT_EQ(Reopen.Items(3)->Tag, -1);
+  TMenuItem& Submenu = *Reopen.Items(4);
+  EXPECT_EQ(Submenu.Caption(), "In New Lumivex Instance");
+  EXPECT_EQ(Submenu.Name, "MenuReopen_4");
+  ASSERT_EQ(Submenu.Count(), 3);
+  EXPECT_EQ(Submenu.Items(2)->Name, "MenuReopen_7");
+  EXPECT_FALSE(Submenu.Items(0)->Enabled());
+
+  // A missing file offers its removal: No keeps it, Yes removes it.
+  AnswerNextModal("No");
+  Reopen.Items(2)->Click();
+  EXPECT_EQ(LastModal().Text, "File does not exist. Remove it from the 'reopen' menu?");
+  EXPECT_EQ(Settings().RecentFiles.size(), 3u);
+  AnswerNextModal("Yes");
+  Form().MenuReopen->Items(2)->Click();
+  EXPECT_EQ(Settings().RecentFiles, (std::vector<std::string>{Open, Ampersand}));
+  EXPECT_EQ(Form().MenuReopen->Count(), 4);
+}
+
+TEST_F(MainWindowTest, ReopeningTheOpenFileReloadsItAfterTheQuestion) {
+  const std::string File = MakeDocument("doc.znt");
+  Form().OpenDocument(File);
+  TypeIntoArticle("!");
+  AnswerNextModal("Discard changes and open another file");
+  Form().OpenDocument(File);
+
+  EXPECT_EQ(Database().FileName, File);
+  EXPECT_FALSE(Modified());
+  EXPECT_EQ(Form().MemoArticle->Text(), "root line 1\nroot line 2");
+}
+
+TEST_F(MainWindowTest, QuitAsksUnlessTheAnswerKeepsTheWindow) {
+  const std::string File = MakeDocument("doc.znt");
+  Form().OpenDocument(File);
+  TypeIntoArticle("!");
+  ASSERT_EQ(Application->ActiveForm(), FormMain);
+
+  AnswerNextModal("Do not quit");
+  Form().Close();
+  EXPECT_TRUE(HasButton(LastModal(), "Save changes and quit"));
+  EXPECT_FALSE(Application->Terminated());
+  EXPECT_FALSE(Form().Closing);
+  EXPECT_TRUE(Modified());
+
+  PumpEvents(); // the main window is active again
+  AnswerNextModal("Quit without saving changes");
+  Form().Close();
+  const bool Terminated = Application->Terminated();
+  RestartApplication();
+  EXPECT_TRUE(Terminated);
+  EXPECT_TRUE(Form().Closing);
+  EXPECT_FALSE(Database().HasFileName());
+  EXPECT_FALSE(Exists(TDRLockFile::LockFileNameOf(File)));
+  EXPECT_EQ(FileText(File).find("root line 2!"), std::string::npos);
+  EXPECT_TRUE(Exists(Settings().UserFile));
+}
