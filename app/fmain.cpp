@@ -31,7 +31,9 @@ constexpr const char* AboutText = "Lumivex Velm for Linux 32 bit\rVersion 4.6 be
 constexpr intptr_t FirstWindowTag = 256;
 constexpr int NewInstanceOffset = 20;
 
-TLVSettings& Settings() { return *LumivexApp->Settings; }
+TLVSettings& Settings() {
+  return *LumivexApp->Settings;
+}
 
 } // namespace
 
@@ -164,13 +166,19 @@ void TFormMain::HandleApplicationDeactivate(TObject*) {
   DebugLog(this, "HandleApplicationDeactivate");
 }
 
-void TFormMain::StopShortcutTimer() { TimerShowHideKeyboardShortcuts->SetEnabled(false); }
+void TFormMain::StopShortcutTimer() {
+  TimerShowHideKeyboardShortcuts->SetEnabled(false);
+}
 
-void TFormMain::StartShortcutTimer() { TimerShowHideKeyboardShortcuts->SetEnabled(true); }
+void TFormMain::StartShortcutTimer() {
+  TimerShowHideKeyboardShortcuts->SetEnabled(true);
+}
 
 // ---- Closing --------------------------------------------------------------------------
 
-void TFormMain::MenuExitClick(TObject*) { CloseIfIdle(); }
+void TFormMain::MenuExitClick(TObject*) {
+  CloseIfIdle();
+}
 
 void TFormMain::FormCloseQuery(TObject*, bool& CanClose) {
   DebugLog(this, "FormCloseQuery");
@@ -199,9 +207,13 @@ void TFormMain::FormCloseQuery(TObject*, bool& CanClose) {
   StopShortcutTimer();
 }
 
-void TFormMain::FormClose(TObject*, TCloseAction&) { Closing = true; }
+void TFormMain::FormClose(TObject*, TCloseAction&) {
+  Closing = true;
+}
 
-void TFormMain::FormHide(TObject*) { StopShortcutTimer(); }
+void TFormMain::FormHide(TObject*) {
+  StopShortcutTimer();
+}
 
 void TFormMain::HandleApplicationQueryEndsession(bool& Cancel) {
   DebugLog(this, "HandleApplicationQueryEndsession");
@@ -215,18 +227,26 @@ void TFormMain::HandleApplicationEndsession(TObject*) {
 
 // ---- Tray icon and windows ------------------------------------------------------------
 
-void TFormMain::TrayIcon1Click(TObject*) { VLumivex->RestoreFromTray(); }
+void TFormMain::TrayIcon1Click(TObject*) {
+  VLumivex->RestoreFromTray();
+}
 
-void TFormMain::MenuTrayRestoreClick(TObject*) { VLumivex->RestoreFromTray(); }
+void TFormMain::MenuTrayRestoreClick(TObject*) {
+  VLumivex->RestoreFromTray();
+}
 
-void TFormMain::MenuTrayMinimizeClick(TObject*) { VLumivex->MinimizeApplication(); }
+void TFormMain::MenuTrayMinimizeClick(TObject*) {
+  VLumivex->MinimizeApplication();
+}
 
 void TFormMain::MenuTrayMaximizeClick(TObject*) {
   VLumivex->RestoreFromTray();
   SetWindowState(wsMaximized);
 }
 
-void TFormMain::ActionMinimizeToTrayExecute(TObject*) { VLumivex->MinimizeToTray(); }
+void TFormMain::ActionMinimizeToTrayExecute(TObject*) {
+  VLumivex->MinimizeToTray();
+}
 
 void TFormMain::MinimizeToTray() {
   TrayIcon1->Show();
@@ -242,7 +262,9 @@ void TFormMain::MenuWindowsClick(TObject* Sender) {
 
 // ---- Further instances ----------------------------------------------------------------
 
-void TFormMain::ActionNewLumivexInstanceExecute(TObject*) { LaunchNewInstance(""); }
+void TFormMain::ActionNewLumivexInstanceExecute(TObject*) {
+  LaunchNewInstance("");
+}
 
 void TFormMain::LaunchNewInstance(const std::string& FileName) {
   // The new instance opens at the screen centre: step aside when standing there.
@@ -271,4 +293,6 @@ void TFormMain::MenuQuickStartGuideClick(TObject*) {
   TDRURL::OpenURL(FileURLPrefix + Folder + QuickStartGuideFile);
 }
 
-void TFormMain::MenuAboutClick(TObject*) { ShowMessage(AboutText); }
+void TFormMain::MenuAboutClick(TObject*) {
+  ShowMessage(AboutText);
+}

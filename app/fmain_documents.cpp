@@ -44,8 +44,12 @@ constexpr int StatusTextPanel = 0;
 constexpr int StatusFilePanel = 1;
 constexpr intptr_t NoRecentFile = -1;
 
-TZNTDatabase& Database() { return *LumivexApp->Database; }
-TLVSettings& Settings() { return *LumivexApp->Settings; }
+TZNTDatabase& Database() {
+  return *LumivexApp->Database;
+}
+TLVSettings& Settings() {
+  return *LumivexApp->Settings;
+}
 
 // The text without its leading and trailing blanks and control characters.
 std::string Trimmed(const std::string& Text) {
@@ -73,12 +77,24 @@ std::string ReopenCaption(std::string Path) {
 
 // ---- Action handlers ------------------------------------------------------------------
 
-void TFormMain::ActionFileNewExecute(TObject*) { NewDocument(); }
-void TFormMain::ActionFileOpenExecute(TObject*) { OpenDocumentDialog(); }
-void TFormMain::ActionFileSaveExecute(TObject*) { SaveDocument(); }
-void TFormMain::ActionFileSaveAsExecute(TObject*) { SaveDocumentAs(); }
-void TFormMain::ActionFileBackupToExecute(TObject*) { BackupDocumentTo(); }
-void TFormMain::ActionFileCloseExecute(TObject*) { CloseDocumentCommand(); }
+void TFormMain::ActionFileNewExecute(TObject*) {
+  NewDocument();
+}
+void TFormMain::ActionFileOpenExecute(TObject*) {
+  OpenDocumentDialog();
+}
+void TFormMain::ActionFileSaveExecute(TObject*) {
+  SaveDocument();
+}
+void TFormMain::ActionFileSaveAsExecute(TObject*) {
+  SaveDocumentAs();
+}
+void TFormMain::ActionFileBackupToExecute(TObject*) {
+  BackupDocumentTo();
+}
+void TFormMain::ActionFileCloseExecute(TObject*) {
+  CloseDocumentCommand();
+}
 
 // ---- Commands -------------------------------------------------------------------------
 
@@ -109,7 +125,9 @@ void TFormMain::NewDocument() {
   BuildTreeView();
 }
 
-void TFormMain::OpenDocumentDialog() { OpenDocument(""); }
+void TFormMain::OpenDocumentDialog() {
+  OpenDocument("");
+}
 
 void TFormMain::OpenDocument(const std::string& FileName) {
   if (!VLumivex->IsIdle()) return;
@@ -175,8 +193,7 @@ void TFormMain::BackupDocumentTo() {
 
 void TFormMain::CloseDocumentCommand() {
   if (!VLumivex->IsIdle()) return;
-  if (VLumivex->Modified && !SaveChangesFirst(&TDialogConfirmSaveChanges::ConfirmCloseFile))
-    return;
+  if (VLumivex->Modified && !SaveChangesFirst(&TDialogConfirmSaveChanges::ConfirmCloseFile)) return;
   CloseDocument();
 }
 

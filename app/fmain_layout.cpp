@@ -62,15 +62,23 @@ void TFormMain::ArrangeRightPane() {
   }
 }
 
-bool TFormMain::IsArticlePaneVisible() const { return Panel_RightHandPane->Visible(); }
+bool TFormMain::IsArticlePaneVisible() const {
+  return Panel_RightHandPane->Visible();
+}
 
-void TFormMain::ShowArticlePane() { Panel_RightHandPane->Show(); }
+void TFormMain::ShowArticlePane() {
+  Panel_RightHandPane->Show();
+}
 
-void TFormMain::HideArticlePane() { Panel_RightHandPane->Hide(); }
+void TFormMain::HideArticlePane() {
+  Panel_RightHandPane->Hide();
+}
 
 // ---- Splitters and resizing -----------------------------------------------------------
 
-void TFormMain::FormResize(TObject*) { ArrangeMainPanes(); }
+void TFormMain::FormResize(TObject*) {
+  ArrangeMainPanes();
+}
 
 void TFormMain::SplitterVChangeBounds(TObject*) {
   if (Closing) return;
@@ -78,9 +86,13 @@ void TFormMain::SplitterVChangeBounds(TObject*) {
   TreeWidth = VTree->Width();
 }
 
-void TFormMain::SplitterVMoved(TObject* Sender) { SplitterVChangeBounds(Sender); }
+void TFormMain::SplitterVMoved(TObject* Sender) {
+  SplitterVChangeBounds(Sender);
+}
 
-void TFormMain::SplitterHChangeBounds(TObject*) { ArrangeRightPane(); }
+void TFormMain::SplitterHChangeBounds(TObject*) {
+  ArrangeRightPane();
+}
 
 void TFormMain::SplitterHMoved(TObject*) {
   if (Closing) return;
@@ -155,10 +167,18 @@ void TFormMain::FocusTree() {
   Application->ProcessMessages();
 }
 
-void TFormMain::ActionFocusArticleExecute(TObject*) { FocusArticle(); }
+void TFormMain::ActionFocusArticleExecute(TObject*) {
+  FocusArticle();
+}
 
-void TFormMain::ActionFocusTreeExecute(TObject*) { FocusTree(); }
+void TFormMain::ActionFocusTreeExecute(TObject*) {
+  FocusTree();
+}
 
-int TFormMain::CentredTop() const { return (Screen->Height() - Height()) / 2; }
+int TFormMain::CentredTop() const {
+  return (Screen->Height() - Height()) / 2;
+}
 
-int TFormMain::CentredLeft() const { return (Screen->Width() - Width()) / 2; }
+int TFormMain::CentredLeft() const {
+  return (Screen->Width() - Width()) / 2;
+}

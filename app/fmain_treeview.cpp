@@ -18,7 +18,9 @@ namespace {
 
 constexpr int TreeItemPicture = 0;
 
-TNode* NodeOf(const TTreeNode* Item) { return Item ? static_cast<TNode*>(Item->Data) : nullptr; }
+TNode* NodeOf(const TTreeNode* Item) {
+  return Item ? static_cast<TNode*>(Item->Data) : nullptr;
+}
 
 // Top and the descendants that have a view item, children before their
 // parent. A node without item hides its subtree.

@@ -66,7 +66,9 @@ inline std::string FileText(const std::string& Path) {
   return Text.str();
 }
 
-inline bool Exists(const std::string& Path) { return g_file_test(Path.c_str(), G_FILE_TEST_EXISTS); }
+inline bool Exists(const std::string& Path) {
+  return g_file_test(Path.c_str(), G_FILE_TEST_EXISTS);
+}
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -89,8 +91,8 @@ protected:
     delete DataModuleMain;
     delete FormMain;
     const gchar* Argv[] = {"rm", "-rf", Folder.c_str(), nullptr};
-    g_spawn_sync(nullptr, const_cast<gchar**>(Argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
-                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    g_spawn_sync(nullptr, const_cast<gchar**>(Argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr);
   }
 
   // As the program entry does, then the start-up sequence at once (instead

@@ -30,7 +30,9 @@ std::ostream& operator<<(std::ostream& Out, const TBounds& B) {
 }
 
 // The height between the tool bar (and a bar under it) and the status bar.
-int PaneHeight(int Top) { return FormMain->ClientHeight() - Top - StatusBarHeight; }
+int PaneHeight(int Top) {
+  return FormMain->ClientHeight() - Top - StatusBarHeight;
+}
 
 // Resizes the window as the user would and lets the layout follow.
 void ResizeWindow(int Width, int Height) {

@@ -16,15 +16,19 @@ namespace {
 // Root; A (A1 (A1a), A2); B (B1).
 const std::vector<TTestNode>& DeeperDocument() {
   static const std::vector<TTestNode> Nodes = {
-      {0, "Root", "root"}, {1, "A", "a"},  {2, "A1", "a1"}, {3, "A1a", "a1a"},
-      {2, "A2", "a2"},     {1, "B", "b"},  {2, "B1", "b1"},
+      {0, "Root", "root"}, {1, "A", "a"}, {2, "A1", "a1"}, {3, "A1a", "a1a"},
+      {2, "A2", "a2"},     {1, "B", "b"}, {2, "B1", "b1"},
   };
   return Nodes;
 }
 
-TTreeView& Tree() { return *FormMain->VTree; }
+TTreeView& Tree() {
+  return *FormMain->VTree;
+}
 
-TTreeNode* ItemOf(TNode* Node) { return Node->ViewNode; }
+TTreeNode* ItemOf(TNode* Node) {
+  return Node->ViewNode;
+}
 
 // The middle of Item's row in the tree view's own coordinates (the row must
 // be shown).
@@ -33,8 +37,8 @@ void RowPoint(TTreeNode* Item, int& X, int& Y) {
   GdkRectangle Cell{};
   gtk_tree_view_get_background_area(Tree().View(), Path, nullptr, &Cell);
   gtk_tree_path_free(Path);
-  gtk_tree_view_convert_bin_window_to_widget_coords(Tree().View(), 40, Cell.y + Cell.height / 2,
-                                                    &X, &Y);
+  gtk_tree_view_convert_bin_window_to_widget_coords(Tree().View(), 40, Cell.y + Cell.height / 2, &X,
+                                                    &Y);
 }
 
 bool DragOver(TTreeNode* Target) {

@@ -34,8 +34,8 @@ std::string Output(const std::vector<std::string>& Command) {
 class TChildProgram {
 public:
   explicit TChildProgram(const std::string& Argument) {
-    gchar* Argv[] = {const_cast<gchar*>(ProgramFile.c_str()),
-                     const_cast<gchar*>(Argument.c_str()), nullptr};
+    gchar* Argv[] = {const_cast<gchar*>(ProgramFile.c_str()), const_cast<gchar*>(Argument.c_str()),
+                     nullptr};
     GError* Error = nullptr;
     if (!g_spawn_async(nullptr, Argv, nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &Pid,
                        &Error)) {
@@ -59,7 +59,8 @@ public:
     const std::string Pattern = "^" + std::string(Escaped) + "$";
     g_free(Escaped);
     while (std::chrono::steady_clock::now() < Deadline) {
-      if (!Output({"xdotool", "search", "--all", "--pid", std::to_string(Pid), "--name", Pattern}).empty())
+      if (!Output({"xdotool", "search", "--all", "--pid", std::to_string(Pid), "--name", Pattern})
+               .empty())
         return true;
       PumpEvents();
       std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -1,0 +1,163 @@
+// Start-up and shutdown of the real main window: the first document chosen
+// by the command line or the settings, the tray icon, the close query, the
+// desktop's session end and the About box.
+
+#include <sys/stat.h>
+
+#include "MainWindowTestSupport.h"
+#include "model/classDRLockFile.h"
+#include "toolkit/Menus.h"
+#include "toolkit/TrayIcon.h"
+#include "toolkit/TreeView.h"
+
+namespace {
+
+// Runs the start-up sequence again with the settings the test chose.
+void StartUpAgain() {
+  FormMain->TimerStartupTimer(FormMain->TimerStartup);
+  PumpEvents();
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, StartUpLeavesTheTimersAsDesigned) {
+  EXPECT_FALSE(Form().TimerStartup->Enabled());
+  EXPECT_TRUE(Form().TimerShowHideKeyboardShortcuts->Enabled());
+  EXPECT_FALSE(Form().FirstShow);
+  EXPECT_FALSE(Form().TrayIcon1->Visible());
+  EXPECT_FALSE(Database().HasFileName());
+  EXPECT_EQ(Form().Caption(), "Lumivex Velm");
+  EXPECT_EQ(StatusText(), "Read-only");
+  EXPECT_TRUE(Form().MemoArticle->ReadOnly());
+}
+
+TEST_F(MainWindowTest, TheCommandLinesFileOpensWhateverTheSettingsSay) {
+  Settings().ShowTrayIcon = true;
+  Form().CommandLineFileName = Path("missing.znt");
+  StartUpAgain();
+  EXPECT_FALSE(Database().HasFileName());
+
+  const std::string File = MakeDocument("argument.znt");
+  Form().CommandLineFileName = File;
+  StartUpAgain();
+  EXPECT_EQ(Database().FileName, File);
+  EXPECT_TRUE(Form().TrayIcon1->Visible());
+}
+
+TEST_F(MainWindowTest, WithoutQuickStartTheLastFileIsOfferedOrOpened) {
+  const std::string File = MakeDocument("last.znt");
+  Settings().ShowStartupScreen = false;
+  Settings().AskLoadFileOnStartup = true;
+  Settings().LastOpenedFile = File;
+  AnswerNextModal("No");
+  StartUpAgain();
+  EXPECT_EQ(LastModal().Text, "Would you like to open: \r\r" + File);
+  EXPECT_FALSE(Database().HasFileName());
+
+  AnswerNextModal("Yes");
+  StartUpAgain();
+  EXPECT_EQ(Database().FileName, File);
+  Form().CloseDocument();
+
+  Settings().AskLoadFileOnStartup = false;
+  Settings().LoadFileOnStartup = true;
+  ClearModalRecords();
+  StartUpAgain();
+  EXPECT_EQ(Database().FileName, File);
+  EXPECT_TRUE(ModalRecords().empty());
+}
+
+TEST_F(MainWindowTest, AMissingLastFileIsReportedOnlyWhenAsking) {
+  Settings().ShowStartupScreen = false;
+  Settings().LastOpenedFile = Path("deleted.znt");
+  Settings().LoadFileOnStartup = true;
+  StartUpAgain();
+  EXPECT_TRUE(ModalRecords().empty());
+
+  Settings().AskLoadFileOnStartup = true;
+  AnswerNextModal("OK");
+  StartUpAgain();
+  EXPECT_EQ(LastModal().Text,
+            "Cannot load file because it does not exist:\r\r" + Path("deleted.znt"));
+  EXPECT_FALSE(Database().HasFileName());
+}
+
+TEST_F(MainWindowTest, WhileQuickStartIsOnNothingOpensByItself) {
+  Settings().ShowStartupScreen = true;
+  Settings().LoadFileOnStartup = true;
+  Settings().LastOpenedFile = MakeDocument("last.znt");
+  StartUpAgain();
+  EXPECT_FALSE(Database().HasFileName());
+  EXPECT_TRUE(ModalRecords().empty());
+}
+
+TEST_F(MainWindowTest, CloseIsRefusedWhileAnotherWindowIsActive) {
+  Form().OpenDocument(MakeDocument("doc.znt"));
+  TypeIntoArticle("!");
+  TForm Other(Application);
+  Other.Show();
+  PumpEvents();
+  ASSERT_EQ(Application->ActiveForm(), &Other);
+  Form().Close();
+  EXPECT_TRUE(ModalRecords().empty());
+  EXPECT_FALSE(Application->Terminated());
+  EXPECT_FALSE(Form().Closing);
+}
+
+TEST_F(MainWindowTest, QuittingAModifiedReadOnlyDocumentWithSavingKeepsTheWindow) {
+  const std::string File = MakeDocument("readonly.znt");
+  chmod(File.c_str(), 0444);
+  AnswerNextModal("OK");
+  Form().OpenDocument(File);
+  Form().SetModified(true);
+  PumpEvents();
+
+  AnswerNextModal("Save changes and quit");
+  AnswerNextModal("OK");
+  Run([] { Form().Close(); });
+  EXPECT_EQ(LastModal().Title, "Error");
+  EXPECT_EQ(LastModal().Text, "Action cancelled: the database is readonly");
+  EXPECT_FALSE(Application->Terminated());
+  EXPECT_FALSE(Form().Closing);
+  EXPECT_EQ(Database().FileName, File);
+}
+
+TEST_F(MainWindowTest, ExitClosesAnUnmodifiedDocumentAndSavesTheSettings) {
+  const std::string File = MakeDocument("doc.znt");
+  Form().OpenDocument(File);
+  PumpEvents();
+  Form().MenuExit->Click();
+  const bool Terminated = Application->Terminated();
+  RestartApplication();
+  EXPECT_TRUE(Terminated);
+  EXPECT_TRUE(ModalRecords().empty());
+  EXPECT_FALSE(Exists(TDRLockFile::LockFileNameOf(File)));
+  EXPECT_NE(FileText(Settings().UserFile).find(File), std::string::npos);
+  EXPECT_FALSE(Form().TimerShowHideKeyboardShortcuts->Enabled());
+}
+
+TEST_F(MainWindowTest, TheSessionEndGoesOnOnlyAfterYes) {
+  AnswerNextModal("No");
+  EXPECT_FALSE(Application->QueryEndSession());
+  EXPECT_EQ(LastModal().Text, "Close?");
+  AnswerNextModal("Yes");
+  EXPECT_TRUE(Application->QueryEndSession());
+}
+
+TEST_F(MainWindowTest, AboutShowsTheProductAndItsVersion) {
+  AnswerNextModal("OK");
+  Form().MenuAbout->Click();
+  EXPECT_EQ(LastModal().Text, "Lumivex Velm for Linux 32 bit\rVersion 4.6 beta");
+}
+
+TEST_F(MainWindowTest, MinimizingToTheTrayShowsTheIconAndHidesTheWindow) {
+  Form().MinimizeToTray();
+  PumpEvents();
+  EXPECT_TRUE(Form().TrayIcon1->Visible());
+  EXPECT_FALSE(Form().Visible());
+  EXPECT_FALSE(Form().TimerShowHideKeyboardShortcuts->Enabled());
+  Form().MenuTrayRestore->Click();
+  PumpEvents();
+  EXPECT_TRUE(Form().Visible());
+  EXPECT_FALSE(Form().TrayIcon1->Visible()); // the setting is off
+}
