@@ -10,6 +10,7 @@
 #include "app/classDebugLog.h"
 #include "app/classLumivex.h"
 #include "app/fconfirmCloseSavechanges.h"
+#include "model/FileNames.h"
 #include "model/classZNTDatabase.h"
 #include "settings/classLVSettings.h"
 #include "text/classdrurl.h"
@@ -288,9 +289,8 @@ void TFormMain::ReopenInNewInstanceClick(TObject* Sender) {
 // ---- Help -----------------------------------------------------------------------------
 
 void TFormMain::MenuQuickStartGuideClick(TObject*) {
-  const std::string Program = Application->ExeName();
-  const std::string Folder = Program.substr(0, Program.rfind('/') + 1);
-  TDRURL::OpenURL(FileURLPrefix + Folder + QuickStartGuideFile);
+  const std::string Folder = ExtractFileFolder(Application->ExeName());
+  TDRURL::OpenURL(FileURLPrefix + Folder + "/" + QuickStartGuideFile);
 }
 
 void TFormMain::MenuAboutClick(TObject*) {

@@ -9,6 +9,7 @@
 #include "app/fconfirmCloseSavechanges.h"
 #include "app/fmain.h"
 #include "model/Exceptions.h"
+#include "model/FileNames.h"
 #include "model/classZNTDatabase.h"
 #include "settings/classLVSettings.h"
 #include "text/classTreeSearch.h"
@@ -57,15 +58,6 @@ std::string Trimmed(const std::string& Text) {
   auto First = std::find_if_not(Text.begin(), Text.end(), IsBlank);
   auto Last = std::find_if_not(Text.rbegin(), Text.rend(), IsBlank).base();
   return First < Last ? std::string(First, Last) : std::string();
-}
-
-std::string NamePart(const std::string& FileName) {
-  return FileName.substr(FileName.rfind('/') + 1);
-}
-
-std::string FolderPart(const std::string& FileName) {
-  const size_t Slash = FileName.rfind('/');
-  return Slash == std::string::npos ? std::string() : FileName.substr(0, Slash);
 }
 
 std::string ReopenCaption(std::string Path) {
@@ -188,7 +180,7 @@ void TFormMain::BackupDocumentTo() {
   std::string FileName;
   if (!ChooseSaveTarget(FileName)) return;
   SaveCopyToFile(FileName);
-  Settings().BackupDir = FolderPart(FileName);
+  Settings().BackupDir = ExtractFileFolder(FileName);
 }
 
 void TFormMain::CloseDocumentCommand() {
@@ -293,7 +285,7 @@ void TFormMain::ShowDocumentName(const std::string& FileName) {
   StatusBar->Panels(StatusFilePanel)->SetText(FileName);
   const std::string Caption = Trimmed(FileName).empty()
                                   ? std::string(ProgramTitle)
-                                  : NamePart(FileName) + CaptionSeparator + ProgramTitle;
+                                  : ExtractFileName(FileName) + CaptionSeparator + ProgramTitle;
   SetCaption(Caption);
   TrayIcon1->SetHint(Caption);
   Application->SetTitle(Caption);
