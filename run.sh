@@ -6,10 +6,5 @@ cd "$(dirname "$0")"
 
 build=${LV_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja > /dev/null
-program="$build/app/lumivexvelm"
-if ! cmake --build "$build" --target lumivexvelm 2> /dev/null; then
-  cmake --build "$build"
-  echo "run.sh: built; the main window is not there yet, so there is nothing to start." >&2
-  exit 0
-fi
-exec "$program" "$@"
+cmake --build "$build" --target lumivexvelm
+exec "$build/app/lumivexvelm" "$@"
