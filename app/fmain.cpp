@@ -12,6 +12,7 @@
 #include "app/fconfirmCloseSavechanges.h"
 #include "model/FileNames.h"
 #include "model/classZNTDatabase.h"
+#include "settings/StartupDialogs.h"
 #include "settings/classLVSettings.h"
 #include "text/classdrurl.h"
 #include "toolkit/Dialogs.h"
@@ -133,10 +134,16 @@ void TFormMain::OpenFirstDocument() {
     OpenDocument(CommandLineFileName);
     return;
   }
-  // The start-up reminder and the quick-start dialog are not part of this
-  // program yet; while the quick-start dialog is switched on, it alone would
-  // choose the first document, so nothing is opened.
-  if (Settings().ShowStartupScreen) return;
+  const TStartupDialogsResult Choice = RunStartupDialogs(Settings());
+  if (Choice.QuickStartShown) {
+    if (Choice.OpenRecent)
+      OpenDocument(Choice.FileName);
+    else if (Choice.OpenFromDisk)
+      OpenDocumentDialog();
+    else if (Choice.CreateNew)
+      NewDocument();
+    return;
+  }
   const std::string& LastFile = Settings().LastOpenedFile;
   if (Settings().AskLoadFileOnStartup) {
     if (!FileExists(LastFile)) {

@@ -230,7 +230,8 @@ public:
 
 private:
   // fmain.cpp
-  // The command line's file, or the first document the settings choose.
+  // The command line's file, or the first document the start-up dialogs or
+  // the settings choose.
   void OpenFirstDocument();
   static bool FileExists(const std::string& FileName);
 

@@ -1,7 +1,8 @@
 #pragma once
 // The real main window for GUI tests: each test gets a fresh window (created
-// as the program entry creates it, started as after its first show), a fresh
-// folder for its files and a home folder of its own for the settings.
+// as the program entry creates it, started as after its first show, without
+// the start-up dialogs), a fresh folder for its files and a home folder of
+// its own for the settings.
 
 #include <gtest/gtest.h>
 #include <glib/gstdio.h>
@@ -103,6 +104,9 @@ protected:
     FormMain->ConnectDataModule(*DataModuleMain);
     FormMain->Show();
     PumpEvents();
+    // Tests of the start-up dialogs switch them on again themselves.
+    LumivexApp->Settings->ShowWarningScreen = false;
+    LumivexApp->Settings->ShowStartupScreen = false;
     FormMain->TimerStartupTimer(FormMain->TimerStartup);
     PumpEvents();
   }

@@ -6,11 +6,23 @@
 
 #include "MainWindowTestSupport.h"
 #include "model/classDRLockFile.h"
+#include "settings/fQuickStart.h"
+#include "settings/fstartupwarning.h"
 #include "toolkit/Menus.h"
 #include "toolkit/TrayIcon.h"
 #include "toolkit/TreeView.h"
 
 namespace {
+
+// Answers the next modal form of type T with User's clicks.
+template <class T> void AnswerForm(const std::function<void(T&)>& User) {
+  AnswerNextModal([User](GtkWindow* Window) {
+    auto* Form = dynamic_cast<T*>(TForm::FromWindow(Window));
+    ASSERT_NE(Form, nullptr) << gtk_window_get_title(Window);
+    PumpEvents();
+    User(*Form);
+  });
+}
 
 // Runs the start-up sequence again with the settings the test chose.
 void StartUpAgain() {
@@ -82,13 +94,46 @@ TEST_F(MainWindowTest, AMissingLastFileIsReportedOnlyWhenAsking) {
   EXPECT_FALSE(Database().HasFileName());
 }
 
-TEST_F(MainWindowTest, WhileQuickStartIsOnNothingOpensByItself) {
+TEST_F(MainWindowTest, TheReminderThenTheQuickStartDialogChooseTheFirstDocument) {
+  const std::string File = MakeDocument("recent.znt");
+  Settings().RecentFiles = {File};
+  Settings().ShowWarningScreen = true;
   Settings().ShowStartupScreen = true;
   Settings().LoadFileOnStartup = true;
   Settings().LastOpenedFile = MakeDocument("last.znt");
+  AnswerForm<TFormStartupWarning>([](TFormStartupWarning& Reminder) { Click(Reminder.ButtonOK); });
+  AnswerForm<TFormQuickStart>([](TFormQuickStart& QuickStart) { Click(QuickStart.ButtonOK); });
+  StartUpAgain();
+
+  ASSERT_EQ(ModalRecords().size(), 2u);
+  EXPECT_EQ(ModalRecords()[0].Title, "Reminder");
+  EXPECT_EQ(ModalRecords()[1].Title, "Lumivex quick start");
+  EXPECT_EQ(Database().FileName, File);
+  EXPECT_TRUE(Form().TimerShowHideKeyboardShortcuts->Enabled());
+}
+
+TEST_F(MainWindowTest, QuickStartWithNothingChosenOpensNothing) {
+  Settings().ShowStartupScreen = true;
+  Settings().LoadFileOnStartup = true;
+  Settings().LastOpenedFile = MakeDocument("last.znt");
+  AnswerForm<TFormQuickStart>([](TFormQuickStart& QuickStart) {
+    Click(QuickStart.RadioDoNothing);
+    Click(QuickStart.ButtonOK);
+  });
   StartUpAgain();
   EXPECT_FALSE(Database().HasFileName());
-  EXPECT_TRUE(ModalRecords().empty());
+}
+
+TEST_F(MainWindowTest, QuickStartCanCreateANewDocument) {
+  Settings().ShowStartupScreen = true;
+  AnswerForm<TFormQuickStart>([](TFormQuickStart& QuickStart) {
+    Click(QuickStart.RadioCreateNewFile);
+    Click(QuickStart.ButtonOK);
+  });
+  AnswerNextFileDialog({Path("started.znt")});
+  StartUpAgain();
+  EXPECT_EQ(Database().FileName, Path("started.znt"));
+  EXPECT_EQ(Form().Caption(), "started.znt - Lumivex Velm");
 }
 
 TEST_F(MainWindowTest, CloseIsRefusedWhileAnotherWindowIsActive) {

@@ -71,7 +71,7 @@ void ExpectViewMatchesModel(TNode* Root) {
 
 } // namespace
 
-class TreeViewTest : public MainWindowTest {
+class BoundTreeTest : public MainWindowTest {
 protected:
   void SetUp() override {
     MainWindowTest::SetUp();
@@ -85,7 +85,7 @@ protected:
   TNode *A, *A1, *A2, *B, *B1;
 };
 
-TEST_F(TreeViewTest, RebuildKeepsExpandedStatesAndSelection) {
+TEST_F(BoundTreeTest, RebuildKeepsExpandedStatesAndSelection) {
   ItemOf(A)->Expand(false);
   ItemOf(A1)->Collapse(false);
   ItemOf(B)->Expand(false);
@@ -108,7 +108,7 @@ TEST_F(TreeViewTest, RebuildKeepsExpandedStatesAndSelection) {
   EXPECT_FALSE(VLumivex->RebuildingView);
 }
 
-TEST_F(TreeViewTest, RebuildKeepsAHiddenExpandedItemExpanded) {
+TEST_F(BoundTreeTest, RebuildKeepsAHiddenExpandedItemExpanded) {
   ItemOf(A)->Expand(false);
   ItemOf(A1)->Expand(false);
   ItemOf(A)->Collapse(false);
@@ -118,7 +118,7 @@ TEST_F(TreeViewTest, RebuildKeepsAHiddenExpandedItemExpanded) {
   EXPECT_TRUE(A1->Expanded);
 }
 
-TEST_F(TreeViewTest, RebuildReplacesOnlyTheItemsOfTheChangedSubtree) {
+TEST_F(BoundTreeTest, RebuildReplacesOnlyTheItemsOfTheChangedSubtree) {
   TTreeNode* RootItem = ItemOf(Root());
   TTreeNode* AItem = ItemOf(A);
   TTreeNode* BItem = ItemOf(B);
@@ -136,7 +136,7 @@ TEST_F(TreeViewTest, RebuildReplacesOnlyTheItemsOfTheChangedSubtree) {
   EXPECT_EQ(Tree().Selected(), RootItem);
 }
 
-TEST_F(TreeViewTest, SelectingStoresTheEditedArticleAndShowsTheNext) {
+TEST_F(BoundTreeTest, SelectingStoresTheEditedArticleAndShowsTheNext) {
   TypeIntoArticle("+");
   Tree().SetSelected(ItemOf(B));
   EXPECT_EQ(Root()->Article->GetText(), "root+\r\n");
@@ -145,7 +145,7 @@ TEST_F(TreeViewTest, SelectingStoresTheEditedArticleAndShowsTheNext) {
   EXPECT_TRUE(Modified());
 }
 
-TEST_F(TreeViewTest, LeavingTheEditorStoresItsText) {
+TEST_F(BoundTreeTest, LeavingTheEditorStoresItsText) {
   TypeIntoArticle("+");
   EXPECT_TRUE(VLumivex->MainWindow->Modified);
   Form().FocusTree();
@@ -153,7 +153,7 @@ TEST_F(TreeViewTest, LeavingTheEditorStoresItsText) {
   EXPECT_FALSE(VLumivex->MainWindow->Modified);
 }
 
-TEST_F(TreeViewTest, TitleEditsChangeTheDocumentOnlyWhenTheTextChanged) {
+TEST_F(BoundTreeTest, TitleEditsChangeTheDocumentOnlyWhenTheTextChanged) {
   A->TitleEncoding = 0;
   std::string Same = "A";
   Form().VTreeEdited(&Tree(), ItemOf(A), Same);
@@ -167,7 +167,7 @@ TEST_F(TreeViewTest, TitleEditsChangeTheDocumentOnlyWhenTheTextChanged) {
   EXPECT_EQ(A->TitleEncoding, TLVTextEncodingIDs::UTF8ID);
 }
 
-TEST_F(TreeViewTest, TitleShownWithReplacementCharactersIsNotRewritten) {
+TEST_F(BoundTreeTest, TitleShownWithReplacementCharactersIsNotRewritten) {
   A->Title = "caf\xE9"; // Latin-1 bytes, shown as U+FFFD
   std::string Shown = ToGtkText(A->Title);
   Form().VTreeEdited(&Tree(), ItemOf(A), Shown);
@@ -175,7 +175,7 @@ TEST_F(TreeViewTest, TitleShownWithReplacementCharactersIsNotRewritten) {
   EXPECT_FALSE(Modified());
 }
 
-TEST_F(TreeViewTest, DragOntoParentOrItselfIsRefused) {
+TEST_F(BoundTreeTest, DragOntoParentOrItselfIsRefused) {
   ItemOf(A)->Expand(false);
   Tree().SetSelected(ItemOf(A1));
   EXPECT_FALSE(DragOver(ItemOf(A)));
@@ -184,7 +184,7 @@ TEST_F(TreeViewTest, DragOntoParentOrItselfIsRefused) {
   EXPECT_TRUE(DragOver(ItemOf(Root())));
 }
 
-TEST_F(TreeViewTest, DropOntoOwnDescendantChangesNothing) {
+TEST_F(BoundTreeTest, DropOntoOwnDescendantChangesNothing) {
   ItemOf(A)->Expand(false);
   Tree().SetSelected(ItemOf(A));
   EXPECT_TRUE(DragOver(ItemOf(A1)));
@@ -195,7 +195,7 @@ TEST_F(TreeViewTest, DropOntoOwnDescendantChangesNothing) {
   ExpectViewMatchesModel(Root());
 }
 
-TEST_F(TreeViewTest, DropOnACollapsedSiblingMovesTheNodeInAsItsLastChild) {
+TEST_F(BoundTreeTest, DropOnACollapsedSiblingMovesTheNodeInAsItsLastChild) {
   Tree().SetSelected(ItemOf(A));
   DropOn(ItemOf(B));
   EXPECT_EQ(A->Parent, B);
@@ -208,7 +208,7 @@ TEST_F(TreeViewTest, DropOnACollapsedSiblingMovesTheNodeInAsItsLastChild) {
   EXPECT_EQ(Form().MemoArticle->Text(), "a");
 }
 
-TEST_F(TreeViewTest, DropIntoAnotherBranchLeavesNoItemBehind) {
+TEST_F(BoundTreeTest, DropIntoAnotherBranchLeavesNoItemBehind) {
   ItemOf(A)->Expand(false);
   ItemOf(A1)->Expand(false);
   Tree().SetSelected(ItemOf(A1));
@@ -221,7 +221,7 @@ TEST_F(TreeViewTest, DropIntoAnotherBranchLeavesNoItemBehind) {
   EXPECT_EQ(Tree().Selected(), ItemOf(A1));
 }
 
-TEST_F(TreeViewTest, ReadOnlyOrBusyViewsTakeNoDragAndNoTitleEdit) {
+TEST_F(BoundTreeTest, ReadOnlyOrBusyViewsTakeNoDragAndNoTitleEdit) {
   ItemOf(A)->Expand(false);
   Tree().SetSelected(ItemOf(A1));
   VLumivex->TreeOperation = true;
@@ -245,7 +245,7 @@ TEST_F(TreeViewTest, ReadOnlyOrBusyViewsTakeNoDragAndNoTitleEdit) {
   EXPECT_FALSE(Tree().StartEditing(ItemOf(ReadOnlyA)));
 }
 
-TEST_F(TreeViewTest, DraggingNearTheEdgesShowsTheNeighbouringItems) {
+TEST_F(BoundTreeTest, DraggingNearTheEdgesShowsTheNeighbouringItems) {
   Form().CloseDocument();
   std::vector<TTestNode> Nodes = {{0, "Root", ""}};
   for (int I = 0; I < 60; ++I) {
@@ -276,7 +276,7 @@ TEST_F(TreeViewTest, DraggingNearTheEdgesShowsTheNeighbouringItems) {
   EXPECT_TRUE(Target->Expanded());
 }
 
-TEST_F(TreeViewTest, DoubleClickOnAResultSelectsItsNode) {
+TEST_F(BoundTreeTest, DoubleClickOnAResultSelectsItsNode) {
   LumivexApp->TreeSearch->Results->Clear();
   TTreeSearchResult* Result = LumivexApp->TreeSearch->Results->Add(B1);
   TListItem* Row = Form().ListViewAccessoryPane->Add();
