@@ -33,7 +33,8 @@ inline const std::string& Folder() {
     const char* Base = std::getenv("TMPDIR");
     std::string Template = std::string(Base && *Base ? Base : "/tmp") + "/lvfuzz-XXXXXX";
     if (!mkdtemp(Template.data())) Fail("mkdtemp", Template);
-    for (const char* Name : {"HOME", "TEMP", "TMP", "TMPDIR"}) setenv(Name, Template.c_str(), 1);
+    for (const char* Name : {"HOME", "TEMP", "TMP", "TMPDIR"})
+      setenv(Name, Template.c_str(), 1);
     static std::string Removal = "rm -rf '" + Template + "'";
     std::atexit([] { (void)!std::system(Removal.c_str()); });
     return Template;
@@ -41,7 +42,9 @@ inline const std::string& Folder() {
   return Path;
 }
 
-inline std::string PathOf(const std::string& Name) { return Folder() + "/" + Name; }
+inline std::string PathOf(const std::string& Name) {
+  return Folder() + "/" + Name;
+}
 
 inline void WriteFile(const std::string& Path, std::string_view Bytes) {
   std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
@@ -59,7 +62,10 @@ inline std::string ReadFile(const std::string& Path) {
 // character, every other byte is a character of its own.
 inline size_t CharLengthAt(std::string_view S, size_t I) {
   unsigned char B = static_cast<unsigned char>(S[I]);
-  size_t Len = B >= 0xF0 && B < 0xF8 ? 4 : B >= 0xE0 && B < 0xF0 ? 3 : B >= 0xC0 && B < 0xE0 ? 2 : 1;
+  size_t Len = B >= 0xF0 && B < 0xF8   ? 4
+               : B >= 0xE0 && B < 0xF0 ? 3
+               : B >= 0xC0 && B < 0xE0 ? 2
+                                       : 1;
   if (I + Len > S.size()) return 1;
   for (size_t K = 1; K < Len; ++K)
     if ((static_cast<unsigned char>(S[I + K]) & 0xC0) != 0x80) return 1;
@@ -68,7 +74,8 @@ inline size_t CharLengthAt(std::string_view S, size_t I) {
 
 inline int32_t CharCount(std::string_view S) {
   int32_t Count = 0;
-  for (size_t I = 0; I < S.size(); I += CharLengthAt(S, I)) ++Count;
+  for (size_t I = 0; I < S.size(); I += CharLengthAt(S, I))
+    ++Count;
   return Count;
 }
 

@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
 
   // The article converter: header, one line per input line, footer.
   TLVConverter_HTML Converter;
-  for (const std::string& Line : Lines) Converter.Lines.Add(Line); // a CR splits a line too
+  for (const std::string& Line : Lines)
+    Converter.Lines.Add(Line); // a CR splits a line too
   size_t Count = Converter.Lines.Count();
   Converter.Title = Titles.empty() ? "" : Titles.front();
   Converter.Convert();
@@ -59,10 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TNode* Node = Tree.NewRoot();
   Node->Title = "Root";
   Node->Article = Articles.Add();
-  for (const std::string& Line : Lines) Node->Article->Lines.Add(Line);
+  for (const std::string& Line : Lines)
+    Node->Article->Lines.Add(Line);
   for (const std::string& Title : Titles) {
     TNode* Child = Node->AddChildWithArticle(Title, "");
-    for (const std::string& Line : Lines) Child->Article->Lines.Add(Line);
+    for (const std::string& Line : Lines)
+      Child->Article->Lines.Add(Line);
     Node = Child;
   }
   TTreeExporter_HTML Exporter;

@@ -37,12 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   for (char C : Link) {
     auto Byte = static_cast<unsigned char>(C);
     fuzz::Check(Byte > 31, "a link holds no control character", Link);
-    if (Open == ' ' && Close == ' ') fuzz::Check(Byte != ' ', "a blank-delimited link holds no blank");
+    if (Open == ' ' && Close == ' ')
+      fuzz::Check(Byte != ' ', "a blank-delimited link holds no blank");
   }
   if (Scanner.Found && Open != ' ') {
     std::string Enclosed = std::string(1, Open) + Link + std::string(1, Close);
-    fuzz::Check(Text.find(Enclosed) != std::string::npos, "a found link stands between its delimiters",
-                Enclosed);
+    fuzz::Check(Text.find(Enclosed) != std::string::npos,
+                "a found link stands between its delimiters", Enclosed);
   }
   return 0;
 }

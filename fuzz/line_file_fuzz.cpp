@@ -9,8 +9,10 @@
 namespace {
 
 std::string_view Trim(std::string_view S) {
-  while (!S.empty() && static_cast<unsigned char>(S.front()) <= 32) S.remove_prefix(1);
-  while (!S.empty() && static_cast<unsigned char>(S.back()) <= 32) S.remove_suffix(1);
+  while (!S.empty() && static_cast<unsigned char>(S.front()) <= 32)
+    S.remove_prefix(1);
+  while (!S.empty() && static_cast<unsigned char>(S.back()) <= 32)
+    S.remove_suffix(1);
   return S;
 }
 
@@ -38,7 +40,8 @@ std::vector<std::string> ExpectedLines(std::string_view Data) {
 
 void CheckSplit(const std::string& Line) {
   size_t Equals = Line.find('=');
-  fuzz::Check(TLumivexFileUtils::IsKeyValueLine(Line) == (Equals != std::string::npos && Equals > 0),
+  fuzz::Check(TLumivexFileUtils::IsKeyValueLine(Line) ==
+                  (Equals != std::string::npos && Equals > 0),
               "key=value test", Line);
   std::string_view Trimmed = Trim(Line);
   size_t P = Trimmed.find('=');

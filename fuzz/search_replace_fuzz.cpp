@@ -22,7 +22,8 @@ int64_t BytesOfChars(std::string_view S, int64_t Count) {
 // Number of characters that start in the first Bytes bytes of S.
 int32_t CharsStartingBefore(std::string_view S, size_t Bytes) {
   int32_t Count = 0;
-  for (size_t I = 0; I < S.size() && I < Bytes; I += fuzz::CharLengthAt(S, I)) ++Count;
+  for (size_t I = 0; I < S.size() && I < Bytes; I += fuzz::CharLengthAt(S, I))
+    ++Count;
   return Count;
 }
 
@@ -49,7 +50,8 @@ size_t LastAtOrBefore(std::string_view Text, std::string_view Sub, int64_t Limit
 
 size_t ExpectedPrevious(std::string_view Text, std::string_view Sub, int32_t Cursor) {
   size_t Pos = LastAtOrBefore(Text, Sub, BytesOfChars(Text, Cursor));
-  return Pos != std::string::npos ? Pos : LastAtOrBefore(Text, Sub, static_cast<int64_t>(Text.size()));
+  return Pos != std::string::npos ? Pos
+                                  : LastAtOrBefore(Text, Sub, static_cast<int64_t>(Text.size()));
 }
 
 // The characters of S from 1-based character number From on (all of S for From <= 1).
@@ -71,8 +73,7 @@ void CheckFound(const TArticleSearch& Search, bool Result, size_t Expected) {
     return;
   }
   fuzz::Check(Result, "found where the reference finds a match", Text);
-  fuzz::Check(Search.FoundBytePos == static_cast<int32_t>(Expected) + 1, "the byte position",
-              Text);
+  fuzz::Check(Search.FoundBytePos == static_cast<int32_t>(Expected) + 1, "the byte position", Text);
   fuzz::Check(Search.FoundCharPos == CharsStartingBefore(Text, Expected + 1),
               "the character position", Text);
 }
@@ -113,14 +114,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       size_t Expected = ExpectedPrevious(Search.Text, Search.SearchText, Search.Cursor);
       bool Result = Search.FindPrevious();
       CheckFound(Search, Result, Expected);
-      fuzz::Check(Search.Cursor == (Result ? Search.FoundCharPos - 1 : -1), "cursor after previous");
+      fuzz::Check(Search.Cursor == (Result ? Search.FoundCharPos - 1 : -1),
+                  "cursor after previous");
       break;
     }
     case 3: {
       int32_t CharPos = Search.FoundCharPos, BytePos = Search.FoundBytePos, Cursor = Search.Cursor;
       bool Applies = CharPos > 0 && !Search.SearchText.empty();
-      std::string Expected = std::string(CharsBefore(Kept, CharPos)) + Replacement +
-                             std::string(CharsFrom(Kept, int64_t(CharPos) + Search.SearchTextLength()));
+      std::string Expected =
+          std::string(CharsBefore(Kept, CharPos)) + Replacement +
+          std::string(CharsFrom(Kept, int64_t(CharPos) + Search.SearchTextLength()));
       std::string Before = Search.Text;
       bool Result = Search.ReplaceFound();
       fuzz::Check(Result == Applies, "replace reports whether a match was there");

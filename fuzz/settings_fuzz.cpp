@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
 
   TLVSettings First(Folder);
   bool Loaded = First.Load();
-  fuzz::Check(Loaded == (Size >= 1 && Size < 50000), "a file is read exactly when its size is accepted");
+  fuzz::Check(Loaded == (Size >= 1 && Size < 50000),
+              "a file is read exactly when its size is accepted");
   fuzz::Check(First.StoredInProgramDir, "the program folder's file is the one read");
   fuzz::Check(First.FileHandle == -1, "the file is closed after reading");
   fuzz::Check(First.Save(), "the settings are saved");

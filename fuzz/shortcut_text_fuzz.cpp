@@ -7,14 +7,21 @@
 namespace {
 
 std::string KeyName(unsigned K) {
-  static const char* Moves[] = {"Space", "PgUp", "PgDn", "End", "Home", "Left", "Up", "Right", "Down"};
+  static const char* Moves[] = {"Space", "PgUp", "PgDn",  "End", "Home",
+                                "Left",  "Up",   "Right", "Down"};
   switch (K) {
-  case 8: return "BkSp";
-  case 9: return "Tab";
-  case 13: return "Enter";
-  case 27: return "Esc";
-  case 45: return "Ins";
-  case 46: return "Del";
+  case 8:
+    return "BkSp";
+  case 9:
+    return "Tab";
+  case 13:
+    return "Enter";
+  case 27:
+    return "Esc";
+  case 45:
+    return "Ins";
+  case 46:
+    return "Del";
   }
   if (K >= 32 && K <= 40) return Moves[K - 32];
   if ((K >= 48 && K <= 57) || (K >= 65 && K <= 90)) return std::string(1, static_cast<char>(K));

@@ -24,7 +24,8 @@ TMark ExpectedMark(std::string_view D) {
   if (Starts("\x00\x00\xFE\xFF"sv)) return {{}, 4, 4};
   if (Starts("\xFF\xFE\x00\x00"sv)) return {{}, 5, 4};
   if (Starts("\xEF\xBB\xBF"sv)) return {{}, 1, 3};
-  if (Starts("\x2B\x2F\x76"sv) && (Head[3] == 0x2B || Head[3] == 0x2F || Head[3] == 0x38 || Head[3] == 0x39))
+  if (Starts("\x2B\x2F\x76"sv) &&
+      (Head[3] == 0x2B || Head[3] == 0x2F || Head[3] == 0x38 || Head[3] == 0x39))
     return {{}, 6, 4};
   if (Starts("\xF7\x64\x4C"sv)) return {{}, 7, 3};
   if (Starts("\xFE\xFF"sv)) return {{}, 2, 2};
@@ -81,19 +82,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Clipboard.SetText(Bytes);
   CheckReader(Clipboard, Bytes, "a clipboard text");
   std::string First = Clipboard.GetFirstNonBlankLine(StartLine);
-  for (char C : First) fuzz::Check(C != '\n' && C != '\r', "the first non-blank line is one line");
+  for (char C : First)
+    fuzz::Check(C != '\n' && C != '\r', "the first non-blank line is one line");
 
   std::string Path = fuzz::PathOf("input.txt");
   fuzz::WriteFile(Path, Bytes);
   TDRTextFile File;
   File.LoadFromFile(Path);
   fuzz::Check(!File.Error || !File.IsEncodingSupported(), "a readable file loads", File.ErrorText);
-  fuzz::Check(File.DataSize == static_cast<int64_t>(Bytes.size()), "the data size is the file size");
+  fuzz::Check(File.DataSize == static_cast<int64_t>(Bytes.size()),
+              "the data size is the file size");
   if (!Bytes.empty()) CheckReader(File, Bytes, "a file");
 
   TDRTextFile Head;
   Head.LoadHead(Path);
-  fuzz::Check(Head.DataSize == static_cast<int64_t>(Bytes.size()), "a head load keeps the file size");
+  fuzz::Check(Head.DataSize == static_cast<int64_t>(Bytes.size()),
+              "a head load keeps the file size");
   std::string_view HeadBytes = std::string_view(Bytes).substr(0, 16);
   if (!Bytes.empty()) {
     fuzz::Check(static_cast<int>(Head.Encoding) == ExpectedMark(Bytes).Encoding,

@@ -7,6 +7,8 @@
 #   LV_FUZZ_TARGETS     names of the targets to run (default: all)
 # Each target keeps its corpus in <build>/fuzz/corpus/<name>; a crashing input
 # is saved in <build>/fuzz/artifacts and the command that replays it is printed.
+# The target tree_ops is the long form of the node tree's model-based unit test
+# (whose own count LV_TREE_MODEL_SEQUENCES raises).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}

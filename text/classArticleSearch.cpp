@@ -48,7 +48,8 @@ void TArticleSearch::SetFound(size_t Pos) {
   // Characters that start in the first Pos + 1 bytes, measured in the whole text:
   // a match that begins inside a character belongs to that character.
   int32_t Count = 0;
-  for (size_t I = 0; I <= Pos; I += UTF8CharLength(Text, I)) ++Count;
+  for (size_t I = 0; I <= Pos; I += UTF8CharLength(Text, I))
+    ++Count;
   FoundCharPos = Count;
 }
 

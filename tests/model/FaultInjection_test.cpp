@@ -79,7 +79,8 @@ TEST_F(FaultInjection, ALockLeftByAKilledInstanceNamesTheLockFile) {
     TZNTDatabase Db;
     Db.LoadFromFile(Doc);
     (void)!write(Ready[1], "r", 1);
-    for (;;) pause();
+    for (;;)
+      pause();
   }
   char Byte = 0;
   ASSERT_EQ(read(Ready[0], &Byte, 1), 1);

@@ -30,9 +30,11 @@ inline std::string CheckSort(const std::vector<std::string>& Titles) {
       }
   bool Changed = Root->SortChildren();
   std::vector<TNode*> Got;
-  for (TNode* C = Root->FirstChild; C; C = C->NextSibling) Got.push_back(C);
+  for (TNode* C = Root->FirstChild; C; C = C->NextSibling)
+    Got.push_back(C);
   std::string Input;
-  for (const std::string& Title : Titles) Input += "'" + Title + "' ";
+  for (const std::string& Title : Titles)
+    Input += "'" + Title + "' ";
   if (Changed != ExpectedChanged) return "the changed flag differs for " + Input;
   if (Got != Expected) return "the order differs for " + Input;
   return {};

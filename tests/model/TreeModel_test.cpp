@@ -58,7 +58,8 @@ TEST(TreeModelSort, WideNodesSortExactlyAsTheExchangeSort) {
   for (int Round = 0; Round < 300; ++Round) {
     std::vector<std::string> Titles(std::uniform_int_distribution<size_t>(0, 300)(Random));
     size_t Kinds = std::uniform_int_distribution<size_t>(1, std::size(Pieces))(Random);
-    for (std::string& Title : Titles) Title = Pieces[Random() % Kinds];
+    for (std::string& Title : Titles)
+      Title = Pieces[Random() % Kinds];
     ASSERT_EQ(sortcheck::CheckSort(Titles), "") << "round " << Round;
   }
 }

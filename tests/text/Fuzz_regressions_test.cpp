@@ -13,7 +13,11 @@ TEST(FuzzRegressions, AMatchInsideACharacterCountsAsThatCharacter) {
   };
   const Case Cases[] = {
       {"\xE8\xAC\xBC", "\xAC\xBC", 2, 1},
-      {"a\xE8\xAC\xBC" "b", "\xBC" "b", 4, 2},
+      {"a\xE8\xAC\xBC"
+       "b",
+       "\xBC"
+       "b",
+       4, 2},
       {"\xF0\x9F\x98\x80x", "\x98\x80x", 3, 1},
   };
   for (const Case& C : Cases) {
