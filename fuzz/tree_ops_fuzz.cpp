@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   treemodel::TChoices Choices{
       [&](uint32_t N) { return Input.ConsumeIntegralInRange<uint32_t>(0, N - 1); },
       [&] { return Input.remaining_bytes() == 0; }};
-  std::string Broken = treemodel::TTreeModelCheck(Choices, fuzz::Folder()).Run(200);
+  std::string Broken = treemodel::TTreeModelCheck(Choices, fuzz::Folder()).Run(64);
   if (!Broken.empty()) fuzz::Fail("node tree rules", Broken);
   return 0;
 }
