@@ -1,6 +1,6 @@
 // The main window's life: creation, the start-up sequence after the first
 // show, activation, closing with the save offer, destruction; the tray icon,
-// further program instances and the Help menu.
+// further program instances, the Help menu and the settings window.
 
 #include "app/fmain.h"
 
@@ -14,6 +14,7 @@
 #include "model/classZNTDatabase.h"
 #include "settings/StartupDialogs.h"
 #include "settings/classLVSettings.h"
+#include "settings/fsettings.h"
 #include "text/classdrurl.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Menus.h"
@@ -302,4 +303,20 @@ void TFormMain::MenuQuickStartGuideClick(TObject*) {
 
 void TFormMain::MenuAboutClick(TObject*) {
   ShowMessage(AboutText);
+}
+
+// ---- Preferences ----------------------------------------------------------------------
+
+void TFormMain::ActionShowSettingsExecute(TObject*) {
+  TSettingsWindowHost Host;
+  Host.Sender = this;
+  Host.Settings = LumivexApp->Settings.get();
+  Host.SettingsApplied = [this] { SettingsApplied(); };
+  Host.StopShortcutTimer = [this] { StopShortcutTimer(); };
+  Host.StartShortcutTimer = [this] { StartShortcutTimer(); };
+  ShowSettingsWindow(Host);
+}
+
+void TFormMain::SettingsApplied() {
+  VLumivex->UpdateTrayIcon();
 }

@@ -56,6 +56,7 @@ public:
   TAction* ActionFileBackupTo = nullptr;
   TAction* ActionNewLumivexInstance = nullptr;
   TAction* ActionMinimizeToTray = nullptr;
+  TAction* ActionShowSettings = nullptr;
 
   TMainMenu* MainMenu = nullptr;
   TMenuItem* MenuFile = nullptr;
@@ -67,6 +68,7 @@ public:
   TMenuItem* MenuFileClose = nullptr;
   TMenuItem* MenuMinimizeToTray = nullptr;
   TMenuItem* MenuExit = nullptr;
+  TMenuItem* MenuEdit = nullptr;
   TMenuItem* MenuView = nullptr;
   TMenuItem* MenuNavigate = nullptr;
   TMenuItem* MenuFocusTree = nullptr;
@@ -138,6 +140,8 @@ public:
   void MenuWindowsClick(TObject* Sender);
   void MenuQuickStartGuideClick(TObject* Sender);
   void MenuAboutClick(TObject* Sender);
+  void ActionShowSettingsExecute(TObject* Sender);
+  void SettingsApplied();
 
   void StopShortcutTimer();
   void StartShortcutTimer();

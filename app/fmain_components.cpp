@@ -96,6 +96,8 @@ const TActionSpec Actions[] = {
      &TFormMain::ActionFileBackupToExecute},
     {&TFormMain::ActionNewLumivexInstance, "ActionNewLumivexInstance", "File", "Lumivex Instance",
      "New Lumivex instance", NoPicture, &TFormMain::ActionNewLumivexInstanceExecute},
+    {&TFormMain::ActionShowSettings, "ActionShowSettings", "View", "Preferences", "Preferences", 14,
+     &TFormMain::ActionShowSettingsExecute},
     {&TFormMain::ActionMinimizeToTray, "ActionMinimizeToTray", "File", "Minimize to tray", "",
      NoPicture, &TFormMain::ActionMinimizeToTrayExecute},
 };
@@ -193,6 +195,9 @@ void TFormMain::CreateMainMenu() {
                          std::bind_front(&TFormMain::MenuExitClick, this));
   MenuExit->SetShortCut(ExitShortCut);
 
+  MenuEdit = AddMenuItem(Bar, "MenuEdit", "Edit");
+  AddMenuItem(MenuEdit, "", "", ActionShowSettings);
+
   MenuView = AddMenuItem(Bar, "MenuView", "View");
   AddMenuItem(MenuView, "", "", ActionShowTreeAndArticle);
   AddMenuItem(MenuView, "", "", ActionShowTree);
@@ -233,6 +238,7 @@ void TFormMain::CreateToolBar() {
   Add(ActionFileNew);
   Add(ActionFileOpen);
   Add(ActionFileSave);
+  Add(ActionShowSettings);
   Add(nullptr, tbsDivider);
   Add(ActionShowTreeAndArticle);
   Add(ActionShowTree);

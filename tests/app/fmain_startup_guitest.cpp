@@ -7,6 +7,7 @@
 #include "MainWindowTestSupport.h"
 #include "model/classDRLockFile.h"
 #include "settings/fQuickStart.h"
+#include "settings/fsettings.h"
 #include "settings/fstartupwarning.h"
 #include "toolkit/Menus.h"
 #include "toolkit/TrayIcon.h"
@@ -205,4 +206,25 @@ TEST_F(MainWindowTest, MinimizingToTheTrayShowsTheIconAndHidesTheWindow) {
   PumpEvents();
   EXPECT_TRUE(Form().Visible());
   EXPECT_FALSE(Form().TrayIcon1->Visible()); // the setting is off
+}
+
+TEST_F(MainWindowTest, PreferencesApplyMakesTheTrayIconFollowAtOnce) {
+  AnswerNextModal([](GtkWindow* Window) {
+    auto* Settings = dynamic_cast<TFormSettings*>(TForm::FromWindow(Window));
+    ASSERT_NE(Settings, nullptr);
+    EXPECT_FALSE(FormMain->TimerShowHideKeyboardShortcuts->Enabled());
+    const gint64 End = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+    while (Settings->Creating && g_get_monotonic_time() < End) {
+      PumpEvents();
+      g_usleep(2000);
+    }
+    Click(Settings->CheckShowTrayIcon);
+    Click(Settings->ButtonApply);
+    EXPECT_TRUE(FormMain->TrayIcon1->Visible());
+    Click(Settings->ButtonCancel);
+  });
+  Form().ActionShowSettings->Execute();
+  EXPECT_TRUE(Settings().ShowTrayIcon);
+  EXPECT_TRUE(Form().TrayIcon1->Visible());
+  EXPECT_TRUE(Form().TimerShowHideKeyboardShortcuts->Enabled());
 }
