@@ -101,11 +101,12 @@ void TZNTDatabase::LoadFromFile(const std::string& AFileName) {
   }
   Clear();
   FileName = AFileName;
+  // Set before anything can fail, so that Close releases a lock taken above.
+  ReadOnly = FileIsReadOnly;
   NewNodeWithArticle(true);
   TLumivexFile File;
   File.OpenRead(AFileName);
   FileSize = File.FileSize;
-  ReadOnly = FileIsReadOnly;
   ReadTree(File);
   File.Close();
 }

@@ -330,3 +330,14 @@ TEST_F(DatabaseTest, ASaveThatFailsPartWayKeepsTheOldFile) {
     ++Entries;
   EXPECT_EQ(Entries, 1u);
 }
+
+TEST_F(DatabaseTest, ALoadThatFailsAfterLockingReleasesTheLockOnClose) {
+  // A pipe passes the writable probe and is locked, but is never read.
+  std::string Pipe = Temp.Path("pipe.znt");
+  ASSERT_EQ(mkfifo(Pipe.c_str(), 0644), 0);
+  EXPECT_EQ(Message([&] { Db.LoadFromFile(Pipe); }), "File not open");
+  EXPECT_FALSE(Db.ReadOnly);
+  EXPECT_TRUE(std::filesystem::exists(Pipe + ".lck"));
+  Db.Close();
+  EXPECT_FALSE(std::filesystem::exists(Pipe + ".lck"));
+}
