@@ -1,5 +1,7 @@
 #include "views/classVLumivex.h"
 
+#include <vector>
+
 #include "model/Exceptions.h"
 #include "model/classTree.h"
 #include "settings/classLVSettings.h"
@@ -106,6 +108,39 @@ void TVLumivex::CloseAllArticleWindows() {
   ClosingWindows = false;
   if (Application) Application->ProcessMessages(); // the closed forms are freed here
   MainWindow->BuildWindowsMenu();
+}
+
+namespace {
+
+bool IsInSubtree(const TNode* Node, const TNode* SubtreeRoot) {
+  for (; Node; Node = Node->Parent)
+    if (Node == SubtreeRoot) return true;
+  return false;
+}
+
+} // namespace
+
+void TVLumivex::CloseArticleWindowsInSubtree(const TNode* Node) {
+  if (!Node) return;
+  std::vector<TLumivexWindow*> Showing;
+  for (TLumivexWindow* Window : WindowList->List)
+    if (IsInSubtree(Window->Node, Node)) Showing.push_back(Window);
+  if (Showing.empty()) return;
+  const bool WasClosing = ClosingWindows;
+  ClosingWindows = true; // the menus are rebuilt once, below
+  try {
+    for (TLumivexWindow* Window : Showing) {
+      Window->CloseWindow();
+      // A window that cannot close must not keep pointing into the subtree.
+      if (WindowList->IndexOf(Window) >= 0) Window->ClearArticle();
+    }
+  } catch (...) {
+    ClosingWindows = WasClosing;
+    throw;
+  }
+  ClosingWindows = WasClosing;
+  if (Application) Application->ProcessMessages(); // the closed forms are freed here
+  UpdateWindowMenus();
 }
 
 // ---- Tray -------------------------------------------------------------------

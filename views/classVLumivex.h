@@ -72,6 +72,9 @@ public:
   void UpdateWindowMenus();
   void ArticleStored(TLumivexWindow* Window);
   void CloseAllArticleWindows();
+  // Closes every article window that shows Node or a node below it (their
+  // text stored first); run before that subtree is freed.
+  void CloseArticleWindowsInSubtree(const TNode* Node);
 
   // Tray.
   void MinimizeToTray();

@@ -1,0 +1,422 @@
+#include "views/farticle.h"
+
+#include <initializer_list>
+#include <string_view>
+
+#include "model/classTree.h"
+#include "model/classZNTDatabase.h"
+#include "toolkit/ActnList.h"
+#include "toolkit/ImgList.h"
+#include "toolkit/Menus.h"
+#include "toolkit/StatusBar.h"
+#include "toolkit/StdCtrls.h"
+#include "toolkit/ToolBar.h"
+#include "views/LVKeyBindings.h"
+#include "views/classVLumivex.h"
+
+namespace {
+
+// The form as designed.
+constexpr const char* DesignedCaption = "Article";
+constexpr int FormLeft = 506, FormTop = 177, FormWidth = 618, FormHeight = 414;
+constexpr int FormClientHeight = 389;
+constexpr int MemoFontHeight = -13; // a 13-pixel character height
+constexpr int ModifiedPanelWidth = 180, PathPanelWidth = 50;
+constexpr int ModifiedPanel = 0, PathPanel = 1;
+constexpr int ArticlePane = 1;
+constexpr int32_t MemoFocusContext = 1, OtherFocusContext = 0;
+constexpr const char* ModifiedNotice = "Changes are not saved";
+
+struct TActionDesign {
+  TAction* TFormArticle::*Field;
+  const char* Name;
+  const char* Category;
+  const char* Caption;
+  const char* Hint;
+  int ImageIndex; // -1 = no picture
+  void (TFormArticle::*Execute)(TObject*);
+};
+
+constexpr TActionDesign ActionDesigns[] = {
+    {&TFormArticle::ActionEditCut, "ActionEditCut", "Edit", "Cut", "Cut", 3,
+     &TFormArticle::ActionEditCutExecute},
+    {&TFormArticle::ActionEditCopy, "ActionEditCopy", "Edit", "Copy", "Copy", 2,
+     &TFormArticle::ActionEditCopyExecute},
+    {&TFormArticle::ActionEditDelete, "ActionEditDelete", "Edit", "Delete", "Delete", 5,
+     &TFormArticle::ActionEditDeleteExecute},
+    {&TFormArticle::ActionEditSelectAll, "ActionEditSelectAll", "Edit", "Select All", "Select all",
+     -1, &TFormArticle::ActionEditSelectAllExecute},
+    {&TFormArticle::ActionEditPaste, "ActionEditPaste", "Edit", "Paste", "Paste", 15,
+     &TFormArticle::ActionEditPasteExecute},
+    {&TFormArticle::ActionEditPasteAsHyperlink, "ActionEditPasteAsHyperlink", "Edit",
+     "Paste as Hyperlink", "Paste as hyperlink", -1,
+     &TFormArticle::ActionEditPasteAsHyperlinkExecute},
+    {&TFormArticle::ActionFileSave, "ActionFileSave", "File", "Save", "Save", 7,
+     &TFormArticle::ActionFileSaveExecute},
+    {&TFormArticle::ActionCloseWindow, "ActionCloseWindow", "Window", "Close Window", "", -1,
+     &TFormArticle::ActionCloseWindowExecute},
+    {&TFormArticle::ActionToggleWordwrap, "ActionToggleWordwrap", "View", "Wrap text",
+     "Toggle Wordwrap", 32, &TFormArticle::ActionToggleWordwrapExecute},
+    {&TFormArticle::ActionZoomIn, "ActionZoomIn", "View", "Zoom In", "Zoom in", 34,
+     &TFormArticle::ActionZoomInExecute},
+    {&TFormArticle::ActionZoomOut, "ActionZoomOut", "View", "Zoom Out", "Zoom out", 33,
+     &TFormArticle::ActionZoomOutExecute},
+    {&TFormArticle::ActionMinimizeToTray, "ActionMinimizeToTray", "File", "Minimize to tray", "",
+     -1, &TFormArticle::ActionMinimizeToTrayExecute},
+};
+
+// A menu item under Parent: bound to Action, or a separator line for null.
+TMenuItem* AddMenuItem(TComponent* Owner, TMenuItem* Parent, TAction* Action) {
+  auto* Item = new TMenuItem(Owner);
+  if (Action)
+    Item->SetAction(Action);
+  else
+    Item->SetCaption("-");
+  Parent->Add(Item);
+  return Item;
+}
+
+TMenuItem* AddSubmenu(TComponent* Owner, TMenuItem* Parent, const char* Caption,
+                      std::initializer_list<TAction*> Actions) {
+  auto* Submenu = new TMenuItem(Owner);
+  Submenu->SetCaption(Caption);
+  Parent->Add(Submenu);
+  for (TAction* Action : Actions)
+    AddMenuItem(Owner, Submenu, Action);
+  return Submenu;
+}
+
+void ProcessMessages() {
+  if (Application) Application->ProcessMessages();
+}
+
+} // namespace
+
+// ---- Creation and destruction -----------------------------------------------
+
+TFormArticle::TFormArticle(TComponent* AOwner, TImageList* Images,
+                           std::function<void()> SaveDocument)
+    : TForm(AOwner), FSaveDocument(std::move(SaveDocument)) {
+  CreateComponents(Images);
+  OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
+  OnActivate = [this](TObject* Sender) { FormActivate(Sender); };
+  OnDeactivate = [this](TObject* Sender) { FormDeactivate(Sender); };
+  OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
+  OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
+  OnDestroy = [this](TObject* Sender) { FormDestroy(Sender); };
+  OnKeyDown = [this](TObject* Sender, uint16_t& Key, TShiftState Shift) {
+    FormKeyDown(Sender, Key, Shift);
+  };
+  DoCreate();
+}
+
+TFormArticle::~TFormArticle() {
+  DoDestroy();
+}
+
+// The action list comes first: the tool bar and the menus bind to its actions.
+void TFormArticle::CreateComponents(TImageList* Images) {
+  SetCaption(DesignedCaption);
+  SetBounds(FormLeft, FormTop, FormWidth, FormHeight);
+  SetClientHeight(FormClientHeight);
+  KeyPreview = true;
+  CreateActions(Images);
+  CreateMemo();
+  CreateToolBar(Images);
+  CreateStatusBar();
+  CreateMainMenu();
+  CreatePopupMenu();
+  MemoArticle->PopupMenu = PopupArticle;
+}
+
+void TFormArticle::CreateActions(TImageList* Images) {
+  ActionList = new TActionList(this);
+  ActionList->Images = Images;
+  for (const TActionDesign& Design : ActionDesigns) {
+    auto* Action = new TAction(ActionList);
+    Action->Name = Design.Name;
+    Action->Category = Design.Category;
+    Action->SetCaption(Design.Caption);
+    Action->SetHint(Design.Hint);
+    Action->SetImageIndex(Design.ImageIndex);
+    Action->OnExecute = [this, Execute = Design.Execute](TObject* Sender) {
+      (this->*Execute)(Sender);
+    };
+    this->*Design.Field = Action;
+  }
+  ActionToggleWordwrap->SetChecked(true);
+}
+
+void TFormArticle::CreateMemo() {
+  MemoArticle = new TMemo(this);
+  MemoArticle->SetParent(this);
+  MemoArticle->SetAlign(alClient);
+  MemoArticle->Font().SetHeight(MemoFontHeight);
+  MemoArticle->SetScrollBars(ssAutoBoth);
+  MemoArticle->OnChange = [this](TObject* Sender) { MemoArticleChange(Sender); };
+}
+
+void TFormArticle::CreateToolBar(TImageList* Images) {
+  ToolBar1 = new TToolBar(this);
+  ToolBar1->SetParent(this);
+  ToolBar1->SetAlign(alTop);
+  ToolBar1->SetImages(Images);
+  for (TAction* Action :
+       {ActionFileSave, static_cast<TAction*>(nullptr), ActionEditCut, ActionEditCopy,
+        ActionEditPaste, ActionEditDelete, static_cast<TAction*>(nullptr), ActionToggleWordwrap,
+        ActionZoomOut, ActionZoomIn}) {
+    auto* Button = new TToolButton(this, Action ? tbsButton : tbsSeparator);
+    Button->SetParent(ToolBar1);
+    if (Action) Button->SetAction(Action);
+    Button->SetShowHint(true);
+  }
+}
+
+void TFormArticle::CreateStatusBar() {
+  StatusBar = new TStatusBar(this);
+  StatusBar->SetParent(this);
+  StatusBar->SetAlign(alBottom);
+  StatusBar->AddPanel(ModifiedPanelWidth);
+  StatusBar->AddPanel(PathPanelWidth);
+}
+
+void TFormArticle::CreateMainMenu() {
+  constexpr TAction* Separator = nullptr;
+  MenuMain = new TMainMenu(this);
+  TMenuItem* Root = MenuMain->Items();
+  AddSubmenu(this, Root, "File", {ActionMinimizeToTray, ActionFileSave});
+  AddSubmenu(this, Root, "Edit",
+             {ActionEditCut, ActionEditCopy, ActionEditDelete, Separator, ActionEditPaste,
+              ActionEditPasteAsHyperlink, Separator, ActionEditSelectAll});
+  AddSubmenu(this, Root, "View", {ActionToggleWordwrap});
+  MenuWindows = AddSubmenu(this, Root, "Window", {});
+  MenuWindows->OnClick = [this](TObject* Sender) { MenuWindowsClick(Sender); };
+  MenuCloseWindow = AddMenuItem(this, MenuWindows, ActionCloseWindow);
+  MenuCloseWindow->Tag = TLumivexWindow::TagCloseWindow;
+  SetMenu(MenuMain);
+}
+
+void TFormArticle::CreatePopupMenu() {
+  constexpr TAction* Separator = nullptr;
+  PopupArticle = new TPopupMenu(this);
+  for (TAction* Action :
+       {ActionEditCut, ActionEditCopy, ActionEditDelete, Separator, ActionEditPaste,
+        ActionEditPasteAsHyperlink, Separator, ActionEditSelectAll, Separator, ActionCloseWindow})
+    AddMenuItem(this, PopupArticle->Items(), Action);
+}
+
+TAction* TFormArticle::ActionNamed(std::string_view Name) const {
+  for (const TActionDesign& Design : ActionDesigns)
+    if (Name == Design.Name) return this->*Design.Field;
+  return nullptr;
+}
+
+// ---- Showing and status -----------------------------------------------------
+
+void TFormArticle::ShowNode(TNode* Node) {
+  if (!Node) return;
+  Window->ShowNode(Node);
+  SetCaption(Node->Title);
+  SetStatusPathText(Node->GetPath());
+}
+
+void TFormArticle::SetStatusText(const std::string& Text) {
+  StatusBar->Panels(ModifiedPanel)->SetText(Text);
+  ProcessMessages();
+}
+
+void TFormArticle::SetStatusPathText(const std::string& Text) {
+  StatusBar->Panels(PathPanel)->SetText(Text);
+  ProcessMessages();
+}
+
+void TFormArticle::UpdateStatus() {
+  SetStatusText(VLumivex && VLumivex->Modified ? ModifiedNotice : "");
+}
+
+void TFormArticle::ApplyReadOnlyState() {
+  TZNTDatabase* Database = VLumivex ? VLumivex->Services.Database : nullptr;
+  const bool ReadOnly = Database && Database->ReadOnly;
+  MemoArticle->SetReadOnly(ReadOnly);
+  if (!ShortcutManager) return;
+  if (ReadOnly)
+    ShortcutManager->DisableShortcuts();
+  else
+    ShortcutManager->EnableShortcuts();
+  ShortcutManager->RefreshAllShortcuts();
+}
+
+// ---- Modified flag and commands ---------------------------------------------
+
+void TFormArticle::SetArticleModified(bool Value) {
+  Window->Modified = Value;
+  if (Value) SetModified(true);
+}
+
+void TFormArticle::SetModified(bool Value) {
+  if (VLumivex && VLumivex->Modified != Value) {
+    VLumivex->Modified = Value;
+    VLumivex->NotifyAllWindows();
+  }
+  if (!Value) Window->Modified = false;
+}
+
+void TFormArticle::SaveDocument() {
+  Window->StoreCurrentArticle();
+  if (FSaveDocument) FSaveDocument();
+}
+
+void TFormArticle::MinimizeToTray() {
+  if (VLumivex) VLumivex->MinimizeToTray();
+}
+
+// ---- Key bindings -----------------------------------------------------------
+
+void TFormArticle::RegisterShortcuts() {
+  ShortcutManager = std::make_unique<TLVActionManagerChildForm>();
+  RegisterKeyBindings(
+      *ShortcutManager, ChildFormKeyBindings(),
+      [this](std::string_view Name) { return ActionNamed(Name); },
+      [](std::string_view) { return TLVHandler(); });
+  ShortcutManager->RefreshAllShortcuts();
+}
+
+void TFormArticle::RefreshShortcutDisplay() {
+  if (!ShortcutManager) return;
+  UpdateShortcutContext();
+  if (ShortcutManager->ShowHideKBShortcuts()) ReattachMainMenu();
+}
+
+void TFormArticle::UpdateShortcutContext() {
+  UpdateFocusContext();
+  UpdateVisiblePanes();
+}
+
+void TFormArticle::UpdateFocusContext() {
+  // While this form deactivates, the application still names it the active
+  // form; its own window has lost the focus already.
+  ShortcutManager->FormActive = Application && Application->ActiveForm() == this && Active();
+  ShortcutManager->FocusContext =
+      ActiveControl() == MemoArticle ? MemoFocusContext : OtherFocusContext;
+}
+
+void TFormArticle::UpdateVisiblePanes() {
+  ShortcutManager->VisiblePanes = 0;
+  ShortcutManager->AddVisiblePane(ArticlePane);
+}
+
+void TFormArticle::ReattachMainMenu() {
+  SetMenu(nullptr);
+  SetMenu(MenuMain);
+}
+
+// ---- Event handlers ---------------------------------------------------------
+
+void TFormArticle::FormCreate(TObject*) {
+  Window = std::make_unique<TLumivexWindow>(false);
+  Window->Form = this;
+  Window->Memo = MemoArticle;
+  Window->WindowMenu = MenuWindows;
+  Window->OnStatusChange = [this] { UpdateStatus(); };
+  Window->OnShowNode = [this](TNode* Node) { ShowNode(Node); };
+  Window->OnApplyReadOnlyState = [this] { ApplyReadOnlyState(); };
+  RegisterShortcuts();
+}
+
+void TFormArticle::FormActivate(TObject*) {
+  if (Screen) Screen->SetCursor(crDefault);
+  ApplyReadOnlyState();
+  RefreshShortcutDisplay();
+}
+
+void TFormArticle::FormDeactivate(TObject*) {
+  if (!Window) return;
+  Window->StoreCurrentArticle();
+  RefreshShortcutDisplay();
+}
+
+void TFormArticle::FormCloseQuery(TObject*, bool& CanClose) {
+  Window->StoreCurrentArticle();
+  Window->RemoveFromList();
+  if (VLumivex) VLumivex->UpdateWindowMenus();
+  CanClose = true;
+}
+
+void TFormArticle::FormClose(TObject*, TCloseAction& CloseAction) {
+  CloseAction = caFree;
+}
+
+void TFormArticle::FormDestroy(TObject*) {
+  // A window freed without closing (at program end) must not stay listed.
+  if (Window) Window->RemoveFromList();
+  Window.reset();
+  ShortcutManager.reset();
+}
+
+void TFormArticle::FormKeyDown(TObject*, uint16_t&, TShiftState) {
+  // Keys reach the actions through the shortcuts the manager puts on them.
+}
+
+void TFormArticle::MemoArticleChange(TObject*) {
+  if (!Window || Window->Updating || MemoArticle->ReadOnly()) return;
+  SetArticleModified(true);
+}
+
+void TFormArticle::MenuWindowsClick(TObject* Sender) {
+  const intptr_t Tag = static_cast<TComponent*>(Sender)->Tag;
+  if (Tag == TLumivexWindow::TagMain) {
+    if (Application && Application->MainForm()) Application->MainForm()->BringToFront();
+  } else if (Tag >= TLumivexWindow::TagFirstWindow) {
+    if (VLumivex) VLumivex->ActivateWindow(static_cast<int>(Tag - TLumivexWindow::TagFirstWindow));
+  }
+}
+
+// ---- Execute handlers -------------------------------------------------------
+
+void TFormArticle::ActionEditCutExecute(TObject*) {
+  Window->CutToClipboard();
+}
+void TFormArticle::ActionEditCopyExecute(TObject*) {
+  Window->CopyToClipboard();
+}
+void TFormArticle::ActionEditDeleteExecute(TObject*) {
+  Window->DeleteSelection();
+}
+void TFormArticle::ActionEditSelectAllExecute(TObject*) {
+  Window->SelectAll();
+}
+void TFormArticle::ActionEditPasteExecute(TObject*) {
+  Window->PasteFromClipboard();
+}
+void TFormArticle::ActionEditPasteAsHyperlinkExecute(TObject*) {
+  Window->PasteAsHyperlink();
+}
+void TFormArticle::ActionFileSaveExecute(TObject*) {
+  SaveDocument();
+}
+void TFormArticle::ActionCloseWindowExecute(TObject*) {
+  Close();
+}
+void TFormArticle::ActionToggleWordwrapExecute(TObject*) {
+  ActionToggleWordwrap->SetChecked(!ActionToggleWordwrap->Checked());
+  Window->SetWordWrap(ActionToggleWordwrap->Checked());
+}
+void TFormArticle::ActionZoomInExecute(TObject*) {
+  Window->ZoomIn();
+}
+void TFormArticle::ActionZoomOutExecute(TObject*) {
+  Window->ZoomOut();
+}
+void TFormArticle::ActionMinimizeToTrayExecute(TObject*) {
+  MinimizeToTray();
+}
+
+// ---- Installation -----------------------------------------------------------
+
+void InstallArticleWindows(TImageList* Images, std::function<void()> SaveDocument) {
+  if (!VLumivex) return;
+  VLumivex->OnCreateArticleWindow = [Images, SaveDocument = std::move(SaveDocument)] {
+    auto* Form = new TFormArticle(Application, Images, SaveDocument);
+    return Form->Window.get();
+  };
+}
