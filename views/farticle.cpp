@@ -18,8 +18,8 @@ namespace {
 
 // The form as designed.
 constexpr const char* DesignedCaption = "Article";
+// The window's outer size; its menu bar leaves a client area of 618 by 389.
 constexpr int FormLeft = 506, FormTop = 177, FormWidth = 618, FormHeight = 414;
-constexpr int FormClientHeight = 389;
 constexpr int MemoFontHeight = -13; // a 13-pixel character height
 constexpr int ModifiedPanelWidth = 180, PathPanelWidth = 50;
 constexpr int ModifiedPanel = 0, PathPanel = 1;
@@ -118,7 +118,6 @@ TFormArticle::~TFormArticle() {
 void TFormArticle::CreateComponents(TImageList* Images) {
   SetCaption(DesignedCaption);
   SetBounds(FormLeft, FormTop, FormWidth, FormHeight);
-  SetClientHeight(FormClientHeight);
   KeyPreview = true;
   CreateActions(Images);
   CreateMemo();

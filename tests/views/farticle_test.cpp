@@ -70,6 +70,7 @@ TEST_F(FormArticleTest, AFreshFormHasItsDesignedComponents) {
   auto* Form = new TFormArticle(Application, Images, {});
   EXPECT_EQ(Form->Caption(), "Article");
   EXPECT_EQ(Form->Width(), 618);
+  EXPECT_EQ(Form->Height(), 414);
   EXPECT_TRUE(Form->KeyPreview);
   EXPECT_EQ(Form->Menu(), Form->MenuMain);
   EXPECT_EQ(Form->MemoArticle->Font().Height(), -13);
