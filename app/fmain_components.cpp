@@ -15,6 +15,7 @@
 #include "toolkit/Timer.h"
 #include "toolkit/ToolBar.h"
 #include "toolkit/TrayIcon.h"
+#include "views/farticle.h"
 
 namespace {
 
@@ -353,6 +354,8 @@ void TFormMain::ConnectDataModule(TDataModuleMain& Module) {
   ActionListMain->Images = Module.ImageListMenu;
   ToolBarMain->SetImages(Module.ImageListMenu);
   VTree->SetImages(Module.ImageListTree);
+  // Article windows show the same pictures and save through this window.
+  InstallArticleWindows(Module.ImageListMenu, [this] { SaveDocument(); });
   Module.OnStopShortcutTimer = [] {
     if (FormMain) FormMain->StopShortcutTimer();
   };

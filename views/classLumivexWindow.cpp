@@ -334,6 +334,9 @@ void TLumivexWindowList::Delete(int Index) {
 }
 
 void TLumivexWindowList::Clear() {
+  // The bindings belong to their forms, which may outlive the list.
+  for (TLumivexWindow* Window : List)
+    Window->Owner = nullptr;
   List.clear();
 }
 

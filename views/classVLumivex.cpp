@@ -16,7 +16,11 @@ TVLumivex::TVLumivex()
       MainWindow(std::make_unique<TLumivexWindow>(true)) {}
 
 TVLumivex::~TVLumivex() {
-  WindowList.reset(); // the bindings belong to their article forms
+  // The bindings belong to their article forms; a form still open must not
+  // point into the document that goes with the controller.
+  for (TLumivexWindow* Window : WindowList->List)
+    Window->ClearArticle();
+  WindowList.reset();
   MainWindow.reset();
 }
 
