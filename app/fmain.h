@@ -232,6 +232,122 @@ public:
   void ActionFocusArticleExecute(TObject* Sender);
   void ActionFocusTreeExecute(TObject* Sender);
 
+  // ---- Search bars and the result list (fmain_search.cpp)
+
+  TAction* ActionShowTreeSearch = nullptr;
+  TAction* ActionShowArticleSearch = nullptr;
+  TAction* ActionArticleFindNext = nullptr;
+  TAction* ActionArticleFindPrevious = nullptr;
+  TAction* ActionShowArticleReplace = nullptr;
+  TAction* ActionArticleReplace_SkipNext = nullptr;
+  TAction* ActionArticleReplace_SkipPrevious = nullptr;
+  TAction* ActionArticleReplace_Next = nullptr;
+  TAction* ActionArticleReplace_Previous = nullptr;
+  TAction* ActionShowSearchResults = nullptr;
+  TAction* ActionHideTreeSearch = nullptr;
+  TAction* ActionHideArticleSearch = nullptr;
+  TAction* ActionHideArticleReplace = nullptr;
+  TAction* ActionSearchTree_ArticleFindNext = nullptr;
+  TAction* ActionSearchTree_ArticleFindPrevious = nullptr;
+  TAction* ActionTreeSearch = nullptr;
+
+  TMenuItem* MenuSearch = nullptr;
+  TMenuItem* MenuShowArticleSearch = nullptr;
+  TMenuItem* MenuShowArticleSearchReplace = nullptr;
+
+  class TButton* ButtonCloseArticleSearchToolbar = nullptr;
+  class TLabel* Label1 = nullptr;
+  class TEdit* EditArticleSearch = nullptr;
+  class TButton* ButtonFindPrevious = nullptr;
+  class TButton* ButtonFindNext = nullptr;
+
+  class TButton* ButtonCloseArticleReplaceToolbar = nullptr;
+  class TLabel* Label2 = nullptr;
+  class TEdit* EditArticleReplace_FindText = nullptr;
+  class TLabel* Label3 = nullptr;
+  class TEdit* EditArticleReplace_ReplaceText = nullptr;
+  class TLabel* Label5 = nullptr;
+  class TButton* ButtonReplacePrevious = nullptr;
+  class TButton* ButtonReplaceNext = nullptr;
+  class TLabel* Label4 = nullptr;
+  class TButton* ButtonArticleSearchReplace_Prev = nullptr;
+  class TButton* ButtonArticleSearchReplace_Next = nullptr;
+
+  class TButton* ButtonCloseTreeSearchToolbar = nullptr;
+  class TBitBtn* ButtonTreeSearchOptions = nullptr;
+  class TLabel* LabelToolbarSearchTree = nullptr;
+  class TEdit* EditTreeSearch = nullptr;
+  class TButton* ButtonSearchTree = nullptr;
+  class TButton* ButtonSearchTree_ArticleFindPrevious = nullptr;
+  class TButton* ButtonSearchTree_ArticleFindNext = nullptr;
+  TPopupMenu* PopupOptionsTreeSearch = nullptr;
+  TMenuItem* MenuTreeSearch_OptionTotalTree = nullptr;
+  TMenuItem* MenuTreeSearch_OptionSubTree = nullptr;
+
+  // The result list's close button: made on first use, owned by the pane.
+  class TButton* CloseResultsButton = nullptr;
+
+  void ShowArticleSearchBar();
+  void HideArticleSearchBar();
+  void ToggleArticleSearchBar();
+  void ShowArticleReplaceBar();
+  void HideArticleReplaceBar();
+  void ToggleArticleReplaceBar();
+  void ShowTreeSearchBar();
+  void HideTreeSearchBar();
+  void ToggleTreeSearchBar();
+  void FocusArticleSearchEdit();
+  void FocusArticleReplaceEdit();
+  void FocusTreeSearchEdit();
+
+  void ArticleFindNext();
+  void ArticleFindPrevious();
+  void SkipAndFindNext();
+  void SkipAndFindPrevious();
+  void TreeSearchFindNextInArticle();
+  void TreeSearchFindPreviousInArticle();
+  void ReplaceAndFindNext();
+  void ReplaceAndFindPrevious();
+  // Select the next (previous) occurrence of SearchText in the article, from
+  // the selection, wrapping around the text's end (start).
+  void FindInArticleForward(class TArticleSearch& Searcher, const std::string& SearchText);
+  void FindInArticleBackward(class TArticleSearch& Searcher, const std::string& SearchText);
+
+  void RunTreeSearch();
+  void ShowSearchResults();
+  void HideSearchResults();
+  void ToggleSearchResults();
+  // Empties the result list and the tree search's results (which the rows
+  // point at); to be called before nodes are deleted or the document closes.
+  void ClearSearchResults();
+  void ShowCloseResultsButton();
+  void HideCloseResultsButton();
+  void CloseResultsButtonClick(TObject* Sender);
+
+  void MenuTreeSearch_OptionSubTreeClick(TObject* Sender);
+  void MenuTreeSearch_OptionTotalTreeClick(TObject* Sender);
+  void ButtonTreeSearchOptionsClick(TObject* Sender);
+  void LabelToolbarSearchTreeClick(TObject* Sender);
+  void LabelToolbarSearchTreeMouseEnter(TObject* Sender);
+  void LabelToolbarSearchTreeMouseLeave(TObject* Sender);
+
+  void ActionShowArticleSearchExecute(TObject* Sender);
+  void ActionShowArticleReplaceExecute(TObject* Sender);
+  void ActionShowTreeSearchExecute(TObject* Sender);
+  void ActionShowSearchResultsExecute(TObject* Sender);
+  void ActionHideArticleSearchExecute(TObject* Sender);
+  void ActionHideArticleReplaceExecute(TObject* Sender);
+  void ActionHideTreeSearchExecute(TObject* Sender);
+  void ActionArticleFindNextExecute(TObject* Sender);
+  void ActionArticleFindPreviousExecute(TObject* Sender);
+  void ActionArticleReplace_NextExecute(TObject* Sender);
+  void ActionArticleReplace_PreviousExecute(TObject* Sender);
+  void ActionArticleReplace_SkipNextExecute(TObject* Sender);
+  void ActionArticleReplace_SkipPreviousExecute(TObject* Sender);
+  void ActionTreeSearchExecute(TObject* Sender);
+  void ActionSearchTree_ArticleFindNextExecute(TObject* Sender);
+  void ActionSearchTree_ArticleFindPreviousExecute(TObject* Sender);
+
 private:
   // fmain.cpp
   // The command line's file, or the first document the start-up dialogs or
@@ -268,6 +384,28 @@ private:
   // Top and its descendants forget their tree-view items (which a rebuild
   // is about to delete).
   void ForgetViewItems(TNode* Top);
+
+  // fmain_search.cpp
+  void CreateSearchActions();
+  void CreateSearchMenu();
+  void CreateSearchResultsMenuItem();
+  void CreateSearchToolButtons();
+  void CreateSearchBars();
+  void CreateArticleSearchBar();
+  void CreateArticleReplaceBar();
+  void CreateTreeSearchBar();
+  template <class T>
+  T* AddBarControl(TPanel* Bar, const char* Name, int Left, int Top, int Width, int Height);
+  class TButton* AddBarButton(TPanel* Bar, const char* Name, TAction* Action, int Left, int Top,
+                              int Width);
+  class TLabel* AddBarLabel(TPanel* Bar, const char* Name, const char* Caption, int Left, int Top);
+  void FocusBarEdit(TPanel* Bar, class TEdit* Edit);
+  bool CanSearchWith(TPanel* Bar) const;
+  void FindWithBar(TPanel* Bar, class TEdit* Edit, class TArticleSearch& Searcher, bool Forward);
+  // Replaces the selection when it is an occurrence of the find text.
+  void ReplaceSelectedOccurrence();
+  void FillSearchResults();
+  void PopupTreeSearchOptionsBelow(TControl* Control);
 };
 
 // The one main window of the process, created first by the program entry.

@@ -156,6 +156,7 @@ void TFormMain::CreateActions() {
     Action->OnExecute = std::bind_front(Spec.Execute, this);
     this->*Spec.Field = Action;
   }
+  CreateSearchActions();
 }
 
 TMenuItem* TFormMain::AddMenuItem(TMenuItem* Parent, const std::string& Name,
@@ -199,10 +200,12 @@ void TFormMain::CreateMainMenu() {
   MenuEdit = AddMenuItem(Bar, "MenuEdit", "Edit");
   AddMenuItem(MenuEdit, "", "", ActionShowSettings);
 
+  CreateSearchMenu();
   MenuView = AddMenuItem(Bar, "MenuView", "View");
   AddMenuItem(MenuView, "", "", ActionShowTreeAndArticle);
   AddMenuItem(MenuView, "", "", ActionShowTree);
   AddMenuItem(MenuView, "", "", ActionShowArticle);
+  CreateSearchResultsMenuItem();
 
   MenuNavigate = AddMenuItem(Bar, "MenuNavigate", "Navigate");
   MenuFocusTree = AddMenuItem(MenuNavigate, "MenuFocusTree", "", ActionFocusTree);
@@ -241,6 +244,7 @@ void TFormMain::CreateToolBar() {
   Add(ActionFileSave);
   Add(ActionShowSettings);
   Add(nullptr, tbsDivider);
+  CreateSearchToolButtons();
   Add(ActionShowTreeAndArticle);
   Add(ActionShowTree);
   Add(ActionShowArticle);
@@ -250,6 +254,7 @@ void TFormMain::CreatePanes() {
   PanelArticleSearch = NewBar(this, "PanelArticleSearch", ArticleSearchBarHeight);
   PanelArticleReplace = NewBar(this, "PanelArticleReplace", ArticleReplaceBarHeight);
   PanelTreeSearch = NewBar(this, "PanelTreeSearch", TreeSearchBarHeight);
+  CreateSearchBars();
 
   VTree = new TTreeView(this);
   VTree->Name = "VTree";

@@ -203,8 +203,7 @@ void TFormMain::RemoveAllViewItems() {
 }
 
 void TFormMain::CloseDocument() {
-  LumivexApp->TreeSearch->Clear();
-  ListViewAccessoryPane->Clear();
+  ClearSearchResults();
   VLumivex->CloseAllArticleWindows();
   VLumivex->MainWindow->ClearArticle();
   RemoveAllViewItems();

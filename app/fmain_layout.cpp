@@ -57,8 +57,10 @@ void TFormMain::ArrangeRightPane() {
     ListViewAccessoryPane->SetBounds(ListViewAccessoryPane->Left(), ListTop, ClientW,
                                      ClientH - ListTop);
     Application->ProcessMessages();
+    ShowCloseResultsButton();
   } else {
     MemoArticle->SetBounds(MemoLeft, MemoTop, ClientW - MemoLeft, ClientH - MemoTop);
+    HideCloseResultsButton();
   }
 }
 
@@ -120,7 +122,7 @@ void TFormMain::SetPaneVisibility(bool ShowArticle, bool ShowTree) {
     SplitterV->Hide();
     ArrangeMainPanes();
   } else if (!ShowArticle && ShowTree) {
-    PanelArticleSearch->Hide();
+    HideArticleSearchBar();
     HideArticlePane();
     VTree->SetAlign(alClient);
     VTree->Show();

@@ -1,0 +1,681 @@
+// The three search bars under the tool bar (article search, article replace,
+// tree search), the tree search's result list under the article, and their
+// actions, menus and tool buttons.
+
+#include <exception>
+#include <functional>
+#include <string>
+
+#include "app/classLumivex.h"
+#include "app/fmain.h"
+#include "model/UTF8Case.h"
+#include "model/classZNTDatabase.h"
+#include "text/classArticleSearch.h"
+#include "text/classTreeSearch.h"
+#include "text/classarticlesearchReplace.h"
+#include "toolkit/ActnList.h"
+#include "toolkit/Buttons.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/ExtCtrls.h"
+#include "toolkit/ListViews.h"
+#include "toolkit/Menus.h"
+#include "toolkit/StdCtrls.h"
+#include "toolkit/ToolBar.h"
+#include "views/classVLumivex.h"
+
+namespace {
+
+// ---- Designed values (pixels)
+constexpr int CloseButtonSize = 25;
+constexpr int BarButtonWidth = 50;
+constexpr int BarButtonHeight = 25;
+constexpr int BarButtonGap = 4;
+constexpr int BarTop = 5;     // of edits and buttons in a bar's first row
+constexpr int BarLabelTop = 10;
+constexpr int SecondRowTop = 37; // of the replace bar's second row
+constexpr int CloseButtonLeft = 4;
+constexpr int BarLabelLeft = 36;
+constexpr int BarEditLeft = 130;
+constexpr int SearchEditWidth = 218;
+constexpr int SearchEditHeight = 25;
+constexpr int BarButtonsLeft = BarEditLeft + SearchEditWidth + BarButtonGap;
+constexpr int ReplaceButtonsLeft = BarButtonsLeft + 8;
+constexpr int SkipButtonsLeft = ReplaceButtonsLeft + 2 * (BarButtonWidth + BarButtonGap) + 8;
+constexpr int ReplaceLabelTop = 14;
+constexpr int OptionsButtonLeft = CloseButtonLeft + CloseButtonSize + BarButtonGap;
+constexpr int TreeSearchLabelLeft = OptionsButtonLeft + CloseButtonSize + BarButtonGap;
+constexpr int TreeSearchEditLeft = TreeSearchLabelLeft + 130;
+constexpr int TreeSearchButtonsLeft = TreeSearchEditLeft + SearchEditWidth + BarButtonGap;
+constexpr int CloseResultsButtonInset = 3;
+
+// ---- Texts
+constexpr const char* HintSearchArticle = "Search article";
+constexpr const char* HintHideArticleSearch = "Hide article search";
+constexpr const char* LabelSubTree = "Search sub-tree:";
+constexpr const char* LabelEntireTree = "Search entire tree:";
+constexpr const char* LocationArticle = "Article";
+constexpr const char* LocationNode = "Node";
+constexpr const char* LocationBoth = "Article+Node";
+
+constexpr int NoPicture = -1;
+
+struct TSearchActionSpec {
+  TAction* TFormMain::*Field;
+  const char* Name;
+  const char* Category;
+  const char* Caption;
+  const char* Hint;
+  int Picture;
+  void (TFormMain::*Execute)(TObject*);
+};
+
+const TSearchActionSpec SearchActions[] = {
+    {&TFormMain::ActionShowTreeSearch, "ActionShowTreeSearch", "View", "Tree", "Search Tree", 31,
+     &TFormMain::ActionShowTreeSearchExecute},
+    {&TFormMain::ActionShowArticleSearch, "ActionShowArticleSearch", "View", "Article",
+     "Search Article", 30, &TFormMain::ActionShowArticleSearchExecute},
+    {&TFormMain::ActionArticleFindNext, "ActionArticleFindNext", "Article", ">>", "Find next",
+     NoPicture, &TFormMain::ActionArticleFindNextExecute},
+    {&TFormMain::ActionArticleFindPrevious, "ActionArticleFindPrevious", "Article", "<<",
+     "Find previous", NoPicture, &TFormMain::ActionArticleFindPreviousExecute},
+    {&TFormMain::ActionShowArticleReplace, "ActionShowArticleReplace", "View", "Article replace",
+     "Article replace", NoPicture, &TFormMain::ActionShowArticleReplaceExecute},
+    {&TFormMain::ActionArticleReplace_SkipNext, "ActionArticleReplace_SkipNext", "Article", ">",
+     "Skip and find next", NoPicture, &TFormMain::ActionArticleReplace_SkipNextExecute},
+    {&TFormMain::ActionArticleReplace_SkipPrevious, "ActionArticleReplace_SkipPrevious", "Article",
+     "<", "Skip and find previous", NoPicture, &TFormMain::ActionArticleReplace_SkipPreviousExecute},
+    {&TFormMain::ActionArticleReplace_Next, "ActionArticleReplace_Next", "Article", ">>",
+     "Replace and find next", NoPicture, &TFormMain::ActionArticleReplace_NextExecute},
+    {&TFormMain::ActionArticleReplace_Previous, "ActionArticleReplace_Previous", "Article", "<<",
+     "Replace and find previous", NoPicture, &TFormMain::ActionArticleReplace_PreviousExecute},
+    {&TFormMain::ActionShowSearchResults, "ActionShowSearchResults", "View", "Search results", "",
+     NoPicture, &TFormMain::ActionShowSearchResultsExecute},
+    {&TFormMain::ActionHideTreeSearch, "ActionHideTreeSearch", "View", "x",
+     "Close tree search toolbar", NoPicture, &TFormMain::ActionHideTreeSearchExecute},
+    {&TFormMain::ActionHideArticleSearch, "ActionHideArticleSearch", "View", "x",
+     "Close article search toolbar", NoPicture, &TFormMain::ActionHideArticleSearchExecute},
+    {&TFormMain::ActionHideArticleReplace, "ActionHideArticleReplace", "View", "x",
+     "Close article replace toolbar", NoPicture, &TFormMain::ActionHideArticleReplaceExecute},
+    {&TFormMain::ActionSearchTree_ArticleFindNext, "ActionSearchTree_ArticleFindNext", "Article",
+     ">", "Article find next", NoPicture, &TFormMain::ActionSearchTree_ArticleFindNextExecute},
+    {&TFormMain::ActionSearchTree_ArticleFindPrevious, "ActionSearchTree_ArticleFindPrevious",
+     "Article", "<", "Article find previous", NoPicture,
+     &TFormMain::ActionSearchTree_ArticleFindPreviousExecute},
+    {&TFormMain::ActionTreeSearch, "ActionTreeSearch", "Tree", ">>", "Search tree ", NoPicture,
+     &TFormMain::ActionTreeSearchExecute},
+};
+
+const char* LocationOf(const TTreeSearchResult& Result) {
+  if (Result.InArticle && Result.InTitle) return LocationBoth;
+  return Result.InArticle ? LocationArticle : LocationNode;
+}
+
+// Whether the memo's selection is an occurrence of SearchText (lower-cased).
+bool SelectionMatches(const TMemo& Memo, const std::string& SearchText) {
+  return UTF8LowerCase(Memo.SelText()) == SearchText;
+}
+
+} // namespace
+
+// ---- Components ---------------------------------------------------------------------
+
+void TFormMain::CreateSearchActions() {
+  for (const TSearchActionSpec& Spec : SearchActions) {
+    auto* Action = new TAction(ActionListMain);
+    Action->Name = Spec.Name;
+    Action->Category = Spec.Category;
+    Action->SetCaption(Spec.Caption);
+    Action->SetHint(Spec.Hint);
+    Action->SetImageIndex(Spec.Picture);
+    Action->OnExecute = std::bind_front(Spec.Execute, this);
+    this->*Spec.Field = Action;
+  }
+}
+
+void TFormMain::CreateSearchMenu() {
+  MenuSearch = AddMenuItem(MainMenu->Items(), "MenuSearch", "Search");
+  AddMenuItem(MenuSearch, "", "", ActionShowTreeSearch);
+  MenuShowArticleSearch = AddMenuItem(MenuSearch, "MenuShowArticleSearch", "", ActionShowArticleSearch);
+  AddMenuItem(MenuSearch, "", "-");
+  MenuShowArticleSearchReplace =
+      AddMenuItem(MenuSearch, "MenuShowArticleSearchReplace", "", ActionShowArticleReplace);
+}
+
+void TFormMain::CreateSearchResultsMenuItem() {
+  AddMenuItem(MenuView, "", "-");
+  AddMenuItem(MenuView, "", "", ActionShowSearchResults);
+}
+
+void TFormMain::CreateSearchToolButtons() {
+  for (TAction* Action : {ActionShowTreeSearch, ActionShowArticleSearch}) {
+    auto* Button = new TToolButton(this, tbsButton);
+    Button->SetAction(Action);
+    Button->SetParent(ToolBarMain);
+  }
+}
+
+template <class T>
+T* TFormMain::AddBarControl(TPanel* Bar, const char* Name, int Left, int Top, int Width,
+                            int Height) {
+  auto* Control = new T(this);
+  Control->Name = Name;
+  Control->SetParent(Bar);
+  Control->SetBounds(Left, Top, Width, Height);
+  Control->SetShowHint(true);
+  return Control;
+}
+
+TButton* TFormMain::AddBarButton(TPanel* Bar, const char* Name, TAction* Action, int Left, int Top,
+                                 int Width) {
+  auto* Button = AddBarControl<TButton>(Bar, Name, Left, Top, Width, BarButtonHeight);
+  Button->SetAction(Action);
+  return Button;
+}
+
+TLabel* TFormMain::AddBarLabel(TPanel* Bar, const char* Name, const char* Caption, int Left,
+                               int Top) {
+  auto* Label = new TLabel(this);
+  Label->Name = Name;
+  Label->SetParent(Bar);
+  Label->SetLeft(Left);
+  Label->SetTop(Top);
+  Label->SetCaption(Caption);
+  return Label;
+}
+
+void TFormMain::CreateSearchBars() {
+  CreateArticleSearchBar();
+  CreateArticleReplaceBar();
+  CreateTreeSearchBar();
+}
+
+void TFormMain::CreateArticleSearchBar() {
+  TPanel* Bar = PanelArticleSearch;
+  ButtonCloseArticleSearchToolbar =
+      AddBarButton(Bar, "ButtonCloseArticleSearchToolbar", ActionHideArticleSearch,
+                   CloseButtonLeft, BarTop, CloseButtonSize);
+  Label1 = AddBarLabel(Bar, "Label1", "Search article:", BarLabelLeft, BarLabelTop);
+  EditArticleSearch = AddBarControl<TEdit>(Bar, "EditArticleSearch", BarEditLeft, BarTop,
+                                           SearchEditWidth, SearchEditHeight);
+  ButtonFindPrevious = AddBarButton(Bar, "ButtonFindPrevious", ActionArticleFindPrevious,
+                                    BarButtonsLeft, BarTop, BarButtonWidth);
+  ButtonFindNext = AddBarButton(Bar, "ButtonFindNext", ActionArticleFindNext,
+                                BarButtonsLeft + BarButtonWidth + BarButtonGap, BarTop,
+                                BarButtonWidth);
+}
+
+void TFormMain::CreateArticleReplaceBar() {
+  TPanel* Bar = PanelArticleReplace;
+  ButtonCloseArticleReplaceToolbar =
+      AddBarButton(Bar, "ButtonCloseArticleReplaceToolbar", ActionHideArticleReplace,
+                   CloseButtonLeft, BarTop, CloseButtonSize);
+  Label2 = AddBarLabel(Bar, "Label2", "Find text", BarLabelLeft, BarLabelTop);
+  EditArticleReplace_FindText = AddBarControl<TEdit>(Bar, "EditArticleReplace_FindText",
+                                                     BarEditLeft, BarTop, SearchEditWidth,
+                                                     SearchEditHeight);
+  Label3 = AddBarLabel(Bar, "Label3", "Replace with", BarLabelLeft, SecondRowTop + BarLabelTop - BarTop);
+  EditArticleReplace_ReplaceText = AddBarControl<TEdit>(Bar, "EditArticleReplace_ReplaceText",
+                                                        BarEditLeft, SecondRowTop,
+                                                        SearchEditWidth, SearchEditHeight);
+  const int Step = BarButtonWidth + BarButtonGap;
+  Label5 = AddBarLabel(Bar, "Label5", "Replace:", ReplaceButtonsLeft, ReplaceLabelTop);
+  ButtonReplacePrevious = AddBarButton(Bar, "ButtonReplacePrevious", ActionArticleReplace_Previous,
+                                       ReplaceButtonsLeft, SecondRowTop, BarButtonWidth);
+  ButtonReplaceNext = AddBarButton(Bar, "ButtonReplaceNext", ActionArticleReplace_Next,
+                                   ReplaceButtonsLeft + Step, SecondRowTop, BarButtonWidth);
+  Label4 = AddBarLabel(Bar, "Label4", "Skip:", SkipButtonsLeft, ReplaceLabelTop);
+  ButtonArticleSearchReplace_Prev =
+      AddBarButton(Bar, "ButtonArticleSearchReplace_Prev", ActionArticleReplace_SkipPrevious,
+                   SkipButtonsLeft, SecondRowTop, BarButtonWidth);
+  ButtonArticleSearchReplace_Next =
+      AddBarButton(Bar, "ButtonArticleSearchReplace_Next", ActionArticleReplace_SkipNext,
+                   SkipButtonsLeft + Step, SecondRowTop, BarButtonWidth);
+}
+
+void TFormMain::CreateTreeSearchBar() {
+  TPanel* Bar = PanelTreeSearch;
+  ButtonCloseTreeSearchToolbar = AddBarButton(Bar, "ButtonCloseTreeSearchToolbar",
+                                              ActionHideTreeSearch, CloseButtonLeft, BarTop,
+                                              CloseButtonSize);
+  ButtonTreeSearchOptions = AddBarControl<TBitBtn>(Bar, "ButtonTreeSearchOptions",
+                                                   OptionsButtonLeft, BarTop, CloseButtonSize,
+                                                   CloseButtonSize);
+  ButtonTreeSearchOptions->SetHint("Options");
+  ButtonTreeSearchOptions->OnClick =
+      std::bind_front(&TFormMain::ButtonTreeSearchOptionsClick, this);
+
+  LabelToolbarSearchTree =
+      AddBarLabel(Bar, "LabelToolbarSearchTree", "Search tree:", TreeSearchLabelLeft, BarLabelTop);
+  LabelToolbarSearchTree->OnClick = std::bind_front(&TFormMain::LabelToolbarSearchTreeClick, this);
+  LabelToolbarSearchTree->OnMouseEnter =
+      std::bind_front(&TFormMain::LabelToolbarSearchTreeMouseEnter, this);
+  LabelToolbarSearchTree->OnMouseLeave =
+      std::bind_front(&TFormMain::LabelToolbarSearchTreeMouseLeave, this);
+
+  EditTreeSearch = AddBarControl<TEdit>(Bar, "EditTreeSearch", TreeSearchEditLeft, BarTop,
+                                        SearchEditWidth, SearchEditHeight);
+  const int Step = BarButtonWidth + BarButtonGap;
+  ButtonSearchTree = AddBarButton(Bar, "ButtonSearchTree", ActionTreeSearch,
+                                  TreeSearchButtonsLeft, BarTop, BarButtonWidth);
+  ButtonSearchTree_ArticleFindPrevious =
+      AddBarButton(Bar, "ButtonSearchTree_ArticleFindPrevious",
+                   ActionSearchTree_ArticleFindPrevious, TreeSearchButtonsLeft + Step, BarTop,
+                   BarButtonWidth);
+  ButtonSearchTree_ArticleFindNext =
+      AddBarButton(Bar, "ButtonSearchTree_ArticleFindNext", ActionSearchTree_ArticleFindNext,
+                   TreeSearchButtonsLeft + 2 * Step, BarTop, BarButtonWidth);
+
+  PopupOptionsTreeSearch = new TPopupMenu(this);
+  PopupOptionsTreeSearch->Name = "PopupOptionsTreeSearch";
+  MenuTreeSearch_OptionTotalTree =
+      AddMenuItem(PopupOptionsTreeSearch->Items(), "MenuTreeSearch_OptionTotalTree",
+                  "Search the entire tree", nullptr,
+                  std::bind_front(&TFormMain::MenuTreeSearch_OptionTotalTreeClick, this));
+  MenuTreeSearch_OptionSubTree =
+      AddMenuItem(PopupOptionsTreeSearch->Items(), "MenuTreeSearch_OptionSubTree",
+                  "Search the selected sub-tree", nullptr,
+                  std::bind_front(&TFormMain::MenuTreeSearch_OptionSubTreeClick, this));
+  for (TMenuItem* Item : {MenuTreeSearch_OptionTotalTree, MenuTreeSearch_OptionSubTree}) {
+    Item->SetRadioItem(true);
+    Item->SetGroupIndex(1);
+  }
+  MenuTreeSearch_OptionTotalTree->SetChecked(true);
+}
+
+// ---- Showing and hiding the bars ----------------------------------------------------
+
+void TFormMain::HideArticleSearchBar() {
+  ActionShowArticleSearch->SetChecked(false);
+  PanelArticleSearch->Hide();
+  ArrangeMainPanes();
+  ActionShowArticleSearch->SetHint(HintSearchArticle);
+  FocusArticle();
+}
+
+void TFormMain::HideArticleReplaceBar() {
+  ActionShowArticleReplace->SetChecked(false);
+  PanelArticleReplace->Hide();
+  ArrangeMainPanes();
+  FocusArticle();
+}
+
+void TFormMain::HideTreeSearchBar() {
+  ActionShowTreeSearch->SetChecked(false);
+  PanelTreeSearch->Hide();
+  ArrangeMainPanes();
+  FocusTree();
+}
+
+void TFormMain::ShowArticleSearchBar() {
+  HideTreeSearchBar();
+  HideArticleReplaceBar();
+  ActionShowArticleSearch->SetChecked(true);
+  PanelArticleSearch->Show();
+  ArrangeMainPanes();
+  ActionShowArticleSearch->SetHint(HintHideArticleSearch);
+  FocusArticleSearchEdit();
+}
+
+void TFormMain::ShowArticleReplaceBar() {
+  HideTreeSearchBar();
+  HideArticleSearchBar();
+  ActionShowArticleReplace->SetChecked(true);
+  PanelArticleReplace->Show();
+  ArrangeMainPanes();
+  FocusArticleReplaceEdit();
+}
+
+void TFormMain::ShowTreeSearchBar() {
+  // The step reached is part of the message should anything fail; 0 means
+  // before the bar itself was touched.
+  int Step = 0;
+  try {
+    HideArticleSearchBar();
+    HideArticleReplaceBar();
+    ActionShowTreeSearch->SetChecked(true);
+    auto Mark = [&Step](int Value) {
+      Step = Value;
+      Application->ProcessMessages();
+    };
+    Mark(1);
+    PanelTreeSearch->Show();
+    Mark(2);
+    ArrangeMainPanes();
+    Mark(3);
+    Mark(4);
+    FocusTreeSearchEdit();
+    Mark(5);
+  } catch (const std::exception& E) {
+    ShowMessage(std::string(E.what()) + "\r" + std::to_string(Step));
+  }
+}
+
+void TFormMain::ToggleArticleSearchBar() {
+  if (IsArticlePaneVisible() && !ActionShowArticleSearch->Checked())
+    ShowArticleSearchBar();
+  else
+    HideArticleSearchBar();
+}
+
+void TFormMain::ToggleArticleReplaceBar() {
+  if (IsArticlePaneVisible() && !ActionShowArticleReplace->Checked())
+    ShowArticleReplaceBar();
+  else
+    HideArticleReplaceBar();
+}
+
+void TFormMain::ToggleTreeSearchBar() {
+  if (VTree->Visible() && !ActionShowTreeSearch->Checked())
+    ShowTreeSearchBar();
+  else
+    HideTreeSearchBar();
+}
+
+void TFormMain::FocusBarEdit(TPanel* Bar, TEdit* Edit) {
+  if (!Bar->Visible()) return;
+  Application->ProcessMessages();
+  Edit->SetFocus();
+}
+
+void TFormMain::FocusArticleSearchEdit() {
+  FocusBarEdit(PanelArticleSearch, EditArticleSearch);
+}
+
+void TFormMain::FocusArticleReplaceEdit() {
+  FocusBarEdit(PanelArticleReplace, EditArticleReplace_FindText);
+}
+
+void TFormMain::FocusTreeSearchEdit() {
+  FocusBarEdit(PanelTreeSearch, EditTreeSearch);
+}
+
+// ---- Finding in the article ---------------------------------------------------------
+
+void TFormMain::FindInArticleForward(TArticleSearch& Searcher, const std::string& SearchText) {
+  if (SearchText.empty()) return;
+  Searcher.SetText(MemoArticle->Text());
+  Searcher.SetSearchText(SearchText);
+  // On a selected occurrence the search starts one character into it, so
+  // that overlapping occurrences are found too.
+  const int SelStart = MemoArticle->SelStart();
+  Searcher.Cursor = SelStart + (SelectionMatches(*MemoArticle, Searcher.SearchText) ? 2 : 1);
+  if (Searcher.FindNext()) {
+    MemoArticle->SetSelStart(Searcher.FoundCharPos - 1);
+    MemoArticle->SetSelLength(Searcher.SearchTextLength());
+  } else {
+    MemoArticle->SetSelStart(SelStart);
+  }
+}
+
+void TFormMain::FindInArticleBackward(TArticleSearch& Searcher, const std::string& SearchText) {
+  if (SearchText.empty()) return;
+  Searcher.SetText(MemoArticle->Text());
+  Searcher.SetSearchText(SearchText);
+  const int SelStart = MemoArticle->SelStart();
+  Searcher.Cursor = SelStart + (SelectionMatches(*MemoArticle, Searcher.SearchText) ? 0 : 1);
+  if (!Searcher.FindPrevious()) return;
+  MemoArticle->SetSelStart(Searcher.FoundCharPos - 1);
+  MemoArticle->SetSelLength(Searcher.SearchTextLength());
+}
+
+bool TFormMain::CanSearchWith(TPanel* Bar) const {
+  return IsArticlePaneVisible() && Bar->Visible();
+}
+
+void TFormMain::FindWithBar(TPanel* Bar, TEdit* Edit, TArticleSearch& Searcher, bool Forward) {
+  if (!CanSearchWith(Bar)) return;
+  if (Forward)
+    FindInArticleForward(Searcher, Edit->Text());
+  else
+    FindInArticleBackward(Searcher, Edit->Text());
+  FocusArticle();
+}
+
+void TFormMain::ArticleFindNext() {
+  FindWithBar(PanelArticleSearch, EditArticleSearch, *LumivexApp->ArticleSearch, true);
+}
+
+void TFormMain::ArticleFindPrevious() {
+  FindWithBar(PanelArticleSearch, EditArticleSearch, *LumivexApp->ArticleSearch, false);
+}
+
+void TFormMain::SkipAndFindNext() {
+  FindWithBar(PanelArticleReplace, EditArticleReplace_FindText,
+              *LumivexApp->ArticleSearchReplace, true);
+}
+
+void TFormMain::SkipAndFindPrevious() {
+  FindWithBar(PanelArticleReplace, EditArticleReplace_FindText,
+              *LumivexApp->ArticleSearchReplace, false);
+}
+
+void TFormMain::TreeSearchFindNextInArticle() {
+  FindWithBar(PanelTreeSearch, EditTreeSearch, *LumivexApp->ArticleSearch, true);
+}
+
+void TFormMain::TreeSearchFindPreviousInArticle() {
+  FindWithBar(PanelTreeSearch, EditTreeSearch, *LumivexApp->ArticleSearch, false);
+}
+
+// ---- Replacing ----------------------------------------------------------------------
+
+void TFormMain::ReplaceSelectedOccurrence() {
+  TArticleSearchReplace& Replacer = *LumivexApp->ArticleSearchReplace;
+  Replacer.SetSearchText(EditArticleReplace_FindText->Text());
+  Replacer.SetReplaceText(EditArticleReplace_ReplaceText->Text());
+  Replacer.SetText(MemoArticle->Text());
+  // A read-only article is only searched: a change the memo would show could
+  // never be stored.
+  if (MemoArticle->ReadOnly() || !SelectionMatches(*MemoArticle, Replacer.SearchText)) return;
+  // Finds the selected occurrence itself: it starts at the selection's first
+  // character.
+  Replacer.Cursor = MemoArticle->SelStart() + 1;
+  if (!Replacer.FindNext() || !Replacer.ReplaceFound()) return;
+  MemoArticle->SetText(Replacer.Text);
+  Application->ProcessMessages();
+  MemoArticle->SetSelStart(Replacer.FoundCharPos - 1);
+  MemoArticle->SetSelLength(UTF8CharCount(Replacer.ReplaceText));
+  Application->ProcessMessages();
+}
+
+void TFormMain::ReplaceAndFindNext() {
+  if (!CanSearchWith(PanelArticleReplace)) return;
+  ReplaceSelectedOccurrence();
+  SkipAndFindNext();
+}
+
+void TFormMain::ReplaceAndFindPrevious() {
+  if (!CanSearchWith(PanelArticleReplace)) return;
+  ReplaceSelectedOccurrence();
+  SkipAndFindPrevious();
+}
+
+// ---- Tree search and the result list ------------------------------------------------
+
+void TFormMain::RunTreeSearch() {
+  ClearSearchResults();
+  if (!LumivexApp->Database->HasFileName()) return;
+  TNode* Start = LumivexApp->Database->Tree->Root;
+  if (MenuTreeSearch_OptionSubTree->Checked()) {
+    VLumivex->CheckNodeSelected();
+    Start = VLumivex->GetSelectedNode();
+  }
+  TTreeSearch& Searcher = *LumivexApp->TreeSearch;
+  Searcher.SetSearchText(EditTreeSearch->Text());
+  Searcher.Search(Start);
+  FillSearchResults();
+  ShowSearchResults();
+}
+
+void TFormMain::FillSearchResults() {
+  TTreeSearchResults& Results = *LumivexApp->TreeSearch->Results;
+  ListViewAccessoryPane->BeginUpdate();
+  ListViewAccessoryPane->Clear();
+  for (int32_t I = 0; I < Results.Count(); ++I) {
+    TTreeSearchResult* Result = Results.GetItem(I);
+    TListItem* Row = ListViewAccessoryPane->Add();
+    Row->SetCaption(std::to_string(I + 1));
+    Row->SubItems().Add(Result->Node->Title);
+    Row->SubItems().Add(LocationOf(*Result));
+    Row->SubItems().Add(Result->Node->GetPath());
+    Row->Data = Result;
+  }
+  ListViewAccessoryPane->EndUpdate();
+}
+
+void TFormMain::ShowSearchResults() {
+  ActionShowSearchResults->SetChecked(true);
+  ListViewAccessoryPane->Show();
+  SplitterH->Show();
+  ArrangeRightPane();
+}
+
+void TFormMain::HideSearchResults() {
+  ActionShowSearchResults->SetChecked(false);
+  ListViewAccessoryPane->Hide();
+  SplitterH->Hide();
+  ArrangeRightPane();
+}
+
+void TFormMain::ToggleSearchResults() {
+  if (IsArticlePaneVisible() && !ActionShowSearchResults->Checked())
+    ShowSearchResults();
+  else
+    HideSearchResults();
+}
+
+void TFormMain::ClearSearchResults() {
+  // The rows point at the results: they go first.
+  ListViewAccessoryPane->Clear();
+  LumivexApp->TreeSearch->Clear();
+}
+
+void TFormMain::ShowCloseResultsButton() {
+  if (!CloseResultsButton) {
+    CloseResultsButton = new TButton(Panel_RightHandPane);
+    CloseResultsButton->Name = "CloseResultsButton";
+    CloseResultsButton->SetParent(Panel_RightHandPane);
+    CloseResultsButton->SetCaption("x");
+    CloseResultsButton->SetHint("Close search results");
+    CloseResultsButton->SetShowHint(true);
+    CloseResultsButton->SetTabStop(false);
+    const int Size = TextHeight("x") + 1;
+    CloseResultsButton->SetBounds(0, 0, Size, Size);
+    CloseResultsButton->OnClick = std::bind_front(&TFormMain::CloseResultsButtonClick, this);
+  }
+  CloseResultsButton->SetTop(ListViewAccessoryPane->Top() + CloseResultsButtonInset);
+  CloseResultsButton->SetLeft(ListViewAccessoryPane->Left() + CloseResultsButtonInset);
+  CloseResultsButton->Show();
+  CloseResultsButton->BringToFront();
+}
+
+void TFormMain::HideCloseResultsButton() {
+  if (CloseResultsButton) CloseResultsButton->Hide();
+}
+
+void TFormMain::CloseResultsButtonClick(TObject*) {
+  ToggleSearchResults();
+}
+
+// ---- Tree search options ------------------------------------------------------------
+
+void TFormMain::MenuTreeSearch_OptionSubTreeClick(TObject*) {
+  MenuTreeSearch_OptionSubTree->SetChecked(true);
+  MenuTreeSearch_OptionTotalTree->SetChecked(false);
+  LabelToolbarSearchTree->SetCaption(LabelSubTree);
+}
+
+void TFormMain::MenuTreeSearch_OptionTotalTreeClick(TObject*) {
+  MenuTreeSearch_OptionTotalTree->SetChecked(true);
+  MenuTreeSearch_OptionSubTree->SetChecked(false);
+  LabelToolbarSearchTree->SetCaption(LabelEntireTree);
+}
+
+void TFormMain::PopupTreeSearchOptionsBelow(TControl* Control) {
+  int X = Control->Left();
+  int Y = Control->Top() + Control->Height();
+  Control->Parent()->ClientToScreen(X, Y);
+  PopupOptionsTreeSearch->Popup(X, Y);
+}
+
+void TFormMain::ButtonTreeSearchOptionsClick(TObject*) {
+  PopupTreeSearchOptionsBelow(ButtonTreeSearchOptions);
+}
+
+void TFormMain::LabelToolbarSearchTreeClick(TObject*) {
+  PopupTreeSearchOptionsBelow(LabelToolbarSearchTree);
+}
+
+void TFormMain::LabelToolbarSearchTreeMouseEnter(TObject*) {
+  LabelToolbarSearchTree->Font().SetStyle(fsUnderline);
+}
+
+void TFormMain::LabelToolbarSearchTreeMouseLeave(TObject*) {
+  LabelToolbarSearchTree->Font().SetStyle(0);
+}
+
+// ---- Action handlers ----------------------------------------------------------------
+
+void TFormMain::ActionShowArticleSearchExecute(TObject*) {
+  ToggleArticleSearchBar();
+}
+
+void TFormMain::ActionShowArticleReplaceExecute(TObject*) {
+  ToggleArticleReplaceBar();
+}
+
+void TFormMain::ActionShowTreeSearchExecute(TObject*) {
+  ToggleTreeSearchBar();
+}
+
+void TFormMain::ActionShowSearchResultsExecute(TObject*) {
+  ToggleSearchResults();
+}
+
+void TFormMain::ActionHideArticleSearchExecute(TObject*) {
+  HideArticleSearchBar();
+}
+
+void TFormMain::ActionHideArticleReplaceExecute(TObject*) {
+  HideArticleReplaceBar();
+}
+
+void TFormMain::ActionHideTreeSearchExecute(TObject*) {
+  HideTreeSearchBar();
+}
+
+void TFormMain::ActionArticleFindNextExecute(TObject*) {
+  ArticleFindNext();
+}
+
+void TFormMain::ActionArticleFindPreviousExecute(TObject*) {
+  ArticleFindPrevious();
+}
+
+void TFormMain::ActionArticleReplace_NextExecute(TObject*) {
+  ReplaceAndFindNext();
+}
+
+void TFormMain::ActionArticleReplace_PreviousExecute(TObject*) {
+  ReplaceAndFindPrevious();
+}
+
+void TFormMain::ActionArticleReplace_SkipNextExecute(TObject*) {
+  SkipAndFindNext();
+}
+
+void TFormMain::ActionArticleReplace_SkipPreviousExecute(TObject*) {
+  SkipAndFindPrevious();
+}
+
+void TFormMain::ActionTreeSearchExecute(TObject*) {
+  RunTreeSearch();
+}
+
+void TFormMain::ActionSearchTree_ArticleFindNextExecute(TObject*) {
+  TreeSearchFindNextInArticle();
+}
+
+void TFormMain::ActionSearchTree_ArticleFindPreviousExecute(TObject*) {
+  TreeSearchFindPreviousInArticle();
+}

@@ -1,0 +1,382 @@
+// The search bars of the main window: finding and replacing in the article,
+// the tree search with its result list, and how the bars show, hide, take the
+// focus and move the panes.
+
+#include "MainWindowTestSupport.h"
+#include "text/classTreeSearch.h"
+#include "toolkit/ActnList.h"
+#include "toolkit/Buttons.h"
+#include "toolkit/ExtCtrls.h"
+#include "toolkit/ListViews.h"
+#include "toolkit/Menus.h"
+#include "toolkit/ToolBar.h"
+#include "toolkit/TreeView.h"
+
+namespace {
+
+constexpr int ToolBarHeight = 26;
+constexpr int SearchBarHeight = 36;
+
+struct TSelection {
+  int Start, Length;
+  bool operator==(const TSelection&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& Out, const TSelection& S) {
+  return Out << "(" << S.Start << ", " << S.Length << ")";
+}
+
+TMemo& Memo() {
+  return *FormMain->MemoArticle;
+}
+
+TSelection Selection() {
+  return {Memo().SelStart(), Memo().SelLength()};
+}
+
+void Select(int Start, int Length) {
+  Memo().SetSelStart(Start);
+  Memo().SetSelLength(Length);
+}
+
+// A row of the result list as the user reads it.
+std::vector<std::string> Row(int Index) {
+  TListItem* Item = FormMain->ListViewAccessoryPane->Item(Index);
+  std::vector<std::string> Texts = {Item->Caption()};
+  for (const std::string& S : Item->SubItems().ToVector()) Texts.push_back(S);
+  return Texts;
+}
+
+} // namespace
+
+class SearchBarTest : public MainWindowTest {
+protected:
+  // Opens a document whose root holds Article and shows the root.
+  void OpenArticle(const std::string& Article) {
+    Form().OpenDocument(MakeDocument("search.znt", {{0, "Root", Article}}));
+    VLumivex->SelectNode(Root());
+    PumpEvents();
+    ASSERT_EQ(Memo().Text(), Article);
+  }
+
+  void OpenTree() {
+    Form().OpenDocument(MakeDocument("tree.znt", {{0, "Root", "nothing"},
+                                                  {1, "Title x", "plain"},
+                                                  {2, "Child", "has x"},
+                                                  {1, "Both x", "x too"},
+                                                  {1, "Other", "none"}}));
+    PumpEvents();
+  }
+
+  // Shows the replace bar with its two texts.
+  void ReplaceBar(const std::string& Find, const std::string& Replace) {
+    Form().ShowArticleReplaceBar();
+    Form().EditArticleReplace_FindText->SetText(Find);
+    Form().EditArticleReplace_ReplaceText->SetText(Replace);
+  }
+};
+
+TEST_F(SearchBarTest, FindNextAndPreviousWrapAndSelectCharactersInNonASCIIText) {
+  OpenArticle("€ Ärger ärger ÄRGER");
+  Form().ShowArticleSearchBar();
+  Form().EditArticleSearch->SetText("äRGER");
+  Select(0, 0);
+  for (int Start : {2, 8, 14, 2}) {
+    ASSERT_TRUE(Click(Form().ButtonFindNext));
+    PumpEvents();
+    EXPECT_EQ(Selection(), (TSelection{Start, 5}));
+    EXPECT_EQ(Memo().SelText().size(), 6u); // one two-byte letter
+  }
+  Select(14, 5);
+  Form().ArticleFindPrevious();
+  EXPECT_EQ(Selection(), (TSelection{8, 5}));
+  Select(2, 5);
+  Form().ArticleFindPrevious();
+  EXPECT_EQ(Selection(), (TSelection{14, 5})) << "wraps around the start";
+  EXPECT_TRUE(Memo().Focused());
+}
+
+TEST_F(SearchBarTest, OverlappingOccurrencesAreFoundOneCharacterOn) {
+  OpenArticle("aaa");
+  Form().ShowArticleSearchBar();
+  Form().EditArticleSearch->SetText("aa");
+  Select(0, 2);
+  Form().ArticleFindNext();
+  EXPECT_EQ(Selection(), (TSelection{1, 2}));
+}
+
+TEST_F(SearchBarTest, NotFoundCollapsesForwardAndKeepsBackward) {
+  OpenArticle("one two three");
+  Form().ShowArticleSearchBar();
+  Form().EditArticleSearch->SetText("four");
+  Select(4, 3);
+  Form().ArticleFindPrevious();
+  EXPECT_EQ(Selection(), (TSelection{4, 3}));
+  Form().ArticleFindNext();
+  EXPECT_EQ(Selection(), (TSelection{4, 0}));
+}
+
+TEST_F(SearchBarTest, AnEmptySearchTextFindsNothingAndOnlyFocusesTheArticle) {
+  OpenArticle("some text");
+  Form().ShowArticleSearchBar();
+  ASSERT_TRUE(Form().EditArticleSearch->Focused());
+  Select(2, 3);
+  Form().ArticleFindNext();
+  Form().ArticleFindPrevious();
+  EXPECT_EQ(Selection(), (TSelection{2, 3}));
+  EXPECT_TRUE(Memo().Focused());
+}
+
+TEST_F(SearchBarTest, FindCommandsDoNothingWhileTheirBarIsHidden) {
+  OpenArticle("cat");
+  Form().EditArticleSearch->SetText("cat");
+  Select(0, 0);
+  Form().ArticleFindNext();
+  Form().TreeSearchFindNextInArticle();
+  Form().SkipAndFindNext();
+  EXPECT_EQ(Selection(), (TSelection{0, 0}));
+}
+
+TEST_F(SearchBarTest, ReplaceFindsFirstThenReplacesKeepingTheRest) {
+  OpenArticle("Cat and CAT");
+  ReplaceBar("cat", "dog");
+  Select(0, 0);
+  ASSERT_TRUE(Click(Form().ButtonReplaceNext));
+  EXPECT_EQ(Memo().Text(), "Cat and CAT");
+  EXPECT_EQ(Selection(), (TSelection{0, 3}));
+  EXPECT_FALSE(Modified());
+
+  Form().ReplaceAndFindNext();
+  EXPECT_EQ(Memo().Text(), "dog and CAT");
+  EXPECT_EQ(Selection(), (TSelection{8, 3}));
+  Form().ReplaceAndFindNext();
+  EXPECT_EQ(Memo().Text(), "dog and dog");
+  EXPECT_TRUE(Modified());
+
+  Form().SaveDocument();
+  EXPECT_EQ(Root()->Article->Lines.Get(0), "dog and dog");
+}
+
+TEST_F(SearchBarTest, ReplaceCountsTheReplacementInCharacters) {
+  OpenArticle("tea for tea");
+  ReplaceBar("TEA", "café");
+  Select(0, 3);
+  Form().ReplaceAndFindNext();
+  EXPECT_EQ(Memo().Text(), "café for tea");
+  EXPECT_EQ(Selection(), (TSelection{9, 3}));
+
+  // Alone in the article the replacement stays selected: the search after
+  // it finds no other occurrence and keeps the caret at its start.
+  Form().SaveDocument();
+  OpenArticle("tea");
+  ReplaceBar("tea", "café");
+  Select(0, 3);
+  Form().ReplaceAndFindPrevious();
+  EXPECT_EQ(Memo().Text(), "café");
+  EXPECT_EQ(Selection(), (TSelection{0, 4}));
+}
+
+TEST_F(SearchBarTest, ReplaceChangesTheOccurrenceSelectedByHand) {
+  OpenArticle("cat cat cat");
+  ReplaceBar("cat", "dog");
+  Select(0, 0);
+  Form().SkipAndFindNext();
+  ASSERT_EQ(Selection(), (TSelection{0, 3}));
+  Select(8, 3);
+  Form().ReplaceAndFindNext();
+  EXPECT_EQ(Memo().Text(), "cat cat dog");
+  EXPECT_EQ(Selection(), (TSelection{0, 3}));
+}
+
+TEST_F(SearchBarTest, AReplacementHoldingTheFindTextIsSearchedNext) {
+  OpenArticle("cat");
+  ReplaceBar("cat", "cats");
+  Select(0, 3);
+  Form().ReplaceAndFindNext();
+  EXPECT_EQ(Memo().Text(), "cats");
+  EXPECT_EQ(Selection(), (TSelection{0, 3}));
+}
+
+TEST_F(SearchBarTest, SkipMovesBetweenOccurrencesWithoutChangingTheText) {
+  OpenArticle("cat cat");
+  ReplaceBar("cat", "dog");
+  Select(0, 0);
+  ASSERT_TRUE(Click(Form().ButtonArticleSearchReplace_Next));
+  EXPECT_EQ(Selection(), (TSelection{0, 3}));
+  ASSERT_TRUE(Click(Form().ButtonArticleSearchReplace_Next));
+  EXPECT_EQ(Selection(), (TSelection{4, 3}));
+  ASSERT_TRUE(Click(Form().ButtonArticleSearchReplace_Prev));
+  EXPECT_EQ(Selection(), (TSelection{0, 3}));
+  EXPECT_EQ(Memo().Text(), "cat cat");
+  EXPECT_FALSE(Modified());
+}
+
+TEST_F(SearchBarTest, AReadOnlyArticleIsOnlySearched) {
+  OpenArticle("cat cat");
+  Memo().SetReadOnly(true);
+  ReplaceBar("cat", "dog");
+  Select(0, 3);
+  Form().ReplaceAndFindNext();
+  EXPECT_EQ(Memo().Text(), "cat cat");
+  EXPECT_EQ(Selection(), (TSelection{4, 3}));
+}
+
+TEST_F(SearchBarTest, TreeSearchOverTheWholeTreeListsEveryHitOnce) {
+  OpenTree();
+  Form().ShowTreeSearchBar();
+  Form().EditTreeSearch->SetText("X");
+  ASSERT_TRUE(Click(Form().ButtonSearchTree));
+  PumpEvents();
+  ASSERT_EQ(Form().ListViewAccessoryPane->Count(), 3);
+  EXPECT_EQ(Row(0), (std::vector<std::string>{"1", "Title x", "Node", "/Root/Title x"}));
+  EXPECT_EQ(Row(1), (std::vector<std::string>{"2", "Child", "Article", "/Root/Title x/Child"}));
+  EXPECT_EQ(Row(2), (std::vector<std::string>{"3", "Both x", "Article+Node", "/Root/Both x"}));
+  EXPECT_TRUE(Form().ListViewAccessoryPane->Visible());
+  EXPECT_TRUE(Form().SplitterH->Visible());
+  EXPECT_TRUE(Form().ActionShowSearchResults->Checked());
+}
+
+TEST_F(SearchBarTest, TreeSearchOverTheSelectedSubtree) {
+  OpenTree();
+  Form().ShowTreeSearchBar();
+  Form().EditTreeSearch->SetText("x");
+  Form().MenuTreeSearch_OptionSubTree->Click();
+  EXPECT_EQ(Form().LabelToolbarSearchTree->Caption(), "Search sub-tree:");
+  EXPECT_TRUE(Form().MenuTreeSearch_OptionSubTree->Checked());
+  EXPECT_FALSE(Form().MenuTreeSearch_OptionTotalTree->Checked());
+
+  VLumivex->SelectNode(Child(Root(), "Title x"));
+  PumpEvents();
+  Form().RunTreeSearch();
+  ASSERT_EQ(Form().ListViewAccessoryPane->Count(), 2);
+  EXPECT_EQ(Row(0)[1], "Title x");
+  EXPECT_EQ(Row(1)[1], "Child");
+
+  Form().MenuTreeSearch_OptionTotalTree->Click();
+  EXPECT_EQ(Form().LabelToolbarSearchTree->Caption(), "Search entire tree:");
+  Form().RunTreeSearch();
+  EXPECT_EQ(Form().ListViewAccessoryPane->Count(), 3);
+}
+
+TEST_F(SearchBarTest, AnEmptyTreeSearchShowsAnEmptyList) {
+  OpenTree();
+  Form().ShowTreeSearchBar();
+  Form().RunTreeSearch();
+  EXPECT_EQ(Form().ListViewAccessoryPane->Count(), 0);
+  EXPECT_TRUE(Form().ListViewAccessoryPane->Visible());
+}
+
+TEST_F(SearchBarTest, DoubleClickSelectsTheNodeAndTheBarFindsInItsArticle) {
+  OpenTree();
+  Form().ShowTreeSearchBar();
+  Form().EditTreeSearch->SetText("x");
+  Form().RunTreeSearch();
+  Form().ListViewAccessoryPane->Item(1)->SetSelected(true);
+  Form().ListViewAccessoryPaneDblClick(Form().ListViewAccessoryPane);
+  PumpEvents();
+  ASSERT_EQ(Shown()->Title, "Child");
+  ASSERT_EQ(Memo().Text(), "has x");
+  Select(0, 0);
+  ASSERT_TRUE(Click(Form().ButtonSearchTree_ArticleFindNext));
+  EXPECT_EQ(Selection(), (TSelection{4, 1}));
+  ASSERT_TRUE(Click(Form().ButtonSearchTree_ArticleFindPrevious));
+  EXPECT_EQ(Selection(), (TSelection{4, 1})) << "the only occurrence";
+}
+
+TEST_F(SearchBarTest, TheResultListClosesAndReopensWithItsRows) {
+  OpenTree();
+  Form().ShowTreeSearchBar();
+  Form().EditTreeSearch->SetText("x");
+  Form().RunTreeSearch();
+  TButton* Close = Form().CloseResultsButton;
+  ASSERT_NE(Close, nullptr);
+  EXPECT_TRUE(Close->Visible());
+  EXPECT_EQ(Close->Top(), Form().ListViewAccessoryPane->Top() + 3);
+  EXPECT_EQ(Close->Left(), Form().ListViewAccessoryPane->Left() + 3);
+  EXPECT_EQ(Close->Caption(), "x");
+
+  ASSERT_TRUE(Click(Close));
+  PumpEvents();
+  EXPECT_FALSE(Form().ListViewAccessoryPane->Visible());
+  EXPECT_FALSE(Close->Visible());
+  EXPECT_FALSE(Form().ActionShowSearchResults->Checked());
+
+  Form().ActionShowSearchResults->Execute();
+  EXPECT_TRUE(Form().ListViewAccessoryPane->Visible());
+  EXPECT_EQ(Form().ListViewAccessoryPane->Count(), 3);
+  EXPECT_EQ(Form().CloseResultsButton, Close);
+}
+
+TEST_F(SearchBarTest, ClosingTheDocumentClearsTheResults) {
+  OpenTree();
+  Form().ShowTreeSearchBar();
+  Form().EditTreeSearch->SetText("x");
+  Form().RunTreeSearch();
+  Form().CloseDocument();
+  EXPECT_EQ(Form().ListViewAccessoryPane->Count(), 0);
+  EXPECT_EQ(LumivexApp->TreeSearch->Results->Count(), 0);
+  Form().RunTreeSearch();
+  EXPECT_EQ(Form().ListViewAccessoryPane->Count(), 0) << "no document: nothing searched";
+}
+
+TEST_F(SearchBarTest, ShowingOneBarHidesTheOthersAndMovesThePanes) {
+  OpenArticle("text");
+  Form().ToggleArticleReplaceBar();
+  EXPECT_TRUE(Form().PanelArticleReplace->Visible());
+  EXPECT_TRUE(Form().EditArticleReplace_FindText->Focused());
+  EXPECT_EQ(Form().VTree->Top(), ToolBarHeight + 72);
+
+  Form().ActionShowArticleSearch->Execute();
+  EXPECT_FALSE(Form().PanelArticleReplace->Visible());
+  EXPECT_FALSE(Form().ActionShowArticleReplace->Checked());
+  EXPECT_TRUE(Form().PanelArticleSearch->Visible());
+  EXPECT_TRUE(Form().ActionShowArticleSearch->Checked());
+  EXPECT_TRUE(Form().EditArticleSearch->Focused());
+  EXPECT_EQ(Form().ActionShowArticleSearch->Hint(), "Hide article search");
+  EXPECT_EQ(Form().VTree->Top(), ToolBarHeight + SearchBarHeight);
+  EXPECT_EQ(Form().Panel_RightHandPane->Top(), ToolBarHeight + SearchBarHeight);
+  EXPECT_EQ(Form().ToolBarMain->EdgeOuter(), esNone);
+
+  Form().ActionShowArticleSearch->Execute();
+  EXPECT_FALSE(Form().PanelArticleSearch->Visible());
+  EXPECT_EQ(Form().ActionShowArticleSearch->Hint(), "Search article");
+  EXPECT_EQ(Form().VTree->Top(), ToolBarHeight);
+  EXPECT_EQ(Form().ToolBarMain->EdgeOuter(), esRaised);
+  EXPECT_TRUE(Memo().Focused());
+
+  Form().ToggleTreeSearchBar();
+  EXPECT_TRUE(Form().PanelTreeSearch->Visible());
+  EXPECT_TRUE(Form().EditTreeSearch->Focused());
+  ASSERT_TRUE(Click(Form().ButtonCloseTreeSearchToolbar));
+  EXPECT_FALSE(Form().PanelTreeSearch->Visible());
+  EXPECT_FALSE(Form().ActionShowTreeSearch->Checked());
+  EXPECT_TRUE(Form().VTree->Focused());
+}
+
+TEST_F(SearchBarTest, ViewModesLimitWhichBarsMayShow) {
+  OpenArticle("text");
+  Form().ShowArticleSearchBar();
+  Form().ActionShowTree->Execute();
+  EXPECT_FALSE(Form().PanelArticleSearch->Visible());
+  EXPECT_FALSE(Form().ActionShowArticleSearch->Checked());
+  Form().ToggleArticleSearchBar();
+  EXPECT_FALSE(Form().PanelArticleSearch->Visible()) << "no article pane";
+
+  Form().ActionShowArticle->Execute();
+  Form().ToggleTreeSearchBar();
+  EXPECT_FALSE(Form().PanelTreeSearch->Visible()) << "no tree";
+  Form().FocusTreeSearchEdit();
+  EXPECT_FALSE(Form().EditTreeSearch->Focused());
+}
+
+TEST_F(SearchBarTest, MenusAndToolBarOfferTheBars) {
+  std::vector<std::string> Captions;
+  for (int I = 0; I < Form().MenuSearch->Count(); ++I)
+    Captions.push_back(Form().MenuSearch->Items(I)->Caption());
+  EXPECT_EQ(Captions, (std::vector<std::string>{"Tree", "Article", "-", "Article replace"}));
+  Form().OpenDocument(MakeDocument("menu.znt"));
+  Form().MenuShowArticleSearchReplace->Click();
+  EXPECT_TRUE(Form().PanelArticleReplace->Visible());
+  EXPECT_EQ(Form().ButtonSearchTree->Hint(), "Search tree ");
+  EXPECT_EQ(Form().ButtonTreeSearchOptions->Hint(), "Options");
+}
