@@ -93,6 +93,7 @@ public:
   TTimer* TimerStartup = nullptr;
   TTimer* TimerShowHideKeyboardShortcuts = nullptr;
   TTrayIcon* TrayIcon1 = nullptr;
+  TPopupMenu* PopupTree = nullptr;
   TPopupMenu* PopupTray = nullptr;
   TMenuItem* MenuTrayRestore = nullptr;
   TMenuItem* MenuTrayMinimize = nullptr;
@@ -348,7 +349,115 @@ public:
   void ActionSearchTree_ArticleFindNextExecute(TObject* Sender);
   void ActionSearchTree_ArticleFindPreviousExecute(TObject* Sender);
 
+  // ---- Node commands (fmain_nodes.cpp)
+
+  TAction* ActionInsertNodeBefore = nullptr;
+  TAction* ActionInsertNodeAfter = nullptr;
+  TAction* ActionInsertChildNode = nullptr;
+  TAction* ActionDeleteNode = nullptr;
+  TAction* ActionNavigateUp = nullptr;
+  TAction* ActionNavigateDown = nullptr;
+  TAction* ActionNavigateLeft = nullptr;
+  TAction* ActionNavigateRight = nullptr;
+  TAction* ActionSubtreeSortOneLevel = nullptr;
+  TAction* ActionSubtreeSortAllLevels = nullptr;
+  TAction* ActionNodeTitleEdit = nullptr;
+  TAction* ActionCopyNodeName = nullptr;
+  TAction* ActionCopyNodeHyperlinkAddress = nullptr;
+  TAction* ActionNodeMoveUp = nullptr;
+  TAction* ActionNodeMoveDown = nullptr;
+  TAction* ActionNodeMoveLeft = nullptr;
+  TAction* ActionNodeMoveRight = nullptr;
+  TAction* ActionExpandSubtreeOneLevel = nullptr;
+  TAction* ActionExpandSubtreeAllLevels = nullptr;
+  TAction* ActionCollapseSubtreeOneLevel = nullptr;
+  TAction* ActionCollapseSubtreeAllLevels = nullptr;
+  TAction* ActionCopySubtree = nullptr;
+  TAction* ActionPasteSubtree = nullptr;
+  TAction* ActionPasteNodeTitleFromClipboard = nullptr;
+  TAction* ActionSubtreeStatistics = nullptr;
+
+  TMenuItem* MenuTree = nullptr;
+  TMenuItem* MenuInsertNode = nullptr;
+  TMenuItem* MenuInsertChildNode = nullptr;
+  TMenuItem* MenuInsertNodeBefore = nullptr;
+  TMenuItem* MenuInsertNodeAfter = nullptr;
+  TMenuItem* MenuDeleteNode = nullptr;
+  TMenuItem* MenuEditNodeName = nullptr;
+  TMenuItem* MenuTreeMove = nullptr;
+  TMenuItem* MenuTreeSort = nullptr;
+  TMenuItem* MenuTreeCollapse = nullptr;
+  TMenuItem* MenuTreeExpand = nullptr;
+  TMenuItem* MenuNavigateTreeUp = nullptr;
+  TMenuItem* MenuNavigateTreeDown = nullptr;
+  TMenuItem* MenuNavigateTreeLeft = nullptr;
+  TMenuItem* MenuNavigateTreeRight = nullptr;
+
+  // Components, called from fmain_components.cpp.
+  void CreateNodeActions();
+  void CreateTreeMenu(TMenuItem* Bar);
+  void CreateNavigateTreeMenuItems();
+  void CreateTreePopupNodeItems();
+  void CreateTreePopupEditItems();
+  void CreateNodeToolButtons();
+  void CreateNavigateToolButtons();
+
+  void InsertChildNode();
+  void InsertNodeAfter();
+  void InsertNodeBefore();
+  void EditNodeTitle();
+  void DeleteNode();
+  void MoveNodeLeft();
+  void MoveNodeRight();
+  void MoveNodeUp();
+  void MoveNodeDown();
+  void SortSubtreeOneLevel();
+  void SortSubtreeAllLevels();
+  void ExpandSubtreeOneLevel();
+  void ExpandSubtreeAllLevels();
+  void CollapseSubtreeOneLevel();
+  void CollapseSubtreeAllLevels();
+  // Direction 0 up, 1 down, 2 left (parent), 3 right (first child).
+  void NavigateTree(int Direction);
+
+  void ActionInsertChildNodeExecute(TObject* Sender);
+  void ActionInsertNodeAfterExecute(TObject* Sender);
+  void ActionInsertNodeBeforeExecute(TObject* Sender);
+  void ActionNodeTitleEditExecute(TObject* Sender);
+  void ActionDeleteNodeExecute(TObject* Sender);
+  void ActionNodeMoveLeftExecute(TObject* Sender);
+  void ActionNodeMoveRightExecute(TObject* Sender);
+  void ActionNodeMoveUpExecute(TObject* Sender);
+  void ActionNodeMoveDownExecute(TObject* Sender);
+  void ActionSubtreeSortOneLevelExecute(TObject* Sender);
+  void ActionSubtreeSortAllLevelsExecute(TObject* Sender);
+  void ActionExpandSubtreeOneLevelExecute(TObject* Sender);
+  void ActionExpandSubtreeAllLevelsExecute(TObject* Sender);
+  void ActionCollapseSubtreeOneLevelExecute(TObject* Sender);
+  void ActionCollapseSubtreeAllLevelsExecute(TObject* Sender);
+  void ActionNavigateUpExecute(TObject* Sender);
+  void ActionNavigateDownExecute(TObject* Sender);
+  void ActionNavigateLeftExecute(TObject* Sender);
+  void ActionNavigateRightExecute(TObject* Sender);
+  void ActionCopyNodeNameExecute(TObject* Sender);
+  void ActionCopyNodeHyperlinkAddressExecute(TObject* Sender);
+  void ActionCopySubtreeExecute(TObject* Sender);
+  void ActionPasteSubtreeExecute(TObject* Sender);
+  void ActionPasteNodeTitleFromClipboardExecute(TObject* Sender);
+  void ActionSubtreeStatisticsExecute(TObject* Sender);
+
 private:
+  // ---- Node commands (fmain_nodes.cpp)
+  void AddCopyPasteMenus(TMenuItem* Parent, const std::string& PasteTitleCaption);
+  void FillMoveSortCollapseExpand(TMenuItem* Move, TMenuItem* Sort, TMenuItem* Collapse,
+                                  TMenuItem* Expand);
+  void InsertNode(TNode* (TNode::*Make)(), bool AsSibling);
+  void MoveNode(bool (TNode::*Move)(), bool RebuildGrandparent);
+  void SortSubtree(bool (TNode::*Sort)());
+  void ChangeExpandedState(bool (TNode::*Change)());
+  // Before a subtree is freed: its view items are removed.
+  void RemoveViewItems(TNode* Top);
+
   // fmain.cpp
   // The command line's file, or the first document the start-up dialogs or
   // the settings choose.

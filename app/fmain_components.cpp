@@ -157,6 +157,7 @@ void TFormMain::CreateActions() {
     this->*Spec.Field = Action;
   }
   CreateSearchActions();
+  CreateNodeActions();
 }
 
 TMenuItem* TFormMain::AddMenuItem(TMenuItem* Parent, const std::string& Name,
@@ -207,7 +208,9 @@ void TFormMain::CreateMainMenu() {
   AddMenuItem(MenuView, "", "", ActionShowArticle);
   CreateSearchResultsMenuItem();
 
+  CreateTreeMenu(Bar);
   MenuNavigate = AddMenuItem(Bar, "MenuNavigate", "Navigate");
+  CreateNavigateTreeMenuItems();
   MenuFocusTree = AddMenuItem(MenuNavigate, "MenuFocusTree", "", ActionFocusTree);
   MenuFocusArticle = AddMenuItem(MenuNavigate, "MenuFocusArticle", "", ActionFocusArticle);
 
@@ -244,10 +247,12 @@ void TFormMain::CreateToolBar() {
   Add(ActionFileSave);
   Add(ActionShowSettings);
   Add(nullptr, tbsDivider);
+  CreateNodeToolButtons();
   CreateSearchToolButtons();
   Add(ActionShowTreeAndArticle);
   Add(ActionShowTree);
   Add(ActionShowArticle);
+  CreateNavigateToolButtons();
 }
 
 void TFormMain::CreatePanes() {
@@ -256,12 +261,17 @@ void TFormMain::CreatePanes() {
   PanelTreeSearch = NewBar(this, "PanelTreeSearch", TreeSearchBarHeight);
   CreateSearchBars();
 
+  PopupTree = new TPopupMenu(this);
+  PopupTree->Name = "PopupTree";
+  CreateTreePopupNodeItems();
+  CreateTreePopupEditItems();
   VTree = new TTreeView(this);
   VTree->Name = "VTree";
   VTree->SetParent(this);
   VTree->SetBounds(0, PaneTop, DesignedTreeWidth, PaneHeight);
   VTree->SetDefaultItemHeight(TreeItemHeight);
   VTree->SetToolTips(true);
+  VTree->PopupMenu = PopupTree;
   VTree->Font().SetHeight(TreeFontHeight);
   VTree->OnChange = std::bind_front(&TFormMain::VTreeChange, this);
   VTree->OnExpanded = std::bind_front(&TFormMain::VTreeExpanded, this);

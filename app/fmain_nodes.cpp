@@ -1,0 +1,538 @@
+// The main window's commands on the nodes of the open document: insert,
+// delete, move, sort, expand and collapse, navigate, copies to the clipboards
+// and pastes from them, and the subtree statistics. Structural commands change
+// the node tree first, mark the document modified and then rebuild only the
+// changed subtree of the view.
+
+#include <functional>
+#include <string>
+
+#include "app/classLumivex.h"
+#include "app/fmain.h"
+#include "model/Exceptions.h"
+#include "model/classDRTextFile.h"
+#include "model/classTreeClipboard.h"
+#include "model/classZNTDatabase.h"
+#include "text/classTreeSearch.h"
+#include "toolkit/ActnList.h"
+#include "toolkit/Clipbrd.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/ListViews.h"
+#include "toolkit/Menus.h"
+#include "toolkit/ToolBar.h"
+#include "views/classVLumivex.h"
+
+namespace {
+
+constexpr const char* NewNodeTitle = "(New node)";
+constexpr const char* EmptyTreeClipboard = "The tree-clipboard is empty";
+constexpr const char* Line = "-";
+constexpr int NoPicture = -1;
+
+enum TDirection { DirectionUp = 0, DirectionDown = 1, DirectionLeft = 2, DirectionRight = 3 };
+
+struct TNodeActionSpec {
+  TAction* TFormMain::*Field;
+  const char* Name;
+  const char* Category;
+  const char* Caption;
+  const char* Hint;
+  int Picture;
+  void (TFormMain::*Execute)(TObject*);
+};
+
+// In the order of the action list.
+const TNodeActionSpec NodeActions[] = {
+    {&TFormMain::ActionInsertNodeBefore, "ActionInsertNodeBefore", "Tree", "Before",
+     "Insert Sibling Node Before", 25, &TFormMain::ActionInsertNodeBeforeExecute},
+    {&TFormMain::ActionInsertNodeAfter, "ActionInsertNodeAfter", "Tree", "After",
+     "Insert Sibling Node After", 26, &TFormMain::ActionInsertNodeAfterExecute},
+    {&TFormMain::ActionInsertChildNode, "ActionInsertChildNode", "Tree", "Child",
+     "Insert Child Node", 27, &TFormMain::ActionInsertChildNodeExecute},
+    {&TFormMain::ActionDeleteNode, "ActionDeleteNode", "Tree", "Delete Node", "Delete Node", 28,
+     &TFormMain::ActionDeleteNodeExecute},
+    {&TFormMain::ActionNavigateUp, "ActionNavigateUp", "Navigate", "Go Up", "Go Up", 8,
+     &TFormMain::ActionNavigateUpExecute},
+    {&TFormMain::ActionNavigateDown, "ActionNavigateDown", "Navigate", "Go Down", "Go Down", 9,
+     &TFormMain::ActionNavigateDownExecute},
+    {&TFormMain::ActionNavigateLeft, "ActionNavigateLeft", "Navigate", "Go Left", "Go Left", 10,
+     &TFormMain::ActionNavigateLeftExecute},
+    {&TFormMain::ActionNavigateRight, "ActionNavigateRight", "Navigate", "Go Right", "Go Right", 11,
+     &TFormMain::ActionNavigateRightExecute},
+    {&TFormMain::ActionSubtreeSortOneLevel, "ActionSubtreeSortOneLevel", "Tree",
+     "Subtree (One Level)", "Sort Subtree - One Level", 23,
+     &TFormMain::ActionSubtreeSortOneLevelExecute},
+    {&TFormMain::ActionSubtreeSortAllLevels, "ActionSubtreeSortAllLevels", "Tree",
+     "Subtree (All Levels)", "", NoPicture, &TFormMain::ActionSubtreeSortAllLevelsExecute},
+    {&TFormMain::ActionNodeTitleEdit, "ActionNodeTitleEdit", "Tree", "Edit Node Title",
+     "Edit Node Title", NoPicture, &TFormMain::ActionNodeTitleEditExecute},
+    {&TFormMain::ActionCopyNodeName, "ActionCopyNodeName", "Tree", "Node name", "", NoPicture,
+     &TFormMain::ActionCopyNodeNameExecute},
+    {&TFormMain::ActionCopyNodeHyperlinkAddress, "ActionCopyNodeHyperlinkAddress", "Tree",
+     "Node hyperlink address", "", NoPicture, &TFormMain::ActionCopyNodeHyperlinkAddressExecute},
+    {&TFormMain::ActionNodeMoveUp, "ActionNodeMoveUp", "Tree", "Up", "", NoPicture,
+     &TFormMain::ActionNodeMoveUpExecute},
+    {&TFormMain::ActionNodeMoveDown, "ActionNodeMoveDown", "Tree", "Down", "", NoPicture,
+     &TFormMain::ActionNodeMoveDownExecute},
+    {&TFormMain::ActionNodeMoveLeft, "ActionNodeMoveLeft", "Tree", "Left", "", NoPicture,
+     &TFormMain::ActionNodeMoveLeftExecute},
+    {&TFormMain::ActionNodeMoveRight, "ActionNodeMoveRight", "Tree", "Right", "", NoPicture,
+     &TFormMain::ActionNodeMoveRightExecute},
+    {&TFormMain::ActionExpandSubtreeOneLevel, "ActionExpandSubtreeOneLevel", "Navigate",
+     "Subtree (One Level)", "", NoPicture, &TFormMain::ActionExpandSubtreeOneLevelExecute},
+    {&TFormMain::ActionExpandSubtreeAllLevels, "ActionExpandSubtreeAllLevels", "Navigate",
+     "Subtree (All Levels)", "Expand Subtree All Levels", 6,
+     &TFormMain::ActionExpandSubtreeAllLevelsExecute},
+    {&TFormMain::ActionCollapseSubtreeOneLevel, "ActionCollapseSubtreeOneLevel", "Navigate",
+     "Subtree (One Level)", "", NoPicture, &TFormMain::ActionCollapseSubtreeOneLevelExecute},
+    {&TFormMain::ActionCollapseSubtreeAllLevels, "ActionCollapseSubtreeAllLevels", "Navigate",
+     "Subtree (All Levels)", "Collapse Subtree All Levels", 1,
+     &TFormMain::ActionCollapseSubtreeAllLevelsExecute},
+    {&TFormMain::ActionCopySubtree, "ActionCopySubtree", "Tree", "Subtree", "", NoPicture,
+     &TFormMain::ActionCopySubtreeExecute},
+    {&TFormMain::ActionPasteSubtree, "ActionPasteSubtree", "Tree", "Subtree", "", NoPicture,
+     &TFormMain::ActionPasteSubtreeExecute},
+    {&TFormMain::ActionPasteNodeTitleFromClipboard, "ActionPasteNodeTitleFromClipboard", "Tree",
+     "From clipboard", "", NoPicture, &TFormMain::ActionPasteNodeTitleFromClipboardExecute},
+    {&TFormMain::ActionSubtreeStatistics, "ActionSubtreeStatistics", "Tree", "Subtree statistics",
+     "", NoPicture, &TFormMain::ActionSubtreeStatisticsExecute},
+};
+
+TZNTDatabase& Database() {
+  return *LumivexApp->Database;
+}
+
+TNode* SelectedNode() {
+  return VLumivex->GetSelectedNode();
+}
+
+// The views are busy from construction to destruction, also when an error
+// passes: other tree commands, drags and title edits are refused meanwhile.
+class TTreeOperationBracket {
+public:
+  TTreeOperationBracket() { VLumivex->TreeOperation = true; }
+  ~TTreeOperationBracket() { VLumivex->TreeOperation = false; }
+  TTreeOperationBracket(const TTreeOperationBracket&) = delete;
+  TTreeOperationBracket& operator=(const TTreeOperationBracket&) = delete;
+};
+
+// A button for Action at the right end of Bar (a divider or separator without).
+void AddToolButton(TToolBar& Bar, TAction* Action, TToolButtonStyle Style = tbsButton) {
+  auto* Button = new TToolButton(Bar.Owner(), Style);
+  if (Action) Button->SetAction(Action);
+  Button->SetParent(&Bar);
+}
+
+} // namespace
+
+// ---- Components -----------------------------------------------------------------------
+
+void TFormMain::CreateNodeActions() {
+  for (const TNodeActionSpec& Spec : NodeActions) {
+    auto* Action = new TAction(ActionListMain);
+    Action->Name = Spec.Name;
+    Action->Category = Spec.Category;
+    Action->SetCaption(Spec.Caption);
+    Action->SetHint(Spec.Hint);
+    Action->SetImageIndex(Spec.Picture);
+    Action->OnExecute = std::bind_front(Spec.Execute, this);
+    this->*Spec.Field = Action;
+  }
+}
+
+void TFormMain::CreateTreeMenu(TMenuItem* Bar) {
+  MenuTree = AddMenuItem(Bar, "MenuTree", "Tree");
+  MenuInsertNode = AddMenuItem(MenuTree, "MenuInsertNode", "Insert Node");
+  MenuInsertChildNode = AddMenuItem(MenuInsertNode, "MenuInsertChildNode", "", ActionInsertChildNode);
+  AddMenuItem(MenuInsertNode, "", Line);
+  MenuInsertNodeBefore =
+      AddMenuItem(MenuInsertNode, "MenuInsertNodeBefore", "", ActionInsertNodeBefore);
+  MenuInsertNodeAfter = AddMenuItem(MenuInsertNode, "MenuInsertNodeAfter", "", ActionInsertNodeAfter);
+  MenuDeleteNode = AddMenuItem(MenuTree, "MenuDeleteNode", "", ActionDeleteNode);
+  AddMenuItem(MenuTree, "", Line);
+  MenuEditNodeName = AddMenuItem(MenuTree, "MenuEditNodeName", "", ActionNodeTitleEdit);
+  AddCopyPasteMenus(MenuTree, "Node title");
+  AddMenuItem(MenuTree, "", Line);
+  MenuTreeMove = AddMenuItem(MenuTree, "MenuTreeMove", "Move");
+  MenuTreeSort = AddMenuItem(MenuTree, "MenuTreeSort", "Sort");
+  AddMenuItem(MenuTree, "", Line);
+  MenuTreeCollapse = AddMenuItem(MenuTree, "MenuTreeCollapse", "Collapse");
+  MenuTreeExpand = AddMenuItem(MenuTree, "MenuTreeExpand", "Expand");
+  FillMoveSortCollapseExpand(MenuTreeMove, MenuTreeSort, MenuTreeCollapse, MenuTreeExpand);
+  AddMenuItem(MenuTree, "", Line);
+  AddMenuItem(MenuTree, "", "", ActionSubtreeStatistics);
+}
+
+void TFormMain::AddCopyPasteMenus(TMenuItem* Parent, const std::string& PasteTitleCaption) {
+  TMenuItem* Copy = AddMenuItem(Parent, "", "Copy");
+  AddMenuItem(Copy, "", "", ActionCopyNodeName);
+  AddMenuItem(Copy, "", "", ActionCopyNodeHyperlinkAddress);
+  AddMenuItem(Copy, "", Line);
+  AddMenuItem(Copy, "", "", ActionCopySubtree);
+  TMenuItem* Paste = AddMenuItem(Parent, "", "Paste");
+  AddMenuItem(Paste, "", PasteTitleCaption, ActionPasteNodeTitleFromClipboard);
+  AddMenuItem(Paste, "", "", ActionPasteSubtree);
+}
+
+void TFormMain::FillMoveSortCollapseExpand(TMenuItem* Move, TMenuItem* Sort, TMenuItem* Collapse,
+                                           TMenuItem* Expand) {
+  for (TAction* Action : {ActionNodeMoveUp, ActionNodeMoveDown, ActionNodeMoveLeft,
+                          ActionNodeMoveRight})
+    AddMenuItem(Move, "", "", Action);
+  AddMenuItem(Sort, "", "", ActionSubtreeSortOneLevel);
+  AddMenuItem(Sort, "", "", ActionSubtreeSortAllLevels);
+  AddMenuItem(Collapse, "", "", ActionCollapseSubtreeOneLevel);
+  AddMenuItem(Collapse, "", "", ActionCollapseSubtreeAllLevels);
+  AddMenuItem(Expand, "", "", ActionExpandSubtreeOneLevel);
+  AddMenuItem(Expand, "", "", ActionExpandSubtreeAllLevels);
+}
+
+void TFormMain::CreateNavigateTreeMenuItems() {
+  MenuNavigateTreeUp = AddMenuItem(MenuNavigate, "MenuNavigateTreeUp", "", ActionNavigateUp);
+  MenuNavigateTreeDown = AddMenuItem(MenuNavigate, "MenuNavigateTreeDown", "", ActionNavigateDown);
+  MenuNavigateTreeLeft = AddMenuItem(MenuNavigate, "MenuNavigateTreeLeft", "", ActionNavigateLeft);
+  MenuNavigateTreeRight =
+      AddMenuItem(MenuNavigate, "MenuNavigateTreeRight", "", ActionNavigateRight);
+  AddMenuItem(MenuNavigate, "", Line);
+}
+
+void TFormMain::CreateTreePopupNodeItems() {
+  TMenuItem* Items = PopupTree->Items();
+  TMenuItem* Insert = AddMenuItem(Items, "", "Insert Node");
+  AddMenuItem(Insert, "", "", ActionInsertChildNode);
+  AddMenuItem(Insert, "", Line);
+  AddMenuItem(Insert, "", "", ActionInsertNodeBefore);
+  AddMenuItem(Insert, "", "", ActionInsertNodeAfter);
+  AddMenuItem(Items, "", "", ActionDeleteNode);
+  AddMenuItem(Items, "", Line);
+}
+
+void TFormMain::CreateTreePopupEditItems() {
+  TMenuItem* Items = PopupTree->Items();
+  AddMenuItem(Items, "", Line);
+  AddMenuItem(Items, "", "", ActionNodeTitleEdit);
+  AddMenuItem(Items, "", Line);
+  AddCopyPasteMenus(Items, "Node Title");
+  AddMenuItem(Items, "", Line);
+  TMenuItem* Move = AddMenuItem(Items, "", "Move");
+  TMenuItem* Sort = AddMenuItem(Items, "", "Sort");
+  AddMenuItem(Items, "", Line);
+  TMenuItem* Collapse = AddMenuItem(Items, "", "Collapse");
+  TMenuItem* Expand = AddMenuItem(Items, "", "Expand");
+  FillMoveSortCollapseExpand(Move, Sort, Collapse, Expand);
+}
+
+void TFormMain::CreateNodeToolButtons() {
+  for (TAction* Action : {ActionInsertNodeBefore, ActionInsertNodeAfter, ActionInsertChildNode,
+                          ActionDeleteNode, ActionSubtreeSortOneLevel})
+    AddToolButton(*ToolBarMain, Action);
+  AddToolButton(*ToolBarMain, nullptr, tbsDivider);
+  AddToolButton(*ToolBarMain, nullptr, tbsSeparator);
+}
+
+void TFormMain::CreateNavigateToolButtons() {
+  for (TAction* Action : {ActionNavigateUp, ActionNavigateDown, ActionNavigateLeft,
+                          ActionNavigateRight, ActionExpandSubtreeAllLevels,
+                          ActionCollapseSubtreeAllLevels})
+    AddToolButton(*ToolBarMain, Action);
+}
+
+// ---- Action handlers ------------------------------------------------------------------
+
+void TFormMain::ActionInsertChildNodeExecute(TObject*) {
+  InsertChildNode();
+}
+
+void TFormMain::ActionInsertNodeAfterExecute(TObject*) {
+  InsertNodeAfter();
+}
+
+void TFormMain::ActionInsertNodeBeforeExecute(TObject*) {
+  InsertNodeBefore();
+}
+
+void TFormMain::ActionNodeTitleEditExecute(TObject*) {
+  if (VLumivex->IsIdle()) EditNodeTitle();
+}
+
+void TFormMain::ActionDeleteNodeExecute(TObject*) {
+  DeleteNode();
+}
+
+void TFormMain::ActionNodeMoveLeftExecute(TObject*) {
+  MoveNodeLeft();
+}
+
+void TFormMain::ActionNodeMoveRightExecute(TObject*) {
+  MoveNodeRight();
+}
+
+void TFormMain::ActionNodeMoveUpExecute(TObject*) {
+  MoveNodeUp();
+}
+
+void TFormMain::ActionNodeMoveDownExecute(TObject*) {
+  MoveNodeDown();
+}
+
+void TFormMain::ActionSubtreeSortOneLevelExecute(TObject*) {
+  SortSubtreeOneLevel();
+}
+
+void TFormMain::ActionSubtreeSortAllLevelsExecute(TObject*) {
+  SortSubtreeAllLevels();
+}
+
+void TFormMain::ActionExpandSubtreeOneLevelExecute(TObject*) {
+  ExpandSubtreeOneLevel();
+}
+
+void TFormMain::ActionExpandSubtreeAllLevelsExecute(TObject*) {
+  ExpandSubtreeAllLevels();
+}
+
+void TFormMain::ActionCollapseSubtreeOneLevelExecute(TObject*) {
+  CollapseSubtreeOneLevel();
+}
+
+void TFormMain::ActionCollapseSubtreeAllLevelsExecute(TObject*) {
+  CollapseSubtreeAllLevels();
+}
+
+void TFormMain::ActionNavigateUpExecute(TObject*) {
+  NavigateTree(DirectionUp);
+}
+
+void TFormMain::ActionNavigateDownExecute(TObject*) {
+  NavigateTree(DirectionDown);
+}
+
+void TFormMain::ActionNavigateLeftExecute(TObject*) {
+  NavigateTree(DirectionLeft);
+}
+
+void TFormMain::ActionNavigateRightExecute(TObject*) {
+  NavigateTree(DirectionRight);
+}
+
+void TFormMain::ActionCopyNodeNameExecute(TObject*) {
+  if (TNode* Node = SelectedNode()) Clipboard()->SetAsText(Node->Title);
+}
+
+void TFormMain::ActionCopyNodeHyperlinkAddressExecute(TObject*) {
+  if (TNode* Node = SelectedNode()) Clipboard()->SetAsText("[node:" + Node->GetPath() + "]");
+}
+
+void TFormMain::ActionCopySubtreeExecute(TObject*) {
+  if (!Database().HasFileName()) return;
+  VLumivex->CheckNodeSelected();
+  VLumivex->MainWindow->StoreCurrentArticle();
+  LumivexApp->TreeClipboard->CopySubtree(SelectedNode());
+}
+
+void TFormMain::ActionPasteSubtreeExecute(TObject*) {
+  if (!Database().HasFileName()) return;
+  if (!TTreeClipboard::HasData()) {
+    ShowError(EmptyTreeClipboard);
+    return;
+  }
+  VLumivex->CheckNodeSelected();
+  VLumivex->MainWindow->StoreCurrentArticle();
+  TNode* Node = SelectedNode();
+  TNode* Pasted = LumivexApp->TreeClipboard->PasteSubtree(Node);
+  if (!Pasted) return;
+  SetModified(true);
+  RebuildSubtreeView(Node);
+  Node->Expand();
+  Pasted->Expand();
+  ApplyExpandedState(Node);
+}
+
+void TFormMain::ActionPasteNodeTitleFromClipboardExecute(TObject*) {
+  if (!Database().HasFileName()) return;
+  TNode* Node = SelectedNode();
+  if (!Node) return;
+  TDRTextFile Reader;
+  Reader.SetText(Clipboard()->AsText());
+  if (!Reader.IsEncodingSupported()) return;
+  const std::string Title = Reader.GetFirstNonBlankLine(0);
+  if (Title.empty()) return;
+  SetModified(true);
+  Node->Title = Title;
+  if (Node->ViewNode) Node->ViewNode->SetText(Title);
+}
+
+void TFormMain::ActionSubtreeStatisticsExecute(TObject*) {
+  TNode* Node = SelectedNode();
+  if (!Node) return;
+  int32_t NodeCount = 0;
+  int64_t CharCount = 0;
+  Node->GetSubtreeStatistics(NodeCount, CharCount);
+  ShowMessage("Subtree statistics for \"" + Node->Title + "\" :\n\nNumber of nodes = " +
+              std::to_string(NodeCount) + "\nNumber of characters = " + std::to_string(CharCount) +
+              "\n");
+}
+
+// ---- Inserting and editing titles -----------------------------------------------------
+
+void TFormMain::InsertChildNode() {
+  InsertNode(&TNode::AddChild, false);
+}
+
+void TFormMain::InsertNodeAfter() {
+  InsertNode(&TNode::InsertSiblingAfter, true);
+}
+
+void TFormMain::InsertNodeBefore() {
+  InsertNode(&TNode::InsertSiblingBefore, true);
+}
+
+void TFormMain::InsertNode(TNode* (TNode::*Make)(), bool AsSibling) {
+  if (!VLumivex->IsIdle()) return;
+  {
+    TTreeOperationBracket Bracket;
+    TNode* Node = SelectedNode();
+    if (!Node) return;
+    RequireWritable();
+    TNode* Inserted = (Node->*Make)();
+    if (!Inserted) return;
+    Inserted->Article = Database().Articles->Add();
+    Inserted->Title = NewNodeTitle;
+    SetModified(true);
+    RebuildSubtreeView(AsSibling ? Node->Parent : Node);
+    VLumivex->SelectNode(Inserted);
+  }
+  // The view starts no edit while the views are busy, so only after the bracket.
+  EditNodeTitle();
+}
+
+void TFormMain::EditNodeTitle() {
+  TTreeNode* Item = VTree->Selected();
+  if (!VTree->Visible() || !Item) return;
+  RequireWritable();
+  Item->EditText();
+}
+
+// ---- Deleting -------------------------------------------------------------------------
+
+void TFormMain::DeleteNode() {
+  if (!VLumivex->IsIdle()) return;
+  TTreeOperationBracket Bracket;
+  TNode* Node = SelectedNode();
+  if (!Node || !Node->Parent) return;
+  RequireWritable();
+  const std::string Question = std::string(Node->FirstChild ? "Delete subtree: " : "Delete node: ") +
+                               "\r\"" + Node->Title + "\" ?";
+  if (MessageDlg(Question, mtConfirmation, mbYes | mbNo) != mrYes) return;
+  TNode* Parent = Node->Parent;
+  TNode* Replacement = Node->NextSibling ? Node->NextSibling : Node->GetPrevSibling();
+  // Nothing may refer to a node once it is freed: the selection, the main
+  // editor, the article windows, the view items and the search results move
+  // off the subtree first.
+  VLumivex->SelectNode(Replacement ? Replacement : Parent);
+  VLumivex->CloseArticleWindowsInSubtree(Node);
+  ClearSearchResults();
+  RemoveViewItems(Node);
+  Database().Tree->DeleteNode(Node);
+  SetModified(true);
+  RebuildSubtreeView(Parent);
+}
+
+void TFormMain::RemoveViewItems(TNode* Top) {
+  TTreeNode* Item = Top->ViewNode;
+  if (!Item) return;
+  const bool Rebuilding = VLumivex->RebuildingView;
+  VLumivex->RebuildingView = true;
+  ForEachInSubtree(Top, [](TNode* Node, uint32_t) { Node->ViewNode = nullptr; });
+  try {
+    Item->Delete();
+  } catch (...) {
+    VLumivex->RebuildingView = Rebuilding;
+    throw;
+  }
+  VLumivex->RebuildingView = Rebuilding;
+}
+
+// ---- Moving and sorting ---------------------------------------------------------------
+
+void TFormMain::MoveNodeLeft() {
+  MoveNode(&TNode::MoveLeft, true);
+}
+
+void TFormMain::MoveNodeRight() {
+  MoveNode(&TNode::MoveRight, false);
+}
+
+void TFormMain::MoveNodeUp() {
+  MoveNode(&TNode::MoveUp, false);
+}
+
+void TFormMain::MoveNodeDown() {
+  MoveNode(&TNode::MoveDown, false);
+}
+
+void TFormMain::MoveNode(bool (TNode::*Move)(), bool RebuildGrandparent) {
+  if (!VTree->Visible() || !VLumivex->IsIdle()) return;
+  TTreeOperationBracket Bracket;
+  TNode* Node = SelectedNode();
+  if (!Node) return;
+  RequireWritable();
+  // Taken before the move: the subtree that holds both the old and the new place.
+  TNode* Changed = RebuildGrandparent && Node->Parent ? Node->Parent->Parent : Node->Parent;
+  if (!(Node->*Move)()) return;
+  SetModified(true);
+  RebuildSubtreeView(Changed);
+}
+
+void TFormMain::SortSubtreeOneLevel() {
+  SortSubtree(&TNode::SortChildren);
+}
+
+void TFormMain::SortSubtreeAllLevels() {
+  SortSubtree(&TNode::SortSubtree);
+}
+
+void TFormMain::SortSubtree(bool (TNode::*Sort)()) {
+  if (!VLumivex->IsIdle()) return;
+  TTreeOperationBracket Bracket;
+  TNode* Node = SelectedNode();
+  if (!Node) return;
+  RequireWritable();
+  if (!(Node->*Sort)()) return;
+  SetModified(true);
+  RebuildSubtreeView(Node);
+}
+
+// ---- Expanding, collapsing and navigating ---------------------------------------------
+
+void TFormMain::ExpandSubtreeOneLevel() {
+  ChangeExpandedState(&TNode::Expand);
+}
+
+void TFormMain::ExpandSubtreeAllLevels() {
+  ChangeExpandedState(&TNode::ExpandSubtree);
+}
+
+void TFormMain::CollapseSubtreeOneLevel() {
+  ChangeExpandedState(&TNode::Collapse);
+}
+
+void TFormMain::CollapseSubtreeAllLevels() {
+  ChangeExpandedState(&TNode::CollapseSubtree);
+}
+
+void TFormMain::ChangeExpandedState(bool (TNode::*Change)()) {
+  if (!VLumivex->IsIdle()) return;
+  TNode* Node = SelectedNode();
+  if (!Node) return;
+  (Node->*Change)();
+  ApplyExpandedState(Node);
+}
+
+void TFormMain::NavigateTree(int Direction) {
+  if (!VLumivex->IsIdle()) return;
+  TNode* Node = SelectedNode();
+  if (!Node) return;
+  if (TNode* Target = Database().Tree->GetNodeInDirection(Node, Direction))
+    VLumivex->SelectNode(Target);
+}

@@ -1,0 +1,605 @@
+// The node commands in the real main window: insert, delete, moves, sorts,
+// expand and collapse, navigation, the clipboards, statistics, the read-only
+// refusal, and the menus that carry them.
+
+#include <glib.h>
+
+#include "MainWindowTestSupport.h"
+#include "model/classTreeClipboard.h"
+#include "text/classTreeSearch.h"
+#include "toolkit/ActnList.h"
+#include "toolkit/Clipbrd.h"
+#include "toolkit/ListViews.h"
+#include "toolkit/Menus.h"
+#include "toolkit/ToolBar.h"
+#include "toolkit/TreeView.h"
+
+namespace {
+
+// Root; A (A1, A2, A3); B (B1); C.
+const std::vector<TTestNode>& NodeDocument() {
+  static const std::vector<TTestNode> Nodes = {
+      {0, "Root", "root"}, {1, "A", "a"},   {2, "A1", "a1"}, {2, "A2", "a2"},
+      {2, "A3", "a3"},     {1, "B", "b"},   {2, "B1", "b1"}, {1, "C", "c"},
+  };
+  return Nodes;
+}
+
+// The titles of Parent's children, comma separated.
+std::string Children(const TNode* Parent) {
+  std::string Text;
+  for (const TNode* Node = Parent->FirstChild; Node; Node = Node->NextSibling)
+    Text += (Text.empty() ? "" : ",") + Node->Title;
+  return Text;
+}
+
+// The titles of Item's child items, comma separated.
+std::string ChildItems(const TTreeNode* Item) {
+  std::string Text;
+  for (const TTreeNode* Child = Item->GetFirstChild(); Child; Child = Child->GetNextSibling())
+    Text += (Text.empty() ? "" : ",") + Child->Text();
+  return Text;
+}
+
+// Every node has an item carrying it, under its parent's item, in order.
+void ExpectViewMatchesModel(TNode* Top) {
+  ForEachInSubtree(Top, [](TNode* Node, uint32_t) {
+    ASSERT_NE(Node->ViewNode, nullptr) << Node->Title;
+    EXPECT_EQ(Node->ViewNode->Data, Node);
+    EXPECT_EQ(Node->ViewNode->Text(), Node->Title);
+    EXPECT_EQ(ChildItems(Node->ViewNode), Children(Node)) << Node->Title;
+  });
+}
+
+} // namespace
+
+class NodeCommandsTest : public MainWindowTest {
+protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    // The tree clipboard lives in the temporary folder: the test's own.
+    for (const char* Name : {"TEMP", "TMP", "TMPDIR"})
+      g_setenv(Name, Folder.c_str(), TRUE);
+    Open(MakeDocument("nodes.znt", NodeDocument()));
+  }
+
+  void Open(const std::string& File) {
+    Form().OpenDocument(File);
+    PumpEvents();
+    A = Child(Root(), "A");
+    B = Child(Root(), "B");
+    C = Child(Root(), "C");
+  }
+
+  static void Select(TNode* Node) {
+    VLumivex->SelectNode(Node);
+    PumpEvents();
+  }
+  static TNode* Selected() { return VLumivex->GetSelectedNode(); }
+
+  // Runs Command expecting one error box; returns its text.
+  static std::string ErrorOf(const std::function<void()>& Command) {
+    ClearModalRecords();
+    AnswerNextModal("OK");
+    Run(Command);
+    PumpEvents();
+    EXPECT_EQ(ModalRecords().size(), 1u);
+    return LastModal().Text;
+  }
+
+  // Runs Command with the selection taken away (the view selects again when
+  // it sees no selection, so its change handler is held off meanwhile).
+  static void WithoutSelection(const std::function<void()>& Command) {
+    TTreeView& Tree = *FormMain->VTree;
+    auto Handler = Tree.OnChange;
+    Tree.OnChange = nullptr;
+    Tree.SetSelected(nullptr);
+    Command();
+    Tree.OnChange = Handler;
+  }
+
+  TNode* A = nullptr;
+  TNode* B = nullptr;
+  TNode* C = nullptr;
+};
+
+// ---- Inserting ------------------------------------------------------------------------
+
+TEST_F(NodeCommandsTest, InsertSelectsTheNewNodeAndOpensItsTitleForEditing) {
+  struct TCase {
+    const char* Name;
+    void (TFormMain::*Command)();
+    const char* Parent;
+    const char* Children;
+  } Cases[] = {
+      {"child", &TFormMain::InsertChildNode, "A", "A1,A2,A3,(New node)"},
+      {"after", &TFormMain::InsertNodeAfter, "Root", "A,(New node),B,C"},
+      {"before", &TFormMain::InsertNodeBefore, "Root", "(New node),A,B,C"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Open(MakeDocument("nodes.znt", NodeDocument()));
+    Select(A);
+    ASSERT_FALSE(A->ViewNode->Expanded());
+    ASSERT_FALSE(Modified());
+    (Form().*Case.Command)();
+    PumpEvents();
+    TNode* New = Selected();
+    ASSERT_NE(New, A);
+    EXPECT_EQ(New->Title, "(New node)");
+    EXPECT_EQ(Shown(), New);
+    EXPECT_EQ(Form().MemoArticle->Text(), "");
+    ASSERT_NE(New->Article, nullptr);
+    EXPECT_TRUE(Form().VTree->IsEditing());
+    EXPECT_TRUE(Modified());
+    EXPECT_EQ(StatusText(), "Changes are not saved");
+    EXPECT_FALSE(VLumivex->TreeOperation);
+    TNode* Parent = Case.Parent == std::string("A") ? A : Root();
+    EXPECT_EQ(Children(Parent), Case.Children);
+    EXPECT_TRUE(Parent->ViewNode->Expanded());
+    ExpectViewMatchesModel(Root());
+    Form().VTree->EndEditing(true);
+    PumpEvents();
+    EXPECT_EQ(New->Title, "(New node)");
+  }
+}
+
+TEST_F(NodeCommandsTest, AcceptingTheTitleEditAfterAnInsertStoresTheTypedTitle) {
+  Select(B);
+  Form().InsertChildNode();
+  PumpEvents();
+  TNode* New = Selected();
+  ASSERT_TRUE(TypeText("Plans"));
+  ASSERT_TRUE(SendKey(VK_RETURN));
+  PumpEvents();
+  EXPECT_EQ(New->Title, "Plans");
+  EXPECT_EQ(New->ViewNode->Text(), "Plans");
+}
+
+TEST_F(NodeCommandsTest, InsertingASiblingOfTheRootDoesNothing) {
+  for (auto Command : {&TFormMain::InsertNodeAfter, &TFormMain::InsertNodeBefore}) {
+    Select(Root());
+    (Form().*Command)();
+    PumpEvents();
+    EXPECT_EQ(Selected(), Root());
+    EXPECT_EQ(Root()->NextSibling, nullptr);
+    EXPECT_FALSE(Modified());
+    EXPECT_FALSE(Form().VTree->IsEditing());
+  }
+}
+
+TEST_F(NodeCommandsTest, NodeCommandsWaitForIdleViews) {
+  Select(A);
+  VLumivex->TreeOperation = true;
+  Form().InsertChildNode();
+  Form().DeleteNode();
+  Form().MoveNodeDown();
+  Form().SortSubtreeOneLevel();
+  Form().NavigateTree(1);
+  VLumivex->TreeOperation = false;
+  EXPECT_EQ(Children(Root()), "A,B,C");
+  EXPECT_EQ(Selected(), A);
+  EXPECT_FALSE(Modified());
+}
+
+// ---- Read-only documents and missing selection -----------------------------------------
+
+TEST_F(NodeCommandsTest, ChangingAReadOnlyDocumentIsRefused) {
+  const std::string File = MakeDocument("readonly.znt", NodeDocument());
+  g_chmod(File.c_str(), 0444);
+  AnswerNextModal("OK"); // the read-only notice
+  Open(File);
+  ASSERT_TRUE(Database().ReadOnly);
+  Select(A);
+  for (auto Command : {&TFormMain::InsertChildNode, &TFormMain::InsertNodeAfter,
+                       &TFormMain::InsertNodeBefore, &TFormMain::DeleteNode,
+                       &TFormMain::MoveNodeDown, &TFormMain::MoveNodeRight,
+                       &TFormMain::SortSubtreeOneLevel, &TFormMain::SortSubtreeAllLevels,
+                       &TFormMain::EditNodeTitle}) {
+    EXPECT_EQ(ErrorOf([Command] { (Form().*Command)(); }),
+              "Action cancelled: the database is readonly");
+    EXPECT_FALSE(VLumivex->TreeOperation);
+  }
+  EXPECT_EQ(Children(Root()), "A,B,C");
+  EXPECT_EQ(Children(A), "A1,A2,A3");
+  EXPECT_FALSE(Modified());
+  EXPECT_FALSE(Form().VTree->IsEditing());
+}
+
+TEST_F(NodeCommandsTest, CommandsWithoutASelectedNode) {
+  WithoutSelection([this] {
+    for (auto Command : {&TFormMain::ActionCopySubtreeExecute, &TFormMain::ActionPasteSubtreeExecute})
+      EXPECT_EQ(ErrorOf([Command] { (Form().*Command)(nullptr); }), "Please first select a node");
+    ClearModalRecords();
+    Form().InsertChildNode();
+    Form().DeleteNode();
+    Form().MoveNodeUp();
+    Form().SortSubtreeAllLevels();
+    Form().ExpandSubtreeAllLevels();
+    Form().NavigateTree(1);
+    Form().ActionSubtreeStatisticsExecute(nullptr);
+    Form().ActionPasteNodeTitleFromClipboardExecute(nullptr);
+    EXPECT_TRUE(ModalRecords().empty());
+  });
+  EXPECT_FALSE(Modified());
+}
+
+// ---- Deleting -------------------------------------------------------------------------
+
+TEST_F(NodeCommandsTest, DeleteSelectsTheNextSiblingElseThePreviousElseTheParent) {
+  struct TCase {
+    const char* Path;
+    const char* Replacement;
+    const char* Question;
+  } Cases[] = {
+      {"/Root/A/A2", "A3", "Delete node: \r\"A2\" ?"},
+      {"/Root/A/A3", "A2", "Delete node: \r\"A3\" ?"},
+      {"/Root/B/B1", "B", "Delete node: \r\"B1\" ?"},
+      {"/Root/A", "B", "Delete subtree: \r\"A\" ?"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Path);
+    Open(MakeDocument("nodes.znt", NodeDocument()));
+    TNode* Node = Database().Tree->FindNodeByPath(Case.Path);
+    ASSERT_NE(Node, nullptr);
+    const std::string Title = Node->Title;
+    TNode* Parent = Node->Parent;
+    Select(Node);
+    ClearModalRecords();
+    AnswerNextModal("Yes");
+    Form().DeleteNode();
+    PumpEvents();
+    ASSERT_EQ(ModalRecords().size(), 1u);
+    EXPECT_EQ(LastModal().Text, Case.Question);
+    EXPECT_EQ(Selected()->Title, Case.Replacement);
+    EXPECT_EQ(Shown(), Selected());
+    EXPECT_EQ(Parent->FindChildByTitle(Title), nullptr);
+    EXPECT_TRUE(Modified());
+    EXPECT_FALSE(VLumivex->TreeOperation);
+    ExpectViewMatchesModel(Root());
+  }
+}
+
+TEST_F(NodeCommandsTest, AnsweringNoOrDeletingTheRootChangesNothing) {
+  Select(A);
+  AnswerNextModal("No");
+  Form().DeleteNode();
+  PumpEvents();
+  EXPECT_EQ(Children(Root()), "A,B,C");
+  EXPECT_EQ(Selected(), A);
+
+  ClearModalRecords();
+  Select(Root());
+  Form().DeleteNode();
+  PumpEvents();
+  EXPECT_TRUE(ModalRecords().empty());
+  EXPECT_EQ(Children(Root()), "A,B,C");
+  EXPECT_FALSE(Modified());
+}
+
+TEST_F(NodeCommandsTest, DeletingTheLastChildLeavesTheRootAlone) {
+  Open(MakeDocument("one.znt", {{0, "Root", ""}, {1, "Only", "only"}}));
+  Select(Child(Root(), "Only"));
+  AnswerNextModal("Yes");
+  Form().DeleteNode();
+  PumpEvents();
+  EXPECT_EQ(Root()->FirstChild, nullptr);
+  EXPECT_EQ(Selected(), Root());
+  EXPECT_EQ(Form().VTree->Items().Count(), 1);
+  EXPECT_EQ(Form().MemoArticle->Text(), "");
+}
+
+TEST_F(NodeCommandsTest, TextTypedForTheDeletedNodeGoesIntoItsUnreachableArticle) {
+  TNode* B1 = Child(B, "B1");
+  Select(B1);
+  TArticle* Article = B1->Article;
+  TypeIntoArticle(" typed");
+  AnswerNextModal("Yes");
+  Form().DeleteNode();
+  PumpEvents();
+  EXPECT_EQ(Selected(), B);
+  EXPECT_EQ(Form().MemoArticle->Text(), "b");
+  EXPECT_EQ(Article->GetText(), "b1 typed\r\n");
+}
+
+TEST_F(NodeCommandsTest, DeleteEmptiesTheSearchResultsAndClosesTheArticleWindowsOfTheSubtree) {
+  TTreeSearch& Search = *LumivexApp->TreeSearch;
+  Search.SetSearchText("a");
+  Search.Search(Root());
+  ASSERT_GT(Search.Results->Count(), 0);
+  TListItem* Row = Form().ListViewAccessoryPane->Add();
+  Row->Data = Search.Results->GetItem(0);
+  // An article window showing a node of the deleted subtree.
+  Select(Child(A, "A2"));
+  VLumivex->OpenNodeInNewWindow();
+  PumpEvents();
+  ASSERT_EQ(VLumivex->WindowList->Count(), 1);
+
+  Select(A);
+  AnswerNextModal("Yes");
+  Form().DeleteNode();
+  PumpEvents();
+  EXPECT_EQ(Search.Results->Count(), 0);
+  EXPECT_EQ(Form().ListViewAccessoryPane->Count(), 0);
+  EXPECT_EQ(VLumivex->WindowList->Count(), 0);
+  Form().ListViewAccessoryPaneDblClick(nullptr);
+  EXPECT_EQ(Selected(), B);
+}
+
+// ---- Moving ---------------------------------------------------------------------------
+
+TEST_F(NodeCommandsTest, MovesChangeOnlyTheTreeAroundTheNodeAndKeepItSelected) {
+  struct TCase {
+    const char* Name;
+    void (TFormMain::*Command)();
+    const char* Node;   // path below /Root/
+    const char* Parent; // path of the parent after the move ("" for the root)
+    const char* Children;
+  } Cases[] = {
+      {"up", &TFormMain::MoveNodeUp, "A/A2", "A", "A2,A1,A3"},
+      {"down", &TFormMain::MoveNodeDown, "A/A1", "A", "A2,A1,A3"},
+      {"left", &TFormMain::MoveNodeLeft, "A/A2", "", "A,A2,B,C"},
+      {"right", &TFormMain::MoveNodeRight, "B", "A", "A1,A2,A3,B"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Open(MakeDocument("nodes.znt", NodeDocument()));
+    TNode* Node = Database().Tree->FindNodeByPath(std::string("/Root/") + Case.Node);
+    ASSERT_NE(Node, nullptr);
+    Select(Node);
+    (Form().*Case.Command)();
+    PumpEvents();
+    TNode* Parent = Database().Tree->FindNodeByPath(std::string("/Root/") + Case.Parent);
+    if (!*Case.Parent) Parent = Root();
+    ASSERT_NE(Parent, nullptr);
+    EXPECT_EQ(Children(Parent), Case.Children);
+    EXPECT_EQ(Selected(), Node);
+    EXPECT_TRUE(Modified());
+    EXPECT_EQ(Node->Level, Parent->Level + 1);
+    ExpectViewMatchesModel(Root());
+  }
+}
+
+TEST_F(NodeCommandsTest, MovesAtTheEdgesDoNothing) {
+  struct TCase {
+    void (TFormMain::*Command)();
+    const char* Node;
+  } Cases[] = {
+      {&TFormMain::MoveNodeUp, "/Root/A"},      {&TFormMain::MoveNodeDown, "/Root/C"},
+      {&TFormMain::MoveNodeRight, "/Root/A"},   {&TFormMain::MoveNodeLeft, "/Root/B"},
+      {&TFormMain::MoveNodeLeft, "/Root"},      {&TFormMain::MoveNodeUp, "/Root"},
+      {&TFormMain::MoveNodeRight, "/Root/A/A1"}, {&TFormMain::MoveNodeDown, "/Root/A/A3"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Node);
+    TNode* Node = Database().Tree->FindNodeByPath(Case.Node);
+    Select(Node);
+    TTreeNode* Item = Node->ViewNode;
+    (Form().*Case.Command)();
+    PumpEvents();
+    EXPECT_EQ(Children(Root()), "A,B,C");
+    EXPECT_EQ(Children(A), "A1,A2,A3");
+    EXPECT_EQ(Node->ViewNode, Item); // not rebuilt
+    EXPECT_FALSE(Modified());
+  }
+}
+
+TEST_F(NodeCommandsTest, MovesDoNothingWhileTheTreeIsHidden) {
+  Select(B);
+  Form().ActionShowArticleExecute(nullptr);
+  PumpEvents();
+  ASSERT_FALSE(Form().VTree->Visible());
+  Form().MoveNodeUp();
+  EXPECT_EQ(Children(Root()), "A,B,C");
+  EXPECT_FALSE(Modified());
+}
+
+TEST_F(NodeCommandsTest, AMoveRebuildsOnlyTheChangedSubtree) {
+  TTreeNode* BItem = B->ViewNode;
+  TTreeNode* B1Item = Child(B, "B1")->ViewNode;
+  Select(Child(A, "A3"));
+  Form().MoveNodeUp();
+  PumpEvents();
+  EXPECT_EQ(Children(A), "A1,A3,A2");
+  EXPECT_EQ(B->ViewNode, BItem);
+  EXPECT_EQ(Child(B, "B1")->ViewNode, B1Item);
+}
+
+// ---- Sorting, expanding, collapsing, navigating -------------------------------------
+
+TEST_F(NodeCommandsTest, SortingMarksModifiedOnlyWhenTheOrderChanged) {
+  Open(MakeDocument("sort.znt", {{0, "Root", ""},
+                                 {1, "b", ""},
+                                 {2, "z", ""},
+                                 {2, "y", ""},
+                                 {1, "B", ""},
+                                 {1, "a", ""}}));
+  Select(Root());
+  Form().SortSubtreeOneLevel();
+  PumpEvents();
+  EXPECT_EQ(Children(Root()), "a,B,b");
+  EXPECT_TRUE(Modified());
+  ExpectViewMatchesModel(Root());
+
+  Form().SetModified(false);
+  Form().SortSubtreeOneLevel();
+  EXPECT_FALSE(Modified());
+
+  Form().SortSubtreeAllLevels();
+  EXPECT_EQ(Children(Child(Root(), "b")), "y,z");
+  EXPECT_TRUE(Modified());
+  EXPECT_EQ(Selected(), Root());
+  ExpectViewMatchesModel(Root());
+}
+
+TEST_F(NodeCommandsTest, CollapsingOneLevelKeepsTheChildrensOwnExpandedStates) {
+  Select(Root());
+  A->ViewNode->SetExpanded(true);
+  PumpEvents();
+  Form().CollapseSubtreeOneLevel();
+  PumpEvents();
+  EXPECT_FALSE(Root()->ViewNode->Expanded());
+  EXPECT_TRUE(A->Expanded);
+  Form().ExpandSubtreeOneLevel();
+  PumpEvents();
+  EXPECT_TRUE(Root()->ViewNode->Expanded());
+  EXPECT_TRUE(A->ViewNode->Expanded());
+  EXPECT_FALSE(B->ViewNode->Expanded());
+
+  Form().CollapseSubtreeAllLevels();
+  PumpEvents();
+  EXPECT_FALSE(A->Expanded);
+  EXPECT_FALSE(Root()->Expanded);
+  Form().ExpandSubtreeAllLevels();
+  PumpEvents();
+  ForEachInSubtree(Root(), [](TNode* Node, uint32_t) {
+    if (Node->FirstChild) {
+      EXPECT_TRUE(Node->ViewNode->Expanded()) << Node->Title;
+    }
+  });
+  EXPECT_FALSE(Modified());
+}
+
+TEST_F(NodeCommandsTest, NavigationFollowsTheVisibleNodes) {
+  struct TStep {
+    int Direction;
+    const char* Expected;
+  } Steps[] = {
+      {2, "Root"}, // left from the root: stays
+      {1, "A"},    // down from the expanded root: its first child
+      {1, "B"},    // down from collapsed A: its next sibling
+      {3, "B1"},   // right: the first child
+      {1, "C"},    // down from the last child: the next sibling of the parent
+      {0, "B1"},   // up: the last visible node before
+      {2, "B"},    // left: the parent
+  };
+  Select(Root());
+  for (const TStep& Step : Steps) {
+    Form().NavigateTree(Step.Direction);
+    PumpEvents();
+    EXPECT_EQ(Selected()->Title, Step.Expected);
+    EXPECT_EQ(Shown(), Selected());
+  }
+  EXPECT_FALSE(Modified());
+}
+
+// ---- Clipboards and statistics --------------------------------------------------------
+
+TEST_F(NodeCommandsTest, NodeNameAndHyperlinkAddressGoToTheClipboard) {
+  Select(Root());
+  Form().ActionCopyNodeHyperlinkAddressExecute(nullptr);
+  EXPECT_EQ(Clipboard()->AsText(), "[node:/Root]");
+  Select(Child(A, "A2"));
+  Form().ActionCopyNodeHyperlinkAddressExecute(nullptr);
+  EXPECT_EQ(Clipboard()->AsText(), "[node:/Root/A/A2]");
+  Form().ActionCopyNodeNameExecute(nullptr);
+  EXPECT_EQ(Clipboard()->AsText(), "A2");
+  EXPECT_FALSE(Modified());
+}
+
+TEST_F(NodeCommandsTest, ASubtreeTravelsBetweenTwoDocumentsThroughTheTreeClipboard) {
+  EXPECT_EQ(ErrorOf([] { Form().ActionPasteSubtreeExecute(nullptr); }),
+            "The tree-clipboard is empty");
+  EXPECT_EQ(TTreeClipboard::GetFileName(), Path("clipboard.znt"));
+
+  Select(A);
+  Form().ActionCopySubtreeExecute(nullptr);
+  EXPECT_FALSE(Modified());
+  ASSERT_TRUE(Exists(Path("clipboard.znt")));
+
+  Open(MakeDocument("other.znt", {{0, "Other", ""}, {1, "X", "x"}}));
+  TNode* X = Child(Root(), "X");
+  Select(X);
+  Form().ActionPasteSubtreeExecute(nullptr);
+  PumpEvents();
+  TNode* Pasted = Child(X, "A");
+  ASSERT_NE(Pasted, nullptr);
+  EXPECT_EQ(Children(Pasted), "A1,A2,A3");
+  EXPECT_EQ(Child(Pasted, "A2")->Article->GetText(), "a2\r\n");
+  EXPECT_TRUE(Modified());
+  EXPECT_EQ(Selected(), X);
+  EXPECT_TRUE(X->ViewNode->Expanded());
+  EXPECT_TRUE(Pasted->ViewNode->Expanded());
+  ExpectViewMatchesModel(Root());
+
+  Form().ActionPasteSubtreeExecute(nullptr);
+  EXPECT_EQ(Children(X), "A,A");
+}
+
+TEST_F(NodeCommandsTest, CopySubtreeTakesTheTextBeingTyped) {
+  TNode* B1 = Child(B, "B1");
+  Select(B1);
+  TypeIntoArticle(" more");
+  Form().ActionCopySubtreeExecute(nullptr);
+  Select(C);
+  Form().ActionPasteSubtreeExecute(nullptr);
+  EXPECT_EQ(Child(C, "B1")->Article->GetText(), "b1 more\r\n");
+}
+
+TEST_F(NodeCommandsTest, PasteNodeTitleTakesTheFirstNonBlankLine) {
+  struct TCase {
+    const char* Clipboard;
+    const char* Title;
+  } Cases[] = {
+      {"\n\n  Plans for May  \nsecond", "  Plans for May  "},
+      {"  \n\t\n", "B"},
+      {"Last line", "Last line"},
+      {"\r\nWindows\r\n", "Windows"},
+      {"\xEF\xBB\xBFMarked", "Marked"},
+  };
+  Select(B);
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Clipboard);
+    B->Title = "B";
+    B->ViewNode->SetText("B");
+    Form().SetModified(false);
+    Clipboard()->SetAsText(Case.Clipboard);
+    Form().ActionPasteNodeTitleFromClipboardExecute(nullptr);
+    EXPECT_EQ(B->Title, Case.Title);
+    EXPECT_EQ(B->ViewNode->Text(), Case.Title);
+    EXPECT_EQ(Modified(), B->Title != "B");
+  }
+}
+
+TEST_F(NodeCommandsTest, StatisticsShowNodesAndCharacters) {
+  Open(MakeDocument("notes.znt", {{0, "Notes", ""}}));
+  ClearModalRecords();
+  AnswerNextModal("OK");
+  Form().ActionSubtreeStatisticsExecute(nullptr);
+  EXPECT_EQ(LastModal().Text,
+            "Subtree statistics for \"Notes\" :\n\nNumber of nodes = 1\nNumber of characters = 5\n");
+
+  Open(MakeDocument("nodes.znt", NodeDocument()));
+  Select(A);
+  AnswerNextModal("OK");
+  Form().ActionSubtreeStatisticsExecute(nullptr);
+  // Titles A A1 A2 A3 (7 bytes), articles a a1 a2 a3 (7 characters + 4 line ends).
+  EXPECT_NE(LastModal().Text.find("Number of nodes = 4\nNumber of characters = 22\n"),
+            std::string::npos);
+  EXPECT_FALSE(Modified());
+}
+
+// ---- Menus and tool bar ---------------------------------------------------------------
+
+TEST_F(NodeCommandsTest, TheTreeMenuAndThePopupRunTheNodeActions) {
+  TMenuItem* Tree = Form().MenuTree;
+  ASSERT_NE(Tree, nullptr);
+  EXPECT_EQ(Tree->Caption(), "Tree");
+  std::vector<std::string> Captions;
+  for (int I = 0; I < Tree->Count(); ++I)
+    Captions.push_back(Tree->Items(I)->Caption());
+  EXPECT_EQ(Captions, (std::vector<std::string>{"Insert Node", "Delete Node", "-",
+                                                "Edit Node Title", "Copy", "Paste", "-", "Move",
+                                                "Sort", "-", "Collapse", "Expand", "-",
+                                                "Subtree statistics"}));
+  EXPECT_EQ(Form().MenuInsertNode->Items(0)->Caption(), "Child");
+  EXPECT_EQ(Form().MenuTreeMove->Items(3)->Caption(), "Right");
+  EXPECT_EQ(Form().VTree->PopupMenu, Form().PopupTree);
+  EXPECT_EQ(Form().PopupTree->Items()->Items(0)->Caption(), "Insert Node");
+
+  Select(A);
+  Form().MenuInsertChildNode->Click();
+  PumpEvents();
+  EXPECT_EQ(Children(A), "A1,A2,A3,(New node)");
+  Form().VTree->EndEditing(true);
+}
