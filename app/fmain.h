@@ -83,9 +83,11 @@ public:
   TPanel* PanelArticleReplace = nullptr;
   TPanel* PanelTreeSearch = nullptr;
   TTreeView* VTree = nullptr;
+  TPopupMenu* PopupTree = nullptr; // filled by the commands it offers
   TSplitter* SplitterV = nullptr;
   TPanel* Panel_RightHandPane = nullptr;
   TMemo* MemoArticle = nullptr;
+  TPopupMenu* PopupArticle = nullptr; // filled by the commands it offers
   TSplitter* SplitterH = nullptr;
   TListView* ListViewAccessoryPane = nullptr;
   TStatusBar* StatusBar = nullptr;

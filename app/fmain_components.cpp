@@ -280,6 +280,9 @@ void TFormMain::CreatePanes() {
   VTree->OnEdited = std::bind_front(&TFormMain::VTreeEdited, this);
   VTree->OnDragOver = std::bind_front(&TFormMain::VTreeDragOver, this);
   VTree->OnDragDrop = std::bind_front(&TFormMain::VTreeDragDrop, this);
+  PopupTree = new TPopupMenu(this);
+  PopupTree->Name = "PopupTree";
+  VTree->PopupMenu = PopupTree;
 
   SplitterV = new TSplitter(this);
   SplitterV->Name = "SplitterV";
@@ -302,6 +305,9 @@ void TFormMain::CreatePanes() {
   MemoArticle->SetWordWrap(true);
   MemoArticle->OnChange = std::bind_front(&TFormMain::MemoArticleChange, this);
   MemoArticle->OnExit = std::bind_front(&TFormMain::MemoArticleExit, this);
+  PopupArticle = new TPopupMenu(this);
+  PopupArticle->Name = "PopupArticle";
+  MemoArticle->PopupMenu = PopupArticle;
 
   SplitterH = new TSplitter(this);
   SplitterH->Name = "SplitterH";
