@@ -9,6 +9,8 @@
 //   fmain_documents.cpp   New, Open, Save, Save As, Backup, Close, Exit, status and caption
 //   fmain_treeview.cpp    the tree view bound to the node tree, the editor's events
 //   fmain_layout.cpp      pane layout, splitters, view modes, focus, centring
+//   fmain_article.cpp     edit, case and blank commands with their undo, hyperlinks, zoom
+//   fmain_importexport.cpp  files imported into the tree, articles and subtrees exported
 
 #include <cstdint>
 #include <memory>
@@ -21,18 +23,22 @@ class TAction;
 class TActionList;
 class TDataModuleMain;
 class TDialogConfirmSaveChanges;
+class TDRTextFile;
 class TLVActionManagerMainForm;
 class TListView;
 class TMainMenu;
 class TMemo;
 class TMenuItem;
 class TNode;
+class TOpenDialog;
 class TPanel;
 class TPopupMenu;
+class TSaveDialog;
 class TSplitter;
 class TStatusBar;
 class TTimer;
 class TToolBar;
+class TToolButton;
 class TTrayIcon;
 
 class TFormMain : public TForm {
@@ -83,7 +89,6 @@ public:
   TPanel* PanelArticleReplace = nullptr;
   TPanel* PanelTreeSearch = nullptr;
   TTreeView* VTree = nullptr;
-  TPopupMenu* PopupTree = nullptr; // filled by the commands it offers
   TSplitter* SplitterV = nullptr;
   TPanel* Panel_RightHandPane = nullptr;
   TMemo* MemoArticle = nullptr;
@@ -448,6 +453,92 @@ public:
   void ActionPasteNodeTitleFromClipboardExecute(TObject* Sender);
   void ActionSubtreeStatisticsExecute(TObject* Sender);
 
+  // ---- Article commands (fmain_article.cpp)
+
+  TAction* ActionEditCut = nullptr;
+  TAction* ActionEditCopy = nullptr;
+  TAction* ActionEditPaste = nullptr;
+  TAction* ActionEditDelete = nullptr;
+  TAction* ActionFollowHyperlink = nullptr;
+  TAction* ActionEditSelectAll = nullptr;
+  TAction* ActionEditPasteAsHyperlink = nullptr;
+  TAction* ActionInsertHyperlinksToDataFiles = nullptr;
+  TAction* ActionInsertHyperlinksToDirectories = nullptr;
+  TAction* ActionInsertHyperlinksToCommands = nullptr;
+  TAction* ActionToggleWordwrap = nullptr;
+  TAction* ActionZoomIn = nullptr;
+  TAction* ActionZoomOut = nullptr;
+  TAction* ActionImportTextFileIntoArticle = nullptr;
+  TAction* ActionFormatToUppercase = nullptr;
+  TAction* ActionFormatToLowercase = nullptr;
+  TAction* ActionFormatRemoveLeadingAndTrailingSpaces = nullptr;
+  TAction* ActionFormatRemoveSpacesAndReturns = nullptr;
+  TAction* ActionUndoLastFormat = nullptr;
+  TMenuItem* MenuEditCut = nullptr;
+  TMenuItem* MenuEditCopy = nullptr;
+  TMenuItem* MenuEditDelete = nullptr;
+  TMenuItem* MenuEditPaste = nullptr;
+  TMenuItem* MenuEditSelectAll = nullptr;
+  TMenuItem* MenuWrapArticle = nullptr;
+  TMenuItem* MenuFormat = nullptr;
+  TToolButton* ButtonZoomIn = nullptr;
+  TToolButton* ButtonZoomOut = nullptr;
+
+  void FormatToUppercase();
+  void FormatToLowercase();
+  void RemoveLeadingAndTrailingSpaces();
+  void RemoveSpacesAndReturns();
+  void UndoLastFormat();
+  // Upper or lower case of the selected title while the tree has the focus,
+  // else of the editor's selection; either can be undone once.
+  void ChangeCase(bool ToUpper);
+  // Trims every selected line, or joins them (JoinLines); undoable once.
+  void TrimSelection(bool JoinLines);
+
+  void MenuFormatClick(TObject* Sender);
+  void ActionEditCutExecute(TObject* Sender);
+  void ActionEditCopyExecute(TObject* Sender);
+  void ActionEditPasteExecute(TObject* Sender);
+  void ActionEditDeleteExecute(TObject* Sender);
+  void ActionEditSelectAllExecute(TObject* Sender);
+  void ActionEditPasteAsHyperlinkExecute(TObject* Sender);
+  void ActionFollowHyperlinkExecute(TObject* Sender);
+  void ActionFormatToUppercaseExecute(TObject* Sender);
+  void ActionFormatToLowercaseExecute(TObject* Sender);
+  void ActionFormatRemoveLeadingAndTrailingSpacesExecute(TObject* Sender);
+  void ActionFormatRemoveSpacesAndReturnsExecute(TObject* Sender);
+  void ActionUndoLastFormatExecute(TObject* Sender);
+  void ActionInsertHyperlinksToDataFilesExecute(TObject* Sender);
+  void ActionInsertHyperlinksToDirectoriesExecute(TObject* Sender);
+  void ActionInsertHyperlinksToCommandsExecute(TObject* Sender);
+  void ActionImportTextFileIntoArticleExecute(TObject* Sender);
+  void ActionToggleWordwrapExecute(TObject* Sender);
+  void ActionZoomInExecute(TObject* Sender);
+  void ActionZoomOutExecute(TObject* Sender);
+
+  // ---- Import and export (fmain_importexport.cpp)
+
+  TAction* ActionExportArticleAsTextFile = nullptr;
+  TAction* ActionExportArticleAsHTMLFile = nullptr;
+  TAction* ActionExportSubtreeAsTextFile = nullptr;
+  TAction* ActionExportSubtreeAsLumivexFile = nullptr;
+  TAction* ActionExportSubtreeAsHTMLFile = nullptr;
+  TAction* ActionImportTextFilesIntoTree = nullptr;
+  TAction* ActionImportLumivexFileIntoTree = nullptr;
+  TMenuItem* MenuExport = nullptr;
+  TMenuItem* MenuExportArticle = nullptr;
+  TMenuItem* MenuExportSubtree = nullptr;
+
+  void ActionImportTextFilesIntoTreeExecute(TObject* Sender);
+  void ActionImportLumivexFileIntoTreeExecute(TObject* Sender);
+  void ActionExportArticleAsTextFileExecute(TObject* Sender);
+  void ActionExportArticleAsHTMLFileExecute(TObject* Sender);
+  void ActionExportSubtreeAsTextFileExecute(TObject* Sender);
+  void ActionExportSubtreeAsHTMLFileExecute(TObject* Sender);
+  void ActionExportSubtreeAsLumivexFileExecute(TObject* Sender);
+
+  struct TExportDialog;
+
 private:
   // ---- Node commands (fmain_nodes.cpp)
   void AddCopyPasteMenus(TMenuItem* Parent, const std::string& PasteTitleCaption);
@@ -459,6 +550,49 @@ private:
   void ChangeExpandedState(bool (TNode::*Change)());
   // Before a subtree is freed: its view items are removed.
   void RemoveViewItems(TNode* Top);
+
+  // ---- Article commands and import and export (fmain_article.cpp, fmain_importexport.cpp)
+  TAction* NewAction(const char* Name, const char* Category, const char* Caption,
+                     const char* Hint, int Picture, void (TFormMain::*Execute)(TObject*));
+  void CreateArticleActions();
+  void CreateEditMenu();
+  void CreateWrapArticleMenuItem();
+  void CreateInsertAndFormatMenus();
+  void CreateFollowHyperlinkMenuItem();
+  void CreateImportIntoArticleMenu(TMenuItem* MenuImport);
+  void AddInsertHyperlinkItems(TMenuItem* Parent);
+  void CreateEditToolButtons();
+  void CreateWrapAndHyperlinkToolButtons();
+  void CreateZoomToolButtons();
+  void CreateArticlePopupItems();
+  bool IsArticleEditorShown() const;
+  // The undo entry for a change of the editor's selection in Node's article.
+  void RecordArticleUndo(const TNode* Node);
+  void ShowNodeTitle(TNode* Node, const std::string& Title);
+  // Writes Text over the editor's selection as typing would (the change
+  // event sees it) and puts the caret right after it.
+  void InsertAtCaret(const std::string& Text);
+  // Runs the chooser (with Title, when given) and inserts a line Prefix +
+  // path + "]" for every path chosen.
+  void InsertHyperlinks(bool (TDataModuleMain::*Execute)(), TOpenDialog* Dialog,
+                        const char* Title, const char* Prefix);
+  void FollowEditorFontSize();
+
+  void CreateImportExportActions();
+  void CreateImportExportMenus();
+  void CreateTreeImportExportPopupItems();
+  void AddTreeImportItems(TMenuItem* Parent);
+  void AddSubtreeExportItems(TMenuItem* Parent);
+  // Reads a whole text file after checking its head; false with the reader's
+  // error set when it is refused.
+  static bool ReadTextFile(TDRTextFile& Reader, const std::string& FileName);
+  // The frame of every export: document and node checks, the pending article
+  // stored, then the dialog until a usable name or a cancel; Write gets the
+  // selected node and the confirmed name.
+  void ExportSelectedNode(const TExportDialog& Kind, bool RefuseOpenDocument,
+                          const std::function<void(TNode*, const std::string&)>& Write);
+  bool ChooseExportTarget(TSaveDialog& Dialog, bool (TDataModuleMain::*Execute)(),
+                          bool RefuseOpenDocument, std::string& FileName);
 
   // fmain.cpp
   // The command line's file, or the first document the start-up dialogs or

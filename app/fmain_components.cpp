@@ -158,6 +158,8 @@ void TFormMain::CreateActions() {
   }
   CreateSearchActions();
   CreateNodeActions();
+  CreateArticleActions();
+  CreateImportExportActions();
 }
 
 TMenuItem* TFormMain::AddMenuItem(TMenuItem* Parent, const std::string& Name,
@@ -190,6 +192,7 @@ void TFormMain::CreateMainMenu() {
   MenuFileSaveAs = AddMenuItem(MenuFile, "MenuFileSaveAs", "", ActionFileSaveAs);
   AddMenuItem(MenuFile, "", Line);
   AddMenuItem(MenuFile, "", "", ActionFileBackupTo);
+  CreateImportExportMenus();
   AddMenuItem(MenuFile, "", Line);
   MenuFileClose = AddMenuItem(MenuFile, "MenuFileClose", "", ActionFileClose);
   AddMenuItem(MenuFile, "", Line);
@@ -199,6 +202,7 @@ void TFormMain::CreateMainMenu() {
   MenuExit->SetShortCut(ExitShortCut);
 
   MenuEdit = AddMenuItem(Bar, "MenuEdit", "Edit");
+  CreateEditMenu();
   AddMenuItem(MenuEdit, "", "", ActionShowSettings);
 
   CreateSearchMenu();
@@ -207,9 +211,13 @@ void TFormMain::CreateMainMenu() {
   AddMenuItem(MenuView, "", "", ActionShowTree);
   AddMenuItem(MenuView, "", "", ActionShowArticle);
   CreateSearchResultsMenuItem();
+  CreateWrapArticleMenuItem();
+
+  CreateInsertAndFormatMenus();
 
   CreateTreeMenu(Bar);
   MenuNavigate = AddMenuItem(Bar, "MenuNavigate", "Navigate");
+  CreateFollowHyperlinkMenuItem();
   CreateNavigateTreeMenuItems();
   MenuFocusTree = AddMenuItem(MenuNavigate, "MenuFocusTree", "", ActionFocusTree);
   MenuFocusArticle = AddMenuItem(MenuNavigate, "MenuFocusArticle", "", ActionFocusArticle);
@@ -246,13 +254,16 @@ void TFormMain::CreateToolBar() {
   Add(ActionFileOpen);
   Add(ActionFileSave);
   Add(ActionShowSettings);
+  CreateEditToolButtons();
   Add(nullptr, tbsDivider);
   CreateNodeToolButtons();
   CreateSearchToolButtons();
   Add(ActionShowTreeAndArticle);
   Add(ActionShowTree);
   Add(ActionShowArticle);
+  CreateWrapAndHyperlinkToolButtons();
   CreateNavigateToolButtons();
+  CreateZoomToolButtons();
 }
 
 void TFormMain::CreatePanes() {
@@ -265,6 +276,7 @@ void TFormMain::CreatePanes() {
   PopupTree->Name = "PopupTree";
   CreateTreePopupNodeItems();
   CreateTreePopupEditItems();
+  CreateTreeImportExportPopupItems();
   VTree = new TTreeView(this);
   VTree->Name = "VTree";
   VTree->SetParent(this);
@@ -280,9 +292,6 @@ void TFormMain::CreatePanes() {
   VTree->OnEdited = std::bind_front(&TFormMain::VTreeEdited, this);
   VTree->OnDragOver = std::bind_front(&TFormMain::VTreeDragOver, this);
   VTree->OnDragDrop = std::bind_front(&TFormMain::VTreeDragDrop, this);
-  PopupTree = new TPopupMenu(this);
-  PopupTree->Name = "PopupTree";
-  VTree->PopupMenu = PopupTree;
 
   SplitterV = new TSplitter(this);
   SplitterV->Name = "SplitterV";
@@ -308,6 +317,7 @@ void TFormMain::CreatePanes() {
   PopupArticle = new TPopupMenu(this);
   PopupArticle->Name = "PopupArticle";
   MemoArticle->PopupMenu = PopupArticle;
+  CreateArticlePopupItems();
 
   SplitterH = new TSplitter(this);
   SplitterH->Name = "SplitterH";

@@ -1,0 +1,433 @@
+// The commands on the main editor's article (and, for case conversion, on the
+// selected title): edit commands, case conversion and blank removal with their
+// one-level undo, hyperlinks to chosen files, folders and commands, a text
+// file imported at the caret, word wrap and zoom; with their actions and
+// menus.
+
+#include <functional>
+
+#include "app/classLumivex.h"
+#include "app/dmmain.h"
+#include "app/fmain.h"
+#include "model/classDRTextFile.h"
+#include "model/classLumivexFile.h"
+#include "model/classTree.h"
+#include "model/classZNTDatabase.h"
+#include "text/classUndoFormatBuffer.h"
+#include "text/classarticleoperator.h"
+#include "toolkit/ActnList.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/ListViews.h"
+#include "toolkit/Menus.h"
+#include "toolkit/StdCtrls.h"
+#include "toolkit/ToolBar.h"
+#include "views/classLumivexWindow.h"
+#include "views/classVLumivex.h"
+
+namespace {
+
+constexpr const char* Line = "-";
+constexpr int NoPicture = -1;
+
+constexpr const char* DataFilesTitle = "Select one or more files";
+constexpr const char* CommandsTitle = "Select one or more commands";
+constexpr const char* FileLinkPrefix = "[file://";
+constexpr const char* ShellLinkPrefix = "[shell://";
+constexpr const char* ImportIntoArticleTitle = "Import text file into article";
+constexpr const char* DocumentRefusal = "Cannot import Lumivex file into article";
+constexpr const char* ImportFailure = "Cannot import file into article: \r";
+
+struct TArticleActionSpec {
+  TAction* TFormMain::*Field;
+  const char* Name;
+  const char* Category;
+  const char* Caption;
+  const char* Hint;
+  int Picture;
+  void (TFormMain::*Execute)(TObject*);
+};
+
+// In the order of the action list.
+const TArticleActionSpec ArticleActions[] = {
+    {&TFormMain::ActionEditCut, "ActionEditCut", "Edit", "Cut", "Cut", 3,
+     &TFormMain::ActionEditCutExecute},
+    {&TFormMain::ActionEditCopy, "ActionEditCopy", "Edit", "Copy", "Copy", 2,
+     &TFormMain::ActionEditCopyExecute},
+    {&TFormMain::ActionEditPaste, "ActionEditPaste", "Edit", "Paste", "Paste", 15,
+     &TFormMain::ActionEditPasteExecute},
+    {&TFormMain::ActionEditDelete, "ActionEditDelete", "Edit", "Delete", "Delete", 5,
+     &TFormMain::ActionEditDeleteExecute},
+    {&TFormMain::ActionFollowHyperlink, "ActionFollowHyperlink", "Navigate", "Follow Hyperlink",
+     "Follow Hyperlink", 29, &TFormMain::ActionFollowHyperlinkExecute},
+    {&TFormMain::ActionEditSelectAll, "ActionEditSelectAll", "Edit", "Select All", "Select All",
+     NoPicture, &TFormMain::ActionEditSelectAllExecute},
+    {&TFormMain::ActionEditPasteAsHyperlink, "ActionEditPasteAsHyperlink", "Edit",
+     "Paste as Hyperlink", "", NoPicture, &TFormMain::ActionEditPasteAsHyperlinkExecute},
+    {&TFormMain::ActionInsertHyperlinksToDataFiles, "ActionInsertHyperlinksToDataFiles", "Edit",
+     "Data Files", "", NoPicture, &TFormMain::ActionInsertHyperlinksToDataFilesExecute},
+    {&TFormMain::ActionInsertHyperlinksToDirectories, "ActionInsertHyperlinksToDirectories", "Edit",
+     "Directories", "", NoPicture, &TFormMain::ActionInsertHyperlinksToDirectoriesExecute},
+    {&TFormMain::ActionInsertHyperlinksToCommands, "ActionInsertHyperlinksToCommands", "Edit",
+     "Commands", "", NoPicture, &TFormMain::ActionInsertHyperlinksToCommandsExecute},
+    {&TFormMain::ActionToggleWordwrap, "ActionToggleWordwrap", "View", "Wrap Text",
+     "Toggle Wordwrap", 32, &TFormMain::ActionToggleWordwrapExecute},
+    {&TFormMain::ActionZoomIn, "ActionZoomIn", "View", "Zoom In", "Zoom in", 34,
+     &TFormMain::ActionZoomInExecute},
+    {&TFormMain::ActionZoomOut, "ActionZoomOut", "View", "Zoom Out", "Zoom out", 33,
+     &TFormMain::ActionZoomOutExecute},
+    {&TFormMain::ActionImportTextFileIntoArticle, "ActionImportTextFileIntoArticle", "File",
+     "Text File", "", NoPicture, &TFormMain::ActionImportTextFileIntoArticleExecute},
+    {&TFormMain::ActionFormatToUppercase, "ActionFormatToUppercase", "Format", "To uppercase", "",
+     NoPicture, &TFormMain::ActionFormatToUppercaseExecute},
+    {&TFormMain::ActionFormatToLowercase, "ActionFormatToLowercase", "Format", "To lowercase", "",
+     NoPicture, &TFormMain::ActionFormatToLowercaseExecute},
+    {&TFormMain::ActionFormatRemoveLeadingAndTrailingSpaces,
+     "ActionFormatRemoveLeadingAndTrailingSpaces", "Format", "Leading spaces", "", NoPicture,
+     &TFormMain::ActionFormatRemoveLeadingAndTrailingSpacesExecute},
+    {&TFormMain::ActionFormatRemoveSpacesAndReturns, "ActionFormatRemoveSpacesAndReturns", "Format",
+     "Spaces and returns", "", NoPicture, &TFormMain::ActionFormatRemoveSpacesAndReturnsExecute},
+    {&TFormMain::ActionUndoLastFormat, "ActionUndoLastFormat", "Format", "Undo last format", "",
+     NoPicture, &TFormMain::ActionUndoLastFormatExecute},
+};
+
+TLumivexWindow& MainBinding() {
+  return *VLumivex->MainWindow;
+}
+TUndoFormatBuffer& UndoBuffer() {
+  return *LumivexApp->UndoBuffer;
+}
+bool DocumentReadOnly() {
+  return LumivexApp->Database->ReadOnly;
+}
+
+TToolButton* AddToolButton(TFormMain& Form, TAction* Action, TToolButtonStyle Style = tbsButton) {
+  auto* Button = new TToolButton(&Form, Style);
+  if (Action) Button->SetAction(Action);
+  Button->SetParent(Form.ToolBarMain);
+  return Button;
+}
+
+} // namespace
+
+// ---- Actions, menus, tool bar and pop-up menu -------------------------------------------
+
+TAction* TFormMain::NewAction(const char* Name, const char* Category, const char* Caption,
+                              const char* Hint, int Picture, void (TFormMain::*Execute)(TObject*)) {
+  auto* Action = new TAction(ActionListMain);
+  Action->Name = Name;
+  Action->Category = Category;
+  Action->SetCaption(Caption);
+  Action->SetHint(Hint);
+  Action->SetImageIndex(Picture);
+  Action->OnExecute = std::bind_front(Execute, this);
+  return Action;
+}
+
+void TFormMain::CreateArticleActions() {
+  for (const TArticleActionSpec& Spec : ArticleActions)
+    this->*Spec.Field =
+        NewAction(Spec.Name, Spec.Category, Spec.Caption, Spec.Hint, Spec.Picture, Spec.Execute);
+  ActionToggleWordwrap->SetChecked(true);
+}
+
+void TFormMain::CreateImportIntoArticleMenu(TMenuItem* MenuImport) {
+  TMenuItem* IntoArticle = AddMenuItem(MenuImport, "", "Into Article");
+  AddMenuItem(IntoArticle, "", "", ActionImportTextFileIntoArticle);
+}
+
+void TFormMain::CreateEditMenu() {
+  MenuEditCut = AddMenuItem(MenuEdit, "MenuEditCut", "", ActionEditCut);
+  MenuEditCopy = AddMenuItem(MenuEdit, "MenuEditCopy", "", ActionEditCopy);
+  MenuEditDelete = AddMenuItem(MenuEdit, "MenuEditDelete", "", ActionEditDelete);
+  AddMenuItem(MenuEdit, "", Line);
+  MenuEditPaste = AddMenuItem(MenuEdit, "MenuEditPaste", "", ActionEditPaste);
+  AddMenuItem(MenuEdit, "", "", ActionEditPasteAsHyperlink);
+  AddMenuItem(MenuEdit, "", Line);
+  MenuEditSelectAll = AddMenuItem(MenuEdit, "MenuEditSelectAll", "", ActionEditSelectAll);
+  AddMenuItem(MenuEdit, "", Line);
+}
+
+void TFormMain::CreateWrapArticleMenuItem() {
+  AddMenuItem(MenuView, "", Line);
+  MenuWrapArticle = AddMenuItem(MenuView, "MenuWrapArticle", "", ActionToggleWordwrap);
+}
+
+void TFormMain::CreateInsertAndFormatMenus() {
+  TMenuItem* Bar = MainMenu->Items();
+  TMenuItem* MenuInsert = AddMenuItem(Bar, "MenuInsert", "Insert");
+  AddInsertHyperlinkItems(AddMenuItem(MenuInsert, "", "Hyperlinks to"));
+
+  MenuFormat = AddMenuItem(Bar, "MenuFormat", "Format", nullptr,
+                           std::bind_front(&TFormMain::MenuFormatClick, this));
+  TMenuItem* Convert = AddMenuItem(MenuFormat, "", "Convert");
+  AddMenuItem(Convert, "", "", ActionFormatToUppercase);
+  AddMenuItem(Convert, "", "", ActionFormatToLowercase);
+  TMenuItem* Remove = AddMenuItem(MenuFormat, "", "Remove");
+  AddMenuItem(Remove, "", "", ActionFormatRemoveLeadingAndTrailingSpaces);
+  AddMenuItem(Remove, "", "", ActionFormatRemoveSpacesAndReturns);
+  AddMenuItem(MenuFormat, "", Line);
+  AddMenuItem(MenuFormat, "", "", ActionUndoLastFormat);
+}
+
+void TFormMain::CreateFollowHyperlinkMenuItem() {
+  AddMenuItem(MenuNavigate, "", "", ActionFollowHyperlink);
+  AddMenuItem(MenuNavigate, "", Line);
+}
+
+void TFormMain::AddInsertHyperlinkItems(TMenuItem* Parent) {
+  AddMenuItem(Parent, "", "", ActionInsertHyperlinksToDataFiles);
+  AddMenuItem(Parent, "", "", ActionInsertHyperlinksToDirectories);
+  AddMenuItem(Parent, "", "", ActionInsertHyperlinksToCommands);
+}
+
+void TFormMain::CreateEditToolButtons() {
+  AddToolButton(*this, ActionEditCut);
+  AddToolButton(*this, ActionEditCopy);
+  AddToolButton(*this, ActionEditPaste);
+  AddToolButton(*this, ActionEditDelete);
+}
+
+void TFormMain::CreateWrapAndHyperlinkToolButtons() {
+  AddToolButton(*this, ActionToggleWordwrap);
+  AddToolButton(*this, nullptr, tbsSeparator);
+  AddToolButton(*this, ActionFollowHyperlink);
+}
+
+void TFormMain::CreateZoomToolButtons() {
+  AddToolButton(*this, nullptr, tbsDivider);
+  AddToolButton(*this, nullptr, tbsDivider);
+  ButtonZoomIn = AddToolButton(*this, ActionZoomIn);
+  ButtonZoomIn->Name = "ButtonZoomIn";
+  ButtonZoomOut = AddToolButton(*this, ActionZoomOut);
+  ButtonZoomOut->Name = "ButtonZoomOut";
+}
+
+void TFormMain::CreateArticlePopupItems() {
+  TMenuItem* Items = PopupArticle->Items();
+  AddMenuItem(Items, "", "", ActionEditCut);
+  AddMenuItem(Items, "", "", ActionEditCopy);
+  AddMenuItem(Items, "", "", ActionEditDelete);
+  AddMenuItem(Items, "", Line);
+  AddMenuItem(Items, "", "", ActionEditPaste);
+  AddMenuItem(Items, "", "", ActionEditPasteAsHyperlink);
+  AddMenuItem(Items, "", Line);
+  AddMenuItem(Items, "", "", ActionEditSelectAll);
+  AddMenuItem(Items, "", Line);
+  AddInsertHyperlinkItems(AddMenuItem(Items, "", "Insert hyperlinks to"));
+  AddMenuItem(AddMenuItem(Items, "", "Insert"), "", "", ActionImportTextFileIntoArticle);
+  AddMenuItem(Items, "", Line);
+  AddMenuItem(Items, "", "", ActionFollowHyperlink);
+}
+
+// ---- Execute handlers ---------------------------------------------------------------
+
+void TFormMain::ActionEditCutExecute(TObject*) {
+  MainBinding().CutToClipboard();
+}
+void TFormMain::ActionEditCopyExecute(TObject*) {
+  MainBinding().CopyToClipboard();
+}
+void TFormMain::ActionEditPasteExecute(TObject*) {
+  MainBinding().PasteFromClipboard();
+}
+void TFormMain::ActionEditDeleteExecute(TObject*) {
+  MainBinding().DeleteSelection();
+}
+void TFormMain::ActionEditSelectAllExecute(TObject*) {
+  MainBinding().SelectAll();
+}
+void TFormMain::ActionEditPasteAsHyperlinkExecute(TObject*) {
+  MainBinding().PasteAsHyperlink();
+}
+void TFormMain::ActionFollowHyperlinkExecute(TObject*) {
+  MainBinding().FollowHyperlinkAtCaret();
+}
+void TFormMain::ActionFormatToUppercaseExecute(TObject*) {
+  FormatToUppercase();
+}
+void TFormMain::ActionFormatToLowercaseExecute(TObject*) {
+  FormatToLowercase();
+}
+void TFormMain::ActionFormatRemoveLeadingAndTrailingSpacesExecute(TObject*) {
+  RemoveLeadingAndTrailingSpaces();
+}
+void TFormMain::ActionFormatRemoveSpacesAndReturnsExecute(TObject*) {
+  RemoveSpacesAndReturns();
+}
+void TFormMain::ActionUndoLastFormatExecute(TObject*) {
+  UndoLastFormat();
+}
+
+void TFormMain::ActionInsertHyperlinksToDataFilesExecute(TObject*) {
+  InsertHyperlinks(&TDataModuleMain::ExecuteHyperlinkDataFilesDialog,
+                   DataModuleMain->DialogHyperlinkDataFiles, DataFilesTitle, FileLinkPrefix);
+}
+void TFormMain::ActionInsertHyperlinksToDirectoriesExecute(TObject*) {
+  InsertHyperlinks(&TDataModuleMain::ExecuteHyperlinkDirectoriesDialog,
+                   DataModuleMain->DialogHyperlinkDirectories, nullptr, FileLinkPrefix);
+}
+void TFormMain::ActionInsertHyperlinksToCommandsExecute(TObject*) {
+  InsertHyperlinks(&TDataModuleMain::ExecuteHyperlinkDataFilesDialog,
+                   DataModuleMain->DialogHyperlinkDataFiles, CommandsTitle, ShellLinkPrefix);
+}
+
+void TFormMain::ActionToggleWordwrapExecute(TObject*) {
+  ActionToggleWordwrap->SetChecked(!ActionToggleWordwrap->Checked());
+  MainBinding().SetWordWrap(ActionToggleWordwrap->Checked());
+}
+
+void TFormMain::ActionZoomInExecute(TObject*) {
+  MainBinding().ZoomIn();
+  FollowEditorFontSize();
+}
+void TFormMain::ActionZoomOutExecute(TObject*) {
+  MainBinding().ZoomOut();
+  FollowEditorFontSize();
+}
+
+void TFormMain::FollowEditorFontSize() {
+  const int Size = MainBinding().GetFontSize();
+  VTree->Font().SetSize(Size);
+  ListViewAccessoryPane->Font().SetSize(Size);
+}
+
+// ---- Case conversion, blank removal and their undo -------------------------------------
+
+void TFormMain::FormatToUppercase() {
+  ChangeCase(true);
+}
+void TFormMain::FormatToLowercase() {
+  ChangeCase(false);
+}
+void TFormMain::RemoveLeadingAndTrailingSpaces() {
+  TrimSelection(false);
+}
+void TFormMain::RemoveSpacesAndReturns() {
+  TrimSelection(true);
+}
+
+bool TFormMain::IsArticleEditorShown() const {
+  return MemoArticle->Visible() && IsArticlePaneVisible();
+}
+
+void TFormMain::RecordArticleUndo(const TNode* Node) {
+  TUndoFormatBuffer& Undo = UndoBuffer();
+  Undo.Reset();
+  Undo.SetKindArticle();
+  Undo.NodeID = Node->ID;
+  Undo.SavedText = MemoArticle->Text();
+  Undo.SelStart = MemoArticle->SelStart();
+  Undo.SelLength = MemoArticle->SelLength();
+}
+
+void TFormMain::ShowNodeTitle(TNode* Node, const std::string& Title) {
+  Node->Title = Title;
+  if (Node->ViewNode) Node->ViewNode->SetText(Title);
+}
+
+void TFormMain::ChangeCase(bool ToUpper) {
+  // Their actions are off for a read-only document; the check keeps every
+  // other way in (menus, tests, bindings) from writing such a document.
+  if (DocumentReadOnly()) return;
+  TNode* Node = VLumivex->GetSelectedNode();
+  if (!Node) return;
+  TArticleOperator& Operator = *LumivexApp->ArticleOperator;
+  auto Converted = [&](const std::string& Text) {
+    Operator.SetText(Text);
+    ToUpper ? Operator.ToUpperCase() : Operator.ToLowerCase();
+    return Operator.Text;
+  };
+  if (VTree->Visible() && VTree->Focused()) {
+    TUndoFormatBuffer& Undo = UndoBuffer();
+    Undo.Reset();
+    Undo.SetKindTitle();
+    Undo.NodeID = Node->ID;
+    Undo.SavedText = Node->Title;
+    ShowNodeTitle(Node, Converted(Node->Title));
+    SetModified(true);
+    return;
+  }
+  if (!IsArticleEditorShown() || MemoArticle->SelText().empty()) return;
+  RecordArticleUndo(Node);
+  MainBinding().ReplaceSelection(Converted(MemoArticle->SelText()));
+  SetArticleModified(true);
+  MemoArticle->SetSelStart(UndoBuffer().SelStart);
+  MemoArticle->SetSelLength(UndoBuffer().SelLength);
+}
+
+void TFormMain::TrimSelection(bool JoinLines) {
+  if (DocumentReadOnly()) return;
+  TNode* Node = VLumivex->GetSelectedNode();
+  if (!Node || !IsArticleEditorShown() || MemoArticle->SelText().empty()) return;
+  RecordArticleUndo(Node);
+  const int Start = MemoArticle->SelStart();
+  TArticleOperator& Operator = *LumivexApp->ArticleOperator;
+  Operator.SetText(MemoArticle->SelText());
+  JoinLines ? Operator.JoinLines() : Operator.TrimLines();
+  MainBinding().ReplaceSelection(Operator.Text);
+  SetArticleModified(true);
+  MemoArticle->SetSelStart(Start);
+  MemoArticle->SetSelLength(Operator.TextLength());
+}
+
+void TFormMain::UndoLastFormat() {
+  if (DocumentReadOnly()) return;
+  TNode* Node = VLumivex->GetSelectedNode();
+  TUndoFormatBuffer& Undo = UndoBuffer();
+  if (!Node || !Undo.CanUndoFor(Node->ID)) return;
+  if (Undo.IsKindArticle()) {
+    if (!IsArticleEditorShown()) return;
+    MainBinding().SetArticleText(Undo.SavedText);
+    MemoArticle->SetSelStart(Undo.SelStart);
+    MemoArticle->SetSelLength(Undo.SelLength);
+    SetArticleModified(true);
+    Undo.Reset();
+  } else if (Undo.IsKindTitle()) {
+    if (!VTree->Visible()) return;
+    ShowNodeTitle(Node, Undo.SavedText);
+    Undo.Reset();
+    SetModified(true);
+  }
+}
+
+void TFormMain::MenuFormatClick(TObject*) {
+  ActionUndoLastFormat->SetEnabled(UndoBuffer().CanUndoFor(VLumivex->GetSelectedNodeID()));
+}
+
+// ---- Text put in at the caret ---------------------------------------------------------
+
+void TFormMain::InsertAtCaret(const std::string& Text) {
+  const int Start = MemoArticle->SelStart();
+  MemoArticle->SetSelText(Text);
+  MemoArticle->SetSelStart(Start + UTF8CharCount(Text));
+}
+
+void TFormMain::InsertHyperlinks(bool (TDataModuleMain::*Execute)(), TOpenDialog* Dialog,
+                                 const char* Title, const char* Prefix) {
+  if (!IsArticlePaneVisible() || MemoArticle->ReadOnly()) return;
+  if (Title) Dialog->Title = Title;
+  if (!(DataModuleMain->*Execute)()) return;
+  std::string Text;
+  for (const std::string& Path : Dialog->Files)
+    Text.append(Prefix).append(Path).append("]\n");
+  InsertAtCaret(Text);
+}
+
+void TFormMain::ActionImportTextFileIntoArticleExecute(TObject*) {
+  VLumivex->CheckNodeSelected();
+  if (DocumentReadOnly()) return;
+  TDRTextFile Reader;
+  TOpenDialog& Dialog = *DataModuleMain->OpenDialogText;
+  Dialog.Title = ImportIntoArticleTitle;
+  Dialog.Options &= ~ofAllowMultiSelect;
+  if (Dialog.Execute()) {
+    if (TLumivexFile::IsLumivexFileName(Dialog.FileName)) {
+      ShowError(DocumentRefusal);
+    } else if (!ReadTextFile(Reader, Dialog.FileName)) {
+      ShowError(ImportFailure + Reader.ErrorText);
+    } else {
+      InsertAtCaret(Reader.GetText());
+    }
+  }
+  SetArticleModified(true);
+}

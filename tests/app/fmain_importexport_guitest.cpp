@@ -1,0 +1,341 @@
+// Import and export commands of the real main window: text files and
+// documents brought into the tree, articles and subtrees written as text,
+// HTML or a new document, with the in-use and overwrite questions.
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "MainWindowTestSupport.h"
+#include "model/Exceptions.h"
+#include "model/classTree.h"
+#include "text/classLVConverter_PlainText.h"
+#include "text/classTreeExporter_HTML.h"
+#include "text/classTreeExporter_Text.h"
+#include "text/classlvconverter_html.h"
+#include "toolkit/ActnList.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/Menus.h"
+#include "toolkit/TreeView.h"
+
+namespace {
+
+class ImportExportTest : public MainWindowTest {
+protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    Document = MakeDocument("doc.znt", {{0, "Root", "root line"},
+                                        {1, "A", "\n  first of A\nsecond [http://x.org/]\n\n"},
+                                        {2, "A1", "text of A1"},
+                                        {1, "B", "text of B"}});
+    Form().OpenDocument(Document);
+    Select(Child(Root(), "A"));
+  }
+
+  static void Select(TNode* Node) {
+    VLumivex->SelectNode(Node);
+    PumpEvents();
+  }
+
+  std::string WriteFile(const std::string& Name, const std::string& Bytes) {
+    const std::string File = Path(Name);
+    g_file_set_contents(File.c_str(), Bytes.data(), static_cast<gssize>(Bytes.size()), nullptr);
+    return File;
+  }
+
+  // The platform's own overwrite question comes first for an existing name.
+  static void AnswerFileDialogAndOverwriteQuestions(const std::string& File,
+                                                    const std::string& OurAnswer) {
+    AnswerNextFileDialog({File});
+    AnswerNextModal("Yes");
+    AnswerNextModal(OurAnswer);
+  }
+
+  static std::vector<std::string> ChildTitles(const TNode* Node) {
+    std::vector<std::string> Titles;
+    for (TNode* C = Node->FirstChild; C; C = C->NextSibling)
+      Titles.push_back(C->Title);
+    return Titles;
+  }
+
+  std::string Document;
+};
+
+// What each exporter writes for a node, produced apart from the main window.
+std::string ArticleAsText(TNode* Node, const std::string& File) {
+  TLVConverter_PlainText Converter;
+  Converter.LoadArticle(Node);
+  Converter.Convert();
+  Converter.SaveToFile(File);
+  return FileText(File);
+}
+std::string ArticleAsHTML(TNode* Node, const std::string& File) {
+  TLVConverter_HTML Converter;
+  Converter.Title = Node->Title;
+  Converter.LoadArticle(Node);
+  Converter.Convert();
+  Converter.SaveToFile(File);
+  return FileText(File);
+}
+std::string SubtreeAsText(TNode* Node, const std::string& File) {
+  TTreeExporter_Text Exporter;
+  Exporter.StartNode = Node;
+  Exporter.Convert();
+  Exporter.SaveToFile(File);
+  return FileText(File);
+}
+std::string SubtreeAsHTML(TNode* Node, const std::string& File) {
+  TTreeExporter_HTML Exporter;
+  Exporter.Title = Node->Title;
+  Exporter.StartNode = Node;
+  Exporter.Convert();
+  Exporter.SaveToFile(File);
+  return FileText(File);
+}
+
+} // namespace
+
+TEST_F(ImportExportTest, ExportsWriteWhatTheExportersProduce) {
+  struct TCase {
+    TAction* TFormMain::*Action;
+    std::string (*Expected)(TNode*, const std::string&);
+    TSaveDialog* TDataModuleMain::*Dialog;
+    std::string Title;
+    std::string SuggestedName;
+    std::string Target;
+  };
+  const TCase Cases[] = {
+      {&TFormMain::ActionExportArticleAsTextFile, ArticleAsText, &TDataModuleMain::SaveDialogText,
+       "Export article as plain text file", "A.txt", "article.txt"},
+      {&TFormMain::ActionExportArticleAsHTMLFile, ArticleAsHTML, &TDataModuleMain::SaveDialogHTML,
+       "Export article as HTML file", "A.html", "article.html"},
+      {&TFormMain::ActionExportSubtreeAsTextFile, SubtreeAsText, &TDataModuleMain::SaveDialogText,
+       "Export subtree as plain text file", "A.txt", "subtree.txt"},
+      {&TFormMain::ActionExportSubtreeAsHTMLFile, SubtreeAsHTML, &TDataModuleMain::SaveDialogHTML,
+       "Export subtree as HTML file", "A.html", "subtree.html"},
+  };
+  // A change typed but not yet stored is part of the export.
+  TypeIntoArticle("typed");
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Title);
+    const std::string File = Path(Case.Target);
+    AnswerNextModal("Cancel");
+    (Form().*Case.Action)->Execute();
+    EXPECT_EQ(LastModal().Title, Case.Title);
+    EXPECT_EQ((DataModuleMain->*Case.Dialog)->FileName, Case.SuggestedName);
+    EXPECT_FALSE(Exists(File));
+
+    AnswerNextFileDialog({File});
+    (Form().*Case.Action)->Execute();
+    const std::string Written = FileText(File);
+    EXPECT_EQ(Written, Case.Expected(Child(Root(), "A"), Path("expected")));
+    EXPECT_NE(Written.find("typed"), std::string::npos);
+  }
+  EXPECT_EQ(Database().FileName, Document);
+}
+
+TEST_F(ImportExportTest, ExportOfAnArticleAsTextIsItsLinesEachEndedByLF) {
+  const std::string File = Path("article.txt");
+  AnswerNextFileDialog({File});
+  Form().ActionExportArticleAsTextFile->Execute();
+  EXPECT_EQ(FileText(File), "\n  first of A\nsecond [http://x.org/]\n");
+}
+
+TEST_F(ImportExportTest, SuggestedNameReplacesColonsAndStars) {
+  TNode* B = Child(Root(), "B");
+  B->Title = "a:b*c";
+  Select(B);
+  AnswerNextModal("Cancel");
+  Form().ActionExportSubtreeAsLumivexFile->Execute();
+  EXPECT_EQ(LastModal().Title, "Export subtree as Lumivex file");
+  EXPECT_EQ(DataModuleMain->SaveDialogLumivexFile->FileName, "a.b.c.znt");
+}
+
+TEST_F(ImportExportTest, SubtreeAsDocumentTakesTheNameAsItStandsAndChangesNothingOpen) {
+  const std::string File = Path("copy-without-extension");
+  TypeIntoArticle("!");
+  AnswerNextFileDialog({File});
+  Form().ActionExportSubtreeAsLumivexFileExecute(nullptr);
+  ASSERT_TRUE(Exists(File));
+  EXPECT_FALSE(Exists(File + ".znt"));
+  EXPECT_EQ(Database().FileName, Document);
+  EXPECT_TRUE(Modified());
+
+  TZNTDatabase Copy;
+  EXPECT_THROW(Copy.LoadFromFile(File), Exception);
+  const std::string Readable = WriteFile("readable.znt", FileText(File));
+  Copy.LoadFromFile(Readable);
+  EXPECT_EQ(Copy.Tree->Root->Title, "A");
+  EXPECT_EQ(ChildTitles(Copy.Tree->Root), std::vector<std::string>{"A1"});
+  EXPECT_NE(Copy.Tree->Root->Article->Lines.GetText().find("[http://x.org/]!"), std::string::npos);
+}
+
+TEST_F(ImportExportTest, TheOpenDocumentIsInUseAndTheDialogShowsAgain) {
+  const std::string Other = Path("other.znt");
+  const std::string Before = FileText(Document);
+  AnswerNextFileDialog({Document});
+  AnswerNextModal("Yes"); // the platform's overwrite question
+  AnswerNextModal("OK");
+  AnswerNextFileDialog({Other});
+  ClearModalRecords();
+  Form().ActionExportSubtreeAsLumivexFile->Execute();
+
+  ASSERT_EQ(ModalRecords().size(), 4u);
+  EXPECT_EQ(ModalRecords()[2].Title, "Error");
+  EXPECT_EQ(ModalRecords()[2].Text, "This file is in use");
+  EXPECT_EQ(ModalRecords()[3].Title, "Export subtree as Lumivex file");
+  EXPECT_EQ(FileText(Document), Before);
+  EXPECT_TRUE(Exists(Other));
+}
+
+TEST_F(ImportExportTest, OverwriteQuestionFollowsEachAnswer) {
+  const std::string Existing = WriteFile("existing.txt", "old");
+  const std::string Fresh = Path("fresh.txt");
+
+  AnswerFileDialogAndOverwriteQuestions(Existing, "Cancel");
+  ClearModalRecords();
+  Form().ActionExportArticleAsTextFile->Execute();
+  EXPECT_EQ(LastModal().Text, "File already exists, overwrite it?");
+  std::vector<std::string> Buttons = LastModal().Buttons;
+  std::sort(Buttons.begin(), Buttons.end());
+  EXPECT_EQ(Buttons, (std::vector<std::string>{"Cancel", "No", "Yes"}));
+  EXPECT_EQ(FileText(Existing), "old");
+
+  AnswerFileDialogAndOverwriteQuestions(Existing, "No");
+  AnswerNextFileDialog({Fresh});
+  Form().ActionExportArticleAsTextFile->Execute();
+  EXPECT_EQ(FileText(Existing), "old");
+  EXPECT_TRUE(Exists(Fresh));
+
+  AnswerFileDialogAndOverwriteQuestions(Existing, "Yes");
+  Form().ActionExportArticleAsTextFile->Execute();
+  EXPECT_EQ(FileText(Existing), FileText(Fresh));
+}
+
+TEST_F(ImportExportTest, ExportFromAReadOnlyDocumentLeavesItReadOnly) {
+  Form().CloseDocument();
+  chmod(Document.c_str(), 0444);
+  AnswerNextModal("OK");
+  Form().OpenDocument(Document);
+  ASSERT_TRUE(Database().ReadOnly);
+  Select(Child(Root(), "A"));
+  const std::string File = Path("copy.znt");
+  AnswerNextFileDialog({File});
+  Form().ActionExportSubtreeAsLumivexFile->Execute();
+  EXPECT_TRUE(Exists(File));
+  EXPECT_TRUE(Database().ReadOnly);
+  EXPECT_EQ(Database().FileName, Document);
+  EXPECT_EQ(StatusText(), "Read-only");
+}
+
+TEST_F(ImportExportTest, ExportsNeedADocumentAndASelectedNode) {
+  Form().CloseDocument();
+  PumpEvents();
+  Form().ActionExportSubtreeAsHTMLFile->Execute(); // no document: nothing at all
+  EXPECT_TRUE(ModalRecords().empty());
+
+  LumivexApp->Database->FileName = Document; // a document without a selection
+  AnswerNextModal("OK");
+  Run([] { Form().ActionExportArticleAsTextFile->Execute(); });
+  EXPECT_EQ(LastModal().Text, "Please first select a node");
+  LumivexApp->Database->FileName.clear();
+}
+
+TEST_F(ImportExportTest, TextFilesBecomeLastChildrenAndRefusalsAreReportedTogether) {
+  TNode* A = Child(Root(), "A");
+  ASSERT_FALSE(A->Expanded);
+  const std::string First = WriteFile("first.txt", "\xEF\xBB\xBFone\ntwo");
+  const std::string Document2 = WriteFile("other.ZNT", "x");
+  const std::string Wide = WriteFile("wide.txt", "\xFE\xFF\0h");
+  const std::string Second = WriteFile("second", "plain");
+  // The dialog gives them in the order of its list.
+  AnswerNextFileDialog({First, Document2, Second, Wide});
+  AnswerNextModal("OK");
+  ClearModalRecords();
+  Form().ActionImportTextFilesIntoTree->Execute();
+
+  EXPECT_EQ(ModalRecords().front().Title, "Import text file(s) into the tree");
+  EXPECT_EQ(ChildTitles(A), (std::vector<std::string>{"A1", "first.txt", "second"}));
+  EXPECT_EQ(Child(A, "first.txt")->Article->Lines.ToVector(),
+            (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(Child(A, "second")->Article->Lines.ToVector(), std::vector<std::string>{"plain"});
+  EXPECT_TRUE(A->Expanded);
+  EXPECT_TRUE(A->ViewNode->Expanded());
+  ASSERT_NE(Child(A, "second")->ViewNode, nullptr);
+  EXPECT_EQ(Form().VTree->Selected(), A->ViewNode);
+  EXPECT_TRUE(Modified());
+  EXPECT_EQ(LastModal().Text, "The following files could not be imported: \n\n" + Document2 +
+                                  "\nNot a regular text file\n\n" + Wide +
+                                  "\nCharacter encoding not supported: UTF-16 BE\n\n");
+}
+
+TEST_F(ImportExportTest, ImportWhereEveryFileFailsChangesNothing) {
+  const std::string Wide = WriteFile("wide.txt", "\xFF\xFEh\0");
+  AnswerNextFileDialog({Wide});
+  AnswerNextModal("OK");
+  Form().ActionImportTextFilesIntoTree->Execute();
+  EXPECT_EQ(ChildTitles(Child(Root(), "A")), std::vector<std::string>{"A1"});
+  EXPECT_FALSE(Modified());
+
+  AnswerNextModal("Cancel");
+  Form().ActionImportTextFilesIntoTree->Execute();
+  EXPECT_FALSE(Modified());
+}
+
+TEST_F(ImportExportTest, ADocumentIsImportedAsAnExpandedLastChild) {
+  const std::string Other = MakeDocument("other.znt");
+  TNode* B = Child(Root(), "B");
+  Select(B);
+  AnswerNextFileDialog({Other});
+  ClearModalRecords();
+  Form().ActionImportLumivexFileIntoTree->Execute();
+  EXPECT_EQ(LastModal().Title, "Import Lumivex file");
+  ASSERT_EQ(ChildTitles(B), std::vector<std::string>{"Root"});
+  TNode* Copy = B->FirstChild;
+  EXPECT_EQ(ChildTitles(Copy), (std::vector<std::string>{"A", "B"}));
+  EXPECT_TRUE(B->ViewNode->Expanded());
+  EXPECT_TRUE(Copy->ViewNode->Expanded());
+  EXPECT_TRUE(Modified());
+}
+
+TEST_F(ImportExportTest, TheOpenDocumentCannotBeImportedIntoItself) {
+  AnswerNextFileDialog({Document});
+  AnswerNextModal("OK");
+  Run([] { Form().ActionImportLumivexFileIntoTree->Execute(); });
+  EXPECT_EQ(LastModal().Text, "Cannot import this file into itself");
+  EXPECT_EQ(ChildTitles(Child(Root(), "A")), std::vector<std::string>{"A1"});
+  EXPECT_FALSE(Modified());
+}
+
+TEST_F(ImportExportTest, ImportsIntoAReadOnlyDocumentDoNothing) {
+  Form().CloseDocument();
+  chmod(Document.c_str(), 0444);
+  AnswerNextModal("OK");
+  Form().OpenDocument(Document);
+  Select(Child(Root(), "A"));
+  Form().ActionImportTextFilesIntoTree->Execute();   // no dialog shows
+  Form().ActionImportLumivexFileIntoTree->Execute(); // no dialog shows
+  EXPECT_EQ(ChildTitles(Child(Root(), "A")), std::vector<std::string>{"A1"});
+  EXPECT_FALSE(Modified());
+}
+
+TEST_F(ImportExportTest, TreePopUpAndFileMenuOfferTheSameCommands) {
+  ASSERT_NE(Form().PopupTree, nullptr);
+  TMenuItem* Items = Form().PopupTree->Items();
+  TMenuItem* Export = Items->Items(Items->Count() - 1);
+  TMenuItem* Import = Items->Items(Items->Count() - 2);
+  EXPECT_EQ(Export->Caption(), "Export");
+  EXPECT_EQ(Import->Caption(), "Import");
+  ASSERT_EQ(Export->Count(), 3);
+  EXPECT_EQ(Export->Items(0)->Action(), Form().ActionExportSubtreeAsTextFile);
+  EXPECT_EQ(Export->Items(1)->Action(), Form().ActionExportSubtreeAsLumivexFile);
+  EXPECT_EQ(Export->Items(2)->Action(), Form().ActionExportSubtreeAsHTMLFile);
+  EXPECT_EQ(Export->Items(2)->Caption(), "As HTML File");
+  EXPECT_EQ(Form().MenuExportSubtree->Items(2)->Action(), Form().ActionExportSubtreeAsHTMLFile);
+  EXPECT_EQ(Form().MenuExportArticle->Count(), 2);
+
+  const std::string File = Path("popup.html");
+  AnswerNextFileDialog({File});
+  Export->Items(2)->Click();
+  EXPECT_EQ(FileText(File), SubtreeAsHTML(Child(Root(), "A"), Path("expected.html")));
+}
