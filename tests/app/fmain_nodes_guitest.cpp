@@ -63,7 +63,9 @@ protected:
     Open(MakeDocument("nodes.znt", NodeDocument()));
   }
 
+  // Opens File, dropping the changes of the previous case without asking.
   void Open(const std::string& File) {
+    Form().SetModified(false);
     Form().OpenDocument(File);
     PumpEvents();
     A = Child(Root(), "A");
