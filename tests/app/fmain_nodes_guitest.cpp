@@ -209,6 +209,8 @@ TEST_F(NodeCommandsTest, ChangingAReadOnlyDocumentIsRefused) {
 }
 
 TEST_F(NodeCommandsTest, CommandsWithoutASelectedNode) {
+  Select(A);
+  Form().ActionCopySubtreeExecute(nullptr); // so that the paste gets as far as the selection
   WithoutSelection([this] {
     for (auto Command : {&TFormMain::ActionCopySubtreeExecute, &TFormMain::ActionPasteSubtreeExecute})
       EXPECT_EQ(ErrorOf([Command] { (Form().*Command)(nullptr); }), "Please first select a node");
@@ -416,6 +418,7 @@ TEST_F(NodeCommandsTest, SortingMarksModifiedOnlyWhenTheOrderChanged) {
                                  {2, "y", ""},
                                  {1, "B", ""},
                                  {1, "a", ""}}));
+  TNode* LowerB = Root()->FirstChild; // the title lookup would find "B" as well
   Select(Root());
   Form().SortSubtreeOneLevel();
   PumpEvents();
@@ -428,7 +431,7 @@ TEST_F(NodeCommandsTest, SortingMarksModifiedOnlyWhenTheOrderChanged) {
   EXPECT_FALSE(Modified());
 
   Form().SortSubtreeAllLevels();
-  EXPECT_EQ(Children(Child(Root(), "b")), "y,z");
+  EXPECT_EQ(Children(LowerB), "y,z");
   EXPECT_TRUE(Modified());
   EXPECT_EQ(Selected(), Root());
   ExpectViewMatchesModel(Root());
