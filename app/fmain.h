@@ -11,10 +11,14 @@
 //   fmain_layout.cpp      pane layout, splitters, view modes, focus, centring
 //   fmain_article.cpp     edit, case and blank commands with their undo, hyperlinks, zoom
 //   fmain_importexport.cpp  files imported into the tree, articles and subtrees exported
+//   fmain_keys.cpp        key bindings, key dispatch and the shortcut display
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "toolkit/Forms.h"
 #include "toolkit/TreeView.h"
@@ -40,6 +44,7 @@ class TTimer;
 class TToolBar;
 class TToolButton;
 class TTrayIcon;
+struct TLVKeyBinding;
 
 class TFormMain : public TForm {
 public:
@@ -539,6 +544,28 @@ public:
 
   struct TExportDialog;
 
+  // ---- Key bindings (fmain_keys.cpp)
+
+  // Creates ShortcutManager with the main window's whole binding table.
+  void RegisterShortcuts();
+  // Creates ShortcutManager with Rows (the table, or a part of it) and shows
+  // their keys. A name of a row that resolves to nothing throws
+  // std::invalid_argument.
+  void RegisterShortcutTable(const std::vector<TLVKeyBinding>& Rows);
+  // The form's action with that name, or null.
+  TAction* ActionNamed(std::string_view Name) const;
+  // The command a binding row names (a method of the form or of the main
+  // editor), or an empty function.
+  std::function<void()> HandlerNamed(std::string_view Name);
+
+  void FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void UpdateShortcutContext();
+  void UpdateFocusContext();
+  void UpdateVisiblePanes();
+  void RefreshShortcutDisplay();
+  void TimerShowHideKeyboardShortcutsTimer(TObject* Sender);
+  void ReattachMainMenu();
+
 private:
   // ---- Node commands (fmain_nodes.cpp)
   void AddCopyPasteMenus(TMenuItem* Parent, const std::string& PasteTitleCaption);
@@ -622,6 +649,10 @@ private:
   // Removes every item of the tree view while no tree event may act on them.
   void RemoveAllViewItems();
   void AddReopenItems(TMenuItem* Parent, int& Counter, const TNotifyEvent& OnClick);
+
+  // fmain_keys.cpp
+  // Key preview and the shortcut-refresh timer's handler.
+  void ConnectKeyHandling();
 
   // fmain_treeview.cpp
   bool CanDrop(TObject* Sender, TObject* Source, TTreeNode* Target) const;

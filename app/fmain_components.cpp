@@ -129,6 +129,7 @@ void TFormMain::CreateComponents() {
   CreateToolBar();
   CreatePanes();
   CreateNonVisual();
+  ConnectKeyHandling();
 
   OnCreate = std::bind_front(&TFormMain::FormCreate, this);
   OnShow = std::bind_front(&TFormMain::FormShow, this);
