@@ -12,8 +12,8 @@ inline constexpr double LinearTarget = 1.5; // growth of the time per node
 void MeasureDocumentOperations(const GeneratedDocument& Doc, const TimingPlan& Plan,
                                SizeResult& Result);
 
-// Filling the toolkit's tree view from the loaded tree the way the main
-// window does it (needs a display and the application object).
+// The main window's BuildTreeView of the loaded document (needs a display,
+// the application object and a home folder of the benchmark's own).
 void MeasureTreeView(const GeneratedDocument& Doc, const TimingPlan& Plan, SizeResult& Result);
 
 // Peak resident memory of a load, measured in a fresh child process so that the

@@ -68,6 +68,18 @@ std::string MakeWorkFolder() {
   return Pattern;
 }
 
+// The main window reads and writes its settings and recent files under the
+// home folder: point it, and the data and configuration folders, into the
+// benchmark's own folder, before GLib notes where they are.
+void UseHomeIn(const std::string& Dir) {
+  std::string Home = Dir + "/home";
+  fs::create_directories(Home);
+  setenv("HOME", Home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (Home + "/.config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (Home + "/.local/share").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (Home + "/.cache").c_str(), 1);
+}
+
 void MeasureFileBaselines(const GeneratedDocument& Doc, const TimingPlan& Plan, SizeResult& R) {
   FileBuffer Buffer;
   R.Rows.push_back(BaselineRow("read() whole file",
@@ -126,14 +138,15 @@ SizeResult MeasureSize(std::uint64_t Nodes, const Options& O, bool HaveDisplay) 
 int Run(int Argc, char** Argv) {
   if (Argc == 2 && std::string(Argv[1]).rfind("--load-memory=", 0) == 0)
     return ReportLoadMemory(std::string(Argv[1]).substr(14));
-  bool HaveDisplay = gtk_init_check(&Argc, &Argv);
-  if (HaveDisplay) new TApplication;
   Options O = ParseOptions(Argc, Argv);
   bool OwnFolder = O.Dir.empty();
   if (OwnFolder)
     O.Dir = MakeWorkFolder();
   else
     fs::create_directories(O.Dir);
+  UseHomeIn(O.Dir);
+  bool HaveDisplay = gtk_init_check(&Argc, &Argv);
+  if (HaveDisplay) new TApplication;
 
   PrintMachine();
   std::vector<SizeResult> Results;

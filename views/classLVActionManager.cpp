@@ -31,7 +31,8 @@ std::string KeyName(unsigned Key) {
     return std::string(1, static_cast<char>(Key));
   // Keypad digits read like the digits of the main keyboard.
   if (Key >= VK_NUMPAD0 && Key <= VK_NUMPAD9) return std::string(1, static_cast<char>(Key - 48));
-  if (Key >= VK_F1 && Key <= VK_F24) return "F" + std::to_string(Key - 111);
+  // Appended, not "F" + ...: g++ 12 at -O3 warns falsely (-Wrestrict) on that.
+  if (Key >= VK_F1 && Key <= VK_F24) return std::string("F").append(std::to_string(Key - 111));
   return "";
 }
 
