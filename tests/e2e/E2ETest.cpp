@@ -181,17 +181,27 @@ TWindow TE2ETest::WaitForWindow(const std::string& Title, TProgram* Program,
 
 TWindow TE2ETest::WaitForFocus(const std::string& Title, TProgram* Program,
                                std::chrono::milliseconds Timeout) {
-  TWindow Found = WaitForWindow(Title, Program, Timeout);
-  if (!WaitUntil(
-          [&] {
-            Screen->PassFocusOn();
-            return Screen->FocusedWindow() == Found.Id;
-          },
-          Timeout)) {
-    ADD_FAILURE() << "the window \"" << Title << "\" never got the focus";
+  const pid_t Pid = Program ? Program->Pid() : 0;
+  std::optional<TWindow> Focused;
+  const bool Found = WaitUntil(
+      [&] {
+        Screen->PassFocusOn();
+        const Window Id = Screen->FocusedWindow();
+        Focused.reset();
+        for (const TWindow& W : Screen->Windows())
+          if (W.Id == Id) Focused = W;
+        return Focused && Focused->Title == Title && (Pid == 0 || Focused->Pid == Pid);
+      },
+      Timeout);
+  if (!Found) {
+    std::string Shown;
+    for (const TWindow& W : Screen->Windows())
+      if (!W.Popup) Shown += " \"" + W.Title + "\"";
+    ADD_FAILURE() << "no window titled \"" << Title << "\" got the focus; focused: \""
+                  << (Focused ? Focused->Title : "") << "\"; shown:" << Shown;
     throw std::runtime_error("no focus: " + Title);
   }
-  return Found;
+  return *Focused;
 }
 
 bool TE2ETest::WaitForNoWindow(const std::string& Title, std::chrono::milliseconds Timeout) {
@@ -201,9 +211,32 @@ bool TE2ETest::WaitForNoWindow(const std::string& Title, std::chrono::millisecon
 void TE2ETest::Answer(const std::string& Title, char Letter) {
   const TWindow Box = WaitForFocus(Title);
   Screen->Key(std::string("alt+") + Letter);
-  WaitUntil([&] {
-    return Screen->FindWindow(Title) == std::nullopt || Screen->FindWindow(Title)->Id != Box.Id;
-  });
+  EXPECT_TRUE(WaitUntil([&] {
+    const auto Shown = Screen->Windows();
+    return std::none_of(Shown.begin(), Shown.end(),
+                        [&](const TWindow& W) { return W.Id == Box.Id; });
+  })) << "the box \""
+      << Title << "\" stayed open";
+}
+
+void TE2ETest::OpenInDialog(const std::string& Title, const std::string& Name) {
+  WaitForFocus(Title);
+  Screen->Key("alt+Home");
+  std::this_thread::sleep_for(300ms);
+  Screen->Key("ctrl+l");
+  Screen->Type(Name);
+  std::this_thread::sleep_for(300ms);
+  Screen->Key("Return");
+}
+
+void TE2ETest::SaveInDialog(const std::string& Title, const std::string& Name) {
+  WaitForFocus(Title);
+  Screen->Key("alt+Home");
+  std::this_thread::sleep_for(300ms);
+  Screen->Key("ctrl+a");
+  Screen->Type(Name);
+  std::this_thread::sleep_for(300ms);
+  Screen->Key("Return");
 }
 
 bool TE2ETest::WaitForFileBytes(const std::string& File, const std::string& Bytes,

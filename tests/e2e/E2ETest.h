@@ -55,6 +55,14 @@ protected:
   // mnemonic Letter (alt+Letter), once the box has the focus.
   void Answer(const std::string& Title, char Letter);
 
+  // Picks the file Name of the home folder in the open dialog titled Title:
+  // the dialog goes to the home folder (Alt+Home), the name is typed into its
+  // location field and Enter pressed.
+  void OpenInDialog(const std::string& Title, const std::string& Name);
+  // Names the file Name of the home folder in the save dialog titled Title:
+  // the suggested name is replaced and Enter pressed.
+  void SaveInDialog(const std::string& Title, const std::string& Name);
+
   // Chooses an item of a window's menu bar with the mouse, as the captions
   // are listed in the menus (for example {"Edit", "Preferences"}).
   void ChooseMenu(const TWindow& Window, const std::vector<std::string>& Path);

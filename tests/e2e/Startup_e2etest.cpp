@@ -28,9 +28,8 @@ TEST_F(StartupJourney, FirstStartShowsTheReminderAndTheQuickStartAndCreatesANewD
   ClickAt(QuickStart, QuickStartCreateNewX, QuickStartCreateNewY);
   ClickAt(QuickStart, QuickStartOKX, QuickStartOKY);
 
-  WaitForFocus("Save new Lumivex file as", &Program);
+  SaveInDialog("Save new Lumivex file as", "first.znt");
   const std::string Document = Path("first.znt");
-  Screen->Type(Document + "\n");
 
   const TWindow Main = WaitForFocus(MainTitle("first.znt"), &Program);
   EXPECT_EQ(ReadFile(Document), DocumentBytes({{0, "(New node)", {}, 0, 0}}));
