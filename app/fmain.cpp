@@ -42,7 +42,14 @@ TLVSettings& Settings() {
 
 TFormMain::TFormMain(TComponent* AOwner) : TForm(AOwner) {
   CreateComponents();
-  DoCreate();
+  try {
+    DoCreate();
+  } catch (...) {
+    // The destroy handler must run while this class's members still exist:
+    // ~TForm would run it only after they are gone.
+    DoDestroy();
+    throw;
+  }
 }
 
 TFormMain::~TFormMain() {
@@ -75,9 +82,7 @@ void TFormMain::FormCreate(TObject*) {
   VLumivex->TreeView = VTree;
   VLumivex->Services = LumivexApp->ViewServices();
   VLumivex->TrayIcon = TrayIcon1;
-  // The key bindings are registered into it once their commands exist; the
-  // read-only state already switches it.
-  ShortcutManager = std::make_unique<TLVActionManagerMainForm>();
+  RegisterShortcuts();
   TLumivexWindow& Main = *VLumivex->MainWindow;
   Main.Memo = MemoArticle;
   Main.Form = this;
@@ -164,6 +169,7 @@ void TFormMain::OpenFirstDocument() {
 void TFormMain::FormActivate(TObject*) {
   DebugLog(this, "FormActivate");
   Screen->SetCursor(crDefault);
+  RefreshShortcutDisplay();
 }
 
 void TFormMain::FormDeactivate(TObject*) {
@@ -267,6 +273,10 @@ void TFormMain::MenuWindowsClick(TObject* Sender) {
   auto* Item = dynamic_cast<TComponent*>(Sender);
   if (!Item || Item->Tag < FirstWindowTag || !LumivexApp->Database->HasFileName()) return;
   VLumivex->ActivateWindow(static_cast<int>(Item->Tag - FirstWindowTag));
+}
+
+void TFormMain::ActionNewWindowExecute(TObject*) {
+  VLumivex->OpenNodeInNewWindow();
 }
 
 // ---- Further instances ----------------------------------------------------------------

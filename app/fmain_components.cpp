@@ -89,6 +89,8 @@ const TActionSpec Actions[] = {
      &TFormMain::ActionFileCloseExecute},
     {&TFormMain::ActionFileSaveAs, "ActionFileSaveAs", "File", "Save as", "", NoPicture,
      &TFormMain::ActionFileSaveAsExecute},
+    {&TFormMain::ActionNewWindow, "ActionNewWindow", "Window", "New Window", "", NoPicture,
+     &TFormMain::ActionNewWindowExecute},
     {&TFormMain::ActionFocusArticle, "ActionFocusArticle", "Navigate", "Focus Article", "",
      NoPicture, &TFormMain::ActionFocusArticleExecute},
     {&TFormMain::ActionFocusTree, "ActionFocusTree", "Navigate", "Focus Tree", "", NoPicture,
@@ -223,11 +225,11 @@ void TFormMain::CreateMainMenu() {
   MenuFocusTree = AddMenuItem(MenuNavigate, "MenuFocusTree", "", ActionFocusTree);
   MenuFocusArticle = AddMenuItem(MenuNavigate, "MenuFocusArticle", "", ActionFocusArticle);
 
-  // The article windows' entries are added below it at run time; it stays
-  // hidden while it offers nothing.
+  // The article windows' entries are added below New Window at run time.
   MenuWindows = AddMenuItem(Bar, "MenuWindows", "Window", nullptr,
                             std::bind_front(&TFormMain::MenuWindowsClick, this));
-  MenuWindows->SetVisible(false);
+  MenuNewWindow = AddMenuItem(MenuWindows, "MenuNewWindow", "", ActionNewWindow);
+  MenuNewWindow->Tag = TLumivexWindow::TagNewWindow;
 
   MenuHelp = AddMenuItem(Bar, "MenuHelp", "Help");
   MenuQuickStartGuide = AddMenuItem(MenuHelp, "MenuQuickStartGuide", "Quick Start Guide", nullptr,
