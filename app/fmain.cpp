@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <sys/stat.h>
 
-#include "app/classDebugLog.h"
+#include "model/classDebugLog.h"
 #include "app/classLumivex.h"
 #include "app/fconfirmCloseSavechanges.h"
 #include "model/FileNames.h"
@@ -33,10 +33,6 @@ constexpr const char* QuickStartGuideFile = "quickstartguide.html";
 constexpr const char* AboutText = "Lumivex Velm for Linux 32 bit\rVersion 4.6 beta";
 constexpr intptr_t FirstWindowTag = 256;
 constexpr int NewInstanceOffset = 20;
-
-TLVSettings& Settings() {
-  return *LumivexApp->Settings;
-}
 
 } // namespace
 
@@ -259,7 +255,7 @@ void TFormMain::MenuTrayMaximizeClick(TObject*) {
   SetWindowState(wsMaximized);
 }
 
-void TFormMain::ActionMinimizeToTrayExecute(TObject*) {
+void TFormMain::ActionMinimizeToTrayExecute() {
   VLumivex->MinimizeToTray();
 }
 
@@ -275,13 +271,13 @@ void TFormMain::MenuWindowsClick(TObject* Sender) {
   VLumivex->ActivateWindow(static_cast<int>(Item->Tag - FirstWindowTag));
 }
 
-void TFormMain::ActionNewWindowExecute(TObject*) {
+void TFormMain::ActionNewWindowExecute() {
   VLumivex->OpenNodeInNewWindow();
 }
 
 // ---- Further instances ----------------------------------------------------------------
 
-void TFormMain::ActionNewLumivexInstanceExecute(TObject*) {
+void TFormMain::ActionNewLumivexInstanceExecute() {
   LaunchNewInstance("");
 }
 
@@ -317,7 +313,7 @@ void TFormMain::MenuAboutClick(TObject*) {
 
 // ---- Preferences ----------------------------------------------------------------------
 
-void TFormMain::ActionShowSettingsExecute(TObject*) {
+void TFormMain::ActionShowSettingsExecute() {
   TSettingsWindowHost Host;
   Host.Sender = this;
   Host.Settings = LumivexApp->Settings.get();

@@ -1,6 +1,6 @@
 #include "views/classLVActionManagerMainForm.h"
 
-#include "app/classDebugLog.h"
+#include "model/classDebugLog.h"
 
 // The groups come from the display-group column of the main window's key
 // table. Two bindings may share an action, one in the always-available group

@@ -63,10 +63,9 @@ protected:
 
   // The form's action of that name (a test's way to name them in tables).
   static TAction* A(const std::string& Name) {
-    for (int I = 0; I < Form().ActionListMain->ActionCount(); ++I)
-      if (Form().ActionListMain->Actions(I)->Name == Name) return Form().ActionListMain->Actions(I);
-    ADD_FAILURE() << "no action " << Name;
-    return nullptr;
+    TAction* Action = Form().ActionListMain->FindAction(Name);
+    EXPECT_NE(Action, nullptr) << Name;
+    return Action;
   }
 
   static std::string Key(const std::string& ActionName) {
