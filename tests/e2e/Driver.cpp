@@ -118,6 +118,9 @@ TScreen::TScreen() {
   if (!XTestQueryExtension(FDisplay, &Event, &Error, &Major, &Minor))
     throw std::runtime_error("the X server lacks XTEST");
 
+  // Answers to pings come to the root window.
+  XSelectInput(FDisplay, DefaultRootWindow(FDisplay), SubstructureNotifyMask);
+
   int MinCode, MaxCode, PerCode;
   XDisplayKeycodes(FDisplay, &MinCode, &MaxCode);
   KeySym* Map = XGetKeyboardMapping(FDisplay, MinCode, MaxCode - MinCode + 1, &PerCode);
@@ -262,12 +265,62 @@ void TScreen::Key(const std::string& Chord) {
     PressKeysym(Sym, true);
   for (auto Sym = Keysyms.rbegin(); Sym != Keysyms.rend(); ++Sym)
     PressKeysym(*Sym, false);
+  Settle();
 }
 
 void TScreen::Type(const std::string& Text) {
   for (unsigned long Sym : Utf8ToKeysyms(Text)) {
     PressKeysym(Sym, true);
     PressKeysym(Sym, false);
+  }
+  Settle();
+}
+
+namespace {
+
+// Whether the main thread of process Pid waits (for its next event, or for
+// something a command started) rather than runs.
+bool MainThreadWaits(pid_t Pid) {
+  const std::string Stat = ReadFile("/proc/" + std::to_string(Pid) + "/stat");
+  const size_t Name = Stat.rfind(')'); // the state follows the command name
+  return Name == std::string::npos || Name + 2 >= Stat.size() || Stat[Name + 2] != 'R';
+}
+
+} // namespace
+
+void TScreen::Settle() {
+  const Window Target = FocusedWindow();
+  if (!Target) return;
+  XEvent Ping{};
+  Ping.xclient.type = ClientMessage;
+  Ping.xclient.window = Target;
+  Ping.xclient.message_type = XInternAtom(FDisplay, "WM_PROTOCOLS", False);
+  Ping.xclient.format = 32;
+  Ping.xclient.data.l[0] = static_cast<long>(XInternAtom(FDisplay, "_NET_WM_PING", False));
+  Ping.xclient.data.l[1] = ++FPings;
+  Ping.xclient.data.l[2] = static_cast<long>(Target);
+  XSendEvent(FDisplay, Target, False, NoEventMask, &Ping);
+  XFlush(FDisplay);
+  WaitUntil(
+      [&] {
+        XEvent Event;
+        while (XPending(FDisplay)) {
+          XNextEvent(FDisplay, &Event);
+          if (Event.type == ClientMessage && Event.xclient.data.l[1] == FPings) return true;
+        }
+        return false;
+      },
+      5s);
+  // A command may take further events from the queue while it runs: the
+  // program has settled once its main thread waits a while.
+  pid_t Pid = 0;
+  for (const TWindow& W : Windows())
+    if (W.Id == Target) Pid = W.Pid;
+  if (!Pid) return;
+  const auto Deadline = std::chrono::steady_clock::now() + 5s;
+  for (int Waiting = 0; Waiting < 3 && std::chrono::steady_clock::now() < Deadline;) {
+    Waiting = MainThreadWaits(Pid) ? Waiting + 1 : 0;
+    std::this_thread::sleep_for(3ms);
   }
 }
 
@@ -278,6 +331,17 @@ void TScreen::MoveMouse(int X, int Y) {
 }
 
 void TScreen::Click(int X, int Y, int Button) {
+  Press(X, Y, Button);
+  Settle();
+}
+
+void TScreen::DoubleClick(int X, int Y) {
+  Press(X, Y, 1);
+  Press(X, Y, 1);
+  Settle();
+}
+
+void TScreen::Press(int X, int Y, int Button) {
   MoveMouse(X, Y);
   std::this_thread::sleep_for(30ms);
   XTestFakeButtonEvent(FDisplay, Button, True, CurrentTime);
@@ -286,11 +350,6 @@ void TScreen::Click(int X, int Y, int Button) {
   XTestFakeButtonEvent(FDisplay, Button, False, CurrentTime);
   XSync(FDisplay, False);
   std::this_thread::sleep_for(KeyGap);
-}
-
-void TScreen::DoubleClick(int X, int Y) {
-  Click(X, Y);
-  Click(X, Y);
 }
 
 TImage TScreen::Capture(const TRect& Area) {

@@ -79,6 +79,11 @@ public:
   // Types Text (UTF-8) key by key; characters the keyboard lacks are put on
   // spare keys first, as a keyboard layout would have them.
   void Type(const std::string& Text);
+  // Waits until the program that owns the focused window has taken every
+  // input event sent so far from its queue: the window is sent a ping
+  // (_NET_WM_PING), which GTK answers from its event loop, in order.
+  void Settle();
+
   void MoveMouse(int X, int Y);
   void Click(int X, int Y, int Button = 1);
   void DoubleClick(int X, int Y);
@@ -90,6 +95,8 @@ public:
 
 private:
   void PressKeysym(unsigned long Keysym, bool Press);
+  // A press and release of a mouse button at a point of the screen.
+  void Press(int X, int Y, int Button);
   // The key and whether it needs Shift for Keysym; puts it on a spare key
   // when the keyboard has none.
   std::pair<unsigned, bool> KeyFor(unsigned long Keysym);
@@ -100,6 +107,7 @@ private:
   Display* FDisplay = nullptr;
   std::map<unsigned long, std::pair<unsigned, bool>> FKeys;
   std::vector<unsigned> FSpareKeys;
+  long FPings = 0;
 };
 
 // One run of the program with its own standard error file.

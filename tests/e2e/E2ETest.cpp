@@ -11,7 +11,10 @@ const std::string ProgramTitle = "Lumivex Velm";
 
 namespace {
 
-const std::string ProgramFile = std::string(LV_BINARY_DIR) + "/app/lumivexvelm";
+// The program of this build, or another build's named by LV_E2E_PROGRAM.
+const std::string ProgramFile = getenv("LV_E2E_PROGRAM")
+                                    ? getenv("LV_E2E_PROGRAM")
+                                    : std::string(LV_BINARY_DIR) + "/app/lumivexvelm";
 const std::string EvidenceFolder = std::string(LV_BINARY_DIR) + "/Testing/e2e";
 
 // GTK 2's own file chooser prints this when a path inside a missing folder is
@@ -20,21 +23,45 @@ const std::string KnownFileChooserMessage =
     "gtk_tree_model_get_iter_first: assertion 'GTK_IS_TREE_MODEL (tree_model)' failed";
 
 // The menus as the user sees them: the captions of each menu's items in
-// order, separators left out. A path joins captions with "/".
-const std::map<std::string, std::vector<std::string>> MenuCaptions = {
-    {"",
+// order, separators left out. A path names the window's menu bar ("Main",
+// "Article") and then captions, joined with "/".
+const std::map<std::string, std::vector<std::string>> DesignedMenus = {
+    {"Main",
      {"File", "Edit", "Search", "View", "Insert", "Format", "Tree", "Navigate", "Window", "Help"}},
-    {"File",
+    {"Main/File",
      {"New", "Open", "Reopen", "Save", "Save as", "Backup to", "Import", "Export", "Close",
       "Minimize to tray", "Exit"}},
-    {"File/Import", {"Into Article", "Into Tree"}},
-    {"File/Import/Into Tree", {"Text File(s)", "Lumivex File"}},
-    {"File/Export", {"Article", "Subtree"}},
-    {"File/Export/Article", {"As Text File", "As HTML File"}},
-    {"File/Export/Subtree", {"As Text File", "As Lumivex File", "As HTML File"}},
-    {"Edit", {"Cut", "Copy", "Delete", "Paste", "Paste as Hyperlink", "Select All", "Preferences"}},
-    {"Window", {"New Window"}},
-    {"Help", {"Quick Start Guide", "About"}},
+    {"Main/File/Import", {"Into Article", "Into Tree"}},
+    {"Main/File/Import/Into Tree", {"Text File(s)", "Lumivex File"}},
+    {"Main/File/Export", {"Article", "Subtree"}},
+    {"Main/File/Export/Article", {"As Text File", "As HTML File"}},
+    {"Main/File/Export/Subtree", {"As Text File", "As Lumivex File", "As HTML File"}},
+    {"Main/Edit",
+     {"Cut", "Copy", "Delete", "Paste", "Paste as Hyperlink", "Select All", "Preferences"}},
+    {"Main/Search", {"Tree", "Article", "Article replace"}},
+    {"Main/View", {"Tree and Article", "Tree Only", "Article Only", "Search results", "Wrap Text"}},
+    {"Main/Insert", {"Hyperlinks to"}},
+    {"Main/Insert/Hyperlinks to", {"Data Files", "Directories", "Commands"}},
+    {"Main/Format", {"Convert", "Remove", "Undo last format"}},
+    {"Main/Format/Convert", {"To uppercase", "To lowercase"}},
+    {"Main/Format/Remove", {"Leading spaces", "Spaces and returns"}},
+    {"Main/Tree",
+     {"Insert Node", "Delete Node", "Edit Node Title", "Copy", "Paste", "Move", "Sort", "Collapse",
+      "Expand", "Subtree statistics"}},
+    {"Main/Tree/Insert Node", {"Child", "Before", "After"}},
+    {"Main/Tree/Copy", {"Node name", "Node hyperlink address", "Subtree"}},
+    {"Main/Tree/Paste", {"Node title", "Subtree"}},
+    {"Main/Tree/Move", {"Up", "Down", "Left", "Right"}},
+    {"Main/Tree/Sort", {"Subtree (One Level)", "Subtree (All Levels)"}},
+    {"Main/Tree/Collapse", {"Subtree (One Level)", "Subtree (All Levels)"}},
+    {"Main/Tree/Expand", {"Subtree (One Level)", "Subtree (All Levels)"}},
+    {"Main/Navigate",
+     {"Follow Hyperlink", "Go Up", "Go Down", "Go Left", "Go Right", "Focus Tree",
+      "Focus Article"}},
+    {"Main/Window", {"New Window"}},
+    {"Main/Help", {"Quick Start Guide", "About"}},
+    {"Article", {"File", "Edit", "View", "Window"}},
+    {"Article/Window", {"Close Window", "Main"}},
 };
 
 std::string TestName() {
@@ -65,6 +92,7 @@ TRuns Runs(const std::vector<bool>& Dark, int Gap) {
 
 constexpr int TextLuminance = 180; // text, also when greyed out, is darker than this
 constexpr int MinTextHeight = 5;   // rows; a separator line's ends are lower
+constexpr int Margin = 4;          // columns left out at both sides: window and menu borders
 
 bool IsText(uint32_t Pixel) {
   return Luminance(Pixel) < TextLuminance;
@@ -104,6 +132,7 @@ std::string DocumentBytes(const std::vector<TNodeText>& Nodes) {
 }
 
 void TE2ETest::SetUp() {
+  Menus = DesignedMenus;
   gchar* Folder = g_dir_make_tmp("lv-e2e-XXXXXX", nullptr);
   ASSERT_NE(Folder, nullptr);
   FFolder = Folder;
@@ -201,6 +230,7 @@ TWindow TE2ETest::WaitForFocus(const std::string& Title, TProgram* Program,
                   << (Focused ? Focused->Title : "") << "\"; shown:" << Shown;
     throw std::runtime_error("no focus: " + Title);
   }
+  Screen->Settle(); // what brought the window up may still run
   return *Focused;
 }
 
@@ -246,20 +276,31 @@ bool TE2ETest::WaitForFileBytes(const std::string& File, const std::string& Byte
   return false;
 }
 
-void TE2ETest::ChooseMenu(const TWindow& Window, const std::vector<std::string>& Path) {
+void TE2ETest::ChooseMenu(const TWindow& Window, const std::vector<std::string>& Path,
+                          const std::string& MenuBar) {
   std::string Menu;
   // The menu bar: the first band of text rows at the window's top, its
-  // captions the clusters of text columns within it.
-  const TImage Bar = Screen->Capture({Window.Bounds.X, Window.Bounds.Y, Window.Bounds.Width, 40});
-  const TRuns BarRows = Runs(TextRows(Bar, 4, Bar.Width - 4), 1);
+  // captions the clusters of text columns within it. A window that was
+  // just uncovered may not have painted it yet.
+  TRuns BarRows, Captions;
+  std::vector<std::string> Shown;
+  WaitUntil(
+      [&] {
+        const TImage Bar =
+            Screen->Capture({Window.Bounds.X, Window.Bounds.Y, Window.Bounds.Width, 40});
+        BarRows = Runs(TextRows(Bar, Margin, Bar.Width - Margin), 1);
+        if (BarRows.empty()) return false;
+        std::vector<bool> Columns(Bar.Width);
+        for (int X = Margin; X < Bar.Width - Margin; ++X)
+          for (int Y = BarRows[0].first; Y <= BarRows[0].second && !Columns[X]; ++Y)
+            Columns[X] = IsText(Bar.At(X, Y));
+        Captions = Runs(Columns, 5);
+        Shown = Menus.at(MenuBar);
+        if (Captions.size() + 1 == Shown.size()) std::erase(Shown, "Window"); // hidden while empty
+        return Captions.size() == Shown.size();
+      },
+      5s);
   ASSERT_FALSE(BarRows.empty()) << "no menu bar";
-  std::vector<bool> Columns(Bar.Width);
-  for (int X = 0; X < Bar.Width; ++X)
-    for (int Y = BarRows[0].first; Y <= BarRows[0].second && !Columns[X]; ++Y)
-      Columns[X] = IsText(Bar.At(X, Y));
-  const TRuns Captions = Runs(Columns, 5);
-  std::vector<std::string> Shown = MenuCaptions.at("");
-  if (Captions.size() + 1 == Shown.size()) std::erase(Shown, "Window"); // hidden while empty
   ASSERT_EQ(Captions.size(), Shown.size()) << "menu bar captions";
   const auto Index = std::find(Shown.begin(), Shown.end(), Path[0]) - Shown.begin();
   ASSERT_LT(Index, static_cast<long>(Shown.size())) << Path[0];
@@ -273,7 +314,7 @@ void TE2ETest::ChooseMenu(const TWindow& Window, const std::vector<std::string>&
   auto Before = OpenMenus();
   Screen->Click(Window.Bounds.X + (Captions[Index].first + Captions[Index].second) / 2,
                 Window.Bounds.Y + (BarRows[0].first + BarRows[0].second) / 2);
-  Menu = Path[0];
+  Menu = MenuBar + "/" + Path[0];
   for (size_t Step = 1; Step < Path.size(); ++Step) {
     // The menu that opened last; its items are the bands of text rows.
     std::optional<TWindow> Popup;
@@ -285,12 +326,17 @@ void TE2ETest::ChooseMenu(const TWindow& Window, const std::vector<std::string>&
       return Popup.has_value();
     })) << "the menu "
         << Menu << " did not open";
-    std::this_thread::sleep_for(150ms); // let it paint
-    const TImage Items = Screen->Capture(Popup->Bounds);
-    if (getenv("E2E_DEBUG")) Items.SavePng("/tmp/menu.png");
-    TRuns Rows = Runs(TextRows(Items, 4, Items.Width - 4), 2);
-    std::erase_if(Rows, [](const auto& Run) { return Run.second - Run.first < MinTextHeight; });
-    const std::vector<std::string>& Expected = MenuCaptions.at(Menu);
+    const std::vector<std::string>& Expected = Menus.at(Menu);
+    TRuns Rows;
+    WaitUntil(
+        [&] {
+          const TImage Items = Screen->Capture(Popup->Bounds);
+          Rows = Runs(TextRows(Items, Margin, Items.Width - Margin), 2);
+          std::erase_if(Rows,
+                        [](const auto& Run) { return Run.second - Run.first < MinTextHeight; });
+          return Rows.size() == Expected.size();
+        },
+        5s);
     ASSERT_EQ(Rows.size(), Expected.size()) << "items of the menu " << Menu;
     const auto Item = std::find(Expected.begin(), Expected.end(), Path[Step]) - Expected.begin();
     ASSERT_LT(Item, static_cast<long>(Expected.size())) << Path[Step];

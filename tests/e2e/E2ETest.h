@@ -63,9 +63,14 @@ protected:
   // the suggested name is replaced and Enter pressed.
   void SaveInDialog(const std::string& Title, const std::string& Name);
 
-  // Chooses an item of a window's menu bar with the mouse, as the captions
-  // are listed in the menus (for example {"Edit", "Preferences"}).
-  void ChooseMenu(const TWindow& Window, const std::vector<std::string>& Path);
+  // Chooses an item of a window's menu bar with the mouse, by the captions
+  // of the menus (for example {"Edit", "Preferences"}). MenuBar names the
+  // kind of window ("Main" or "Article") whose menus Menus lists.
+  void ChooseMenu(const TWindow& Window, const std::vector<std::string>& Path,
+                  const std::string& MenuBar = "Main");
+  // The captions of every menu, as designed; a test adds the items that
+  // appear at run time (such as the article windows in the Window menus).
+  std::map<std::string, std::vector<std::string>> Menus;
   // Clicks at a point of a window's client area.
   void ClickAt(const TWindow& Window, int X, int Y) {
     Screen->Click(Window.Bounds.X + X, Window.Bounds.Y + Y);
