@@ -143,7 +143,9 @@ void TFormMain::CreateArticlePopupItems() {
   AddInsertHyperlinkItems(AddMenuItem(Items, "", "Insert hyperlinks to"));
   AddMenuItem(AddMenuItem(Items, "", "Insert"), "", "", ActionImportTextFileIntoArticle);
   AddMenuItem(Items, "", Line);
+  AddMenuItem(Items, "", "Search Article", ActionShowArticleSearch);
   AddMenuItem(Items, "", "", ActionFollowHyperlink);
+  AddMenuItem(Items, "", "", ActionNewWindow);
 }
 
 // ---- Execute handlers ---------------------------------------------------------------

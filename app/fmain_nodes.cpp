@@ -126,6 +126,7 @@ void TFormMain::CreateTreePopupNodeItems() {
 
 void TFormMain::CreateTreePopupEditItems() {
   TMenuItem* Items = PopupTree->Items();
+  AddMenuItem(Items, "", "Search Tree", ActionShowTreeSearch);
   AddMenuItem(Items, "", Line);
   AddMenuItem(Items, "", "", ActionNodeTitleEdit);
   AddMenuItem(Items, "", Line);
@@ -271,7 +272,8 @@ void TFormMain::EditNodeTitle() {
   TTreeNode* Item = VTree->Selected();
   if (!VTree->Visible() || !Item) return;
   RequireWritable();
-  Item->EditText();
+  VTree->SetFocus();
+  VTree->StartEditingSoon(Item);
 }
 
 // ---- Deleting -------------------------------------------------------------------------
