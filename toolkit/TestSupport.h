@@ -58,6 +58,9 @@ bool TypeText(const std::string& Text);
 // mouse press and release in their middle.
 bool ClickWidget(GtkWidget* Widget);
 bool Click(TControl* Control);
+// A mouse press and release of Button on Widget at X, Y of Window (Widget's
+// own GDK window or one of its inner windows, such as a tree view's rows).
+bool ClickAt(GtkWidget* Widget, GdkWindow* Window, int X, int Y, unsigned Button = 1);
 
 // Adds Count pictures of the list's size, each a picture of its own (for
 // tests that need pictures at given indexes).
