@@ -43,8 +43,7 @@ void Select(int Start, int Length) {
 std::vector<std::string> Row(int Index) {
   TListItem* Item = FormMain->ListViewAccessoryPane->Item(Index);
   std::vector<std::string> Texts = {Item->Caption()};
-  for (const std::string& S : Item->SubItems().ToVector())
-    Texts.push_back(S);
+  for (const std::string& S : Item->SubItems().ToVector()) Texts.push_back(S);
   return Texts;
 }
 
