@@ -304,7 +304,11 @@ void TLumivexWindow::FollowHyperlinkAtCaret() {
 void TLumivexWindow::OpenHyperlink(const std::string& Link) {
   const std::string Trimmed(TrimControls(Link));
   if (TDRURL::IsShellLink(Trimmed)) {
-    if (MessageDlg("Execute: " + Trimmed, mtConfirmation, mbYes | mbNo) != mrYes) return;
+    // The question shows the command as it will run: invisible and
+    // direction-changing characters could make it read as something else.
+    if (MessageDlg("Execute: " + EscapeInvisibleCharacters(Trimmed), mtConfirmation,
+                   mbYes | mbNo) != mrYes)
+      return;
   } else if (TDRURL::IsNodeLink(Trimmed)) {
     if (!VLumivex || !VLumivex->IsIdle()) return;
     const std::string Path(TrimControls(TDRURL::StripLinkScheme(Trimmed)));
