@@ -129,7 +129,9 @@ void TLumivexWindow::ReplaceSelection(const std::string& Text) {
 
 void TLumivexWindow::StoreArticle(TNode* ANode) {
   if (!Modified) return;
-  if (ANode) {
+  // A memo that shows its text cut takes no edits: the article keeps the text
+  // it was shown from.
+  if (ANode && !(Memo && Memo->TextCut())) {
     TArticle* Article = ANode->Article;
     if (!Article) throw Exception("TLumivexWindow Article not assigned (2)");
     MemoTextToLines(Memo ? Memo->Text() : std::string(), *Article);
