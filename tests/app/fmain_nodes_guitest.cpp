@@ -212,7 +212,7 @@ TEST_F(NodeCommandsTest, ChangingAReadOnlyDocumentIsRefused) {
 TEST_F(NodeCommandsTest, CommandsWithoutASelectedNode) {
   Select(A);
   Form().ActionCopySubtree->Execute(); // so that the paste gets as far as the selection
-  WithoutSelection([this] {
+  WithoutSelection([] {
     for (TAction* TFormMain::*Action :
          {&TFormMain::ActionCopySubtree, &TFormMain::ActionPasteSubtree})
       EXPECT_EQ(ErrorOf([Action] { (Form().*Action)->Execute(); }), "Please first select a node");

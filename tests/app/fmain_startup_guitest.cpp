@@ -29,8 +29,7 @@ template <class T> void AnswerForm(const std::function<void(T&)>& User) {
 
 // Runs the start-up sequence again with the settings the test chose.
 void StartUpAgain() {
-  FormMain->TimerStartupTimer(FormMain->TimerStartup);
-  PumpEvents();
+  ASSERT_TRUE(TickTimer(*FormMain->TimerStartup));
 }
 
 } // namespace
