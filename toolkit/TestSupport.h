@@ -62,6 +62,11 @@ bool Click(TControl* Control);
 // own GDK window or one of its inner windows, such as a tree view's rows).
 bool ClickAt(GtkWidget* Widget, GdkWindow* Window, int X, int Y, unsigned Button = 1);
 
+// Lets Timer tick once now, as its clock would (enabled, with a short
+// interval), and runs the events until it did; then it keeps its interval
+// again. False when it did not tick within 5 seconds.
+bool TickTimer(class TTimer& Timer);
+
 // Adds Count pictures of the list's size, each a picture of its own (for
 // tests that need pictures at given indexes).
 void AddBlankPictures(class TImageList& List, int Count);
