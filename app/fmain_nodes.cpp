@@ -112,8 +112,8 @@ void TFormMain::ActionPasteNodeTitleFromClipboardExecute() {
   const std::string Title = Reader.GetFirstNonBlankLine(0);
   if (Title.empty()) return;
   SetModified(true);
-  Node->Title = Title;
-  if (Node->ViewNode) Node->ViewNode->SetText(Title);
+  Node->SetTitle(Title);
+  if (Node->ViewNode) Node->ViewNode->SetText(Node->Title);
 }
 
 void TFormMain::ActionSubtreeStatisticsExecute() {
@@ -151,7 +151,7 @@ void TFormMain::InsertNode(TNode* (TNode::*Make)(), bool AsSibling) {
     TNode* Inserted = (Node->*Make)();
     if (!Inserted) return;
     Inserted->Article = Database().Articles->Add();
-    Inserted->Title = NewNodeTitle;
+    Inserted->SetTitle(NewNodeTitle);
     SetModified(true);
     RebuildSubtreeView(AsSibling ? Node->Parent : Node);
     VLumivex->SelectNode(Inserted);
