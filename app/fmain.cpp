@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <sys/stat.h>
 
-#include "app/classDebugLog.h"
+#include "model/classDebugLog.h"
 #include "app/classLumivex.h"
 #include "app/fconfirmCloseSavechanges.h"
 #include "model/FileNames.h"
@@ -33,10 +33,6 @@ constexpr const char* QuickStartGuideFile = "quickstartguide.html";
 constexpr const char* AboutText = "Lumivex Velm for Linux 32 bit\rVersion 4.6 beta";
 constexpr intptr_t FirstWindowTag = 256;
 constexpr int NewInstanceOffset = 20;
-
-TLVSettings& Settings() {
-  return *LumivexApp->Settings;
-}
 
 } // namespace
 
@@ -253,7 +249,7 @@ void TFormMain::MenuTrayMaximizeClick(TObject*) {
   SetWindowState(wsMaximized);
 }
 
-void TFormMain::ActionMinimizeToTrayExecute(TObject*) {
+void TFormMain::ActionMinimizeToTrayExecute() {
   VLumivex->MinimizeToTray();
 }
 
@@ -271,7 +267,7 @@ void TFormMain::MenuWindowsClick(TObject* Sender) {
 
 // ---- Further instances ----------------------------------------------------------------
 
-void TFormMain::ActionNewLumivexInstanceExecute(TObject*) {
+void TFormMain::ActionNewLumivexInstanceExecute() {
   LaunchNewInstance("");
 }
 
@@ -307,7 +303,7 @@ void TFormMain::MenuAboutClick(TObject*) {
 
 // ---- Preferences ----------------------------------------------------------------------
 
-void TFormMain::ActionShowSettingsExecute(TObject*) {
+void TFormMain::ActionShowSettingsExecute() {
   TSettingsWindowHost Host;
   Host.Sender = this;
   Host.Settings = LumivexApp->Settings.get();

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-#include "app/classDebugLog.h"
+#include "model/classDebugLog.h"
 #include "app/fmain.h"
 #include "toolkit/ActnList.h"
 #include "toolkit/ExtCtrls.h"

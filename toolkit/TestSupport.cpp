@@ -1,5 +1,7 @@
 #include "toolkit/TestSupport.h"
 
+#include "toolkit/ImgList.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -377,6 +379,15 @@ bool Click(TControl* Control) {
   if (!gtk_widget_get_has_window(Inner) && !GTK_IS_BUTTON(Inner) && !GTK_IS_MENU_ITEM(Inner))
     return ClickWidget(Control->Widget());
   return ClickWidget(Inner);
+}
+
+void AddBlankPictures(TImageList& List, int Count) {
+  for (int I = 0; I < Count; ++I) {
+    GdkPixbuf* Picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, List.Width(), List.Height());
+    gdk_pixbuf_fill(Picture, 0);
+    List.Add(Picture);
+    g_object_unref(Picture);
+  }
 }
 
 void RestartApplication() {

@@ -59,6 +59,10 @@ bool TypeText(const std::string& Text);
 bool ClickWidget(GtkWidget* Widget);
 bool Click(TControl* Control);
 
+// Adds Count pictures of the list's size, each a picture of its own (for
+// tests that need pictures at given indexes).
+void AddBlankPictures(class TImageList& List, int Count);
+
 // Lets the application run again after Terminate (a test that closed its main
 // form) and forgets the main form.
 void RestartApplication();

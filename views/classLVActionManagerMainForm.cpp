@@ -1,6 +1,6 @@
 #include "views/classLVActionManagerMainForm.h"
 
-#include "app/classDebugLog.h"
+#include "model/classDebugLog.h"
 
 // Ids are those of the main window's binding table (views/LVKeyBindings.cpp).
 // Ids 42/43 (Ctrl+F, Shift+F12) share the action that shows the article

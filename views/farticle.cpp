@@ -11,6 +11,7 @@
 #include "toolkit/StatusBar.h"
 #include "toolkit/StdCtrls.h"
 #include "toolkit/ToolBar.h"
+#include "views/ActionPictures.h"
 #include "views/LVKeyBindings.h"
 #include "views/classVLumivex.h"
 
@@ -26,44 +27,6 @@ constexpr int ModifiedPanel = 0, PathPanel = 1;
 constexpr int ArticlePane = 1;
 constexpr int32_t MemoFocusContext = 1, OtherFocusContext = 0;
 constexpr const char* ModifiedNotice = "Changes are not saved";
-
-struct TActionDesign {
-  TAction* TFormArticle::*Field;
-  const char* Name;
-  const char* Category;
-  const char* Caption;
-  const char* Hint;
-  int ImageIndex; // -1 = no picture
-  void (TFormArticle::*Execute)(TObject*);
-};
-
-constexpr TActionDesign ActionDesigns[] = {
-    {&TFormArticle::ActionEditCut, "ActionEditCut", "Edit", "Cut", "Cut", 3,
-     &TFormArticle::ActionEditCutExecute},
-    {&TFormArticle::ActionEditCopy, "ActionEditCopy", "Edit", "Copy", "Copy", 2,
-     &TFormArticle::ActionEditCopyExecute},
-    {&TFormArticle::ActionEditDelete, "ActionEditDelete", "Edit", "Delete", "Delete", 5,
-     &TFormArticle::ActionEditDeleteExecute},
-    {&TFormArticle::ActionEditSelectAll, "ActionEditSelectAll", "Edit", "Select All", "Select all",
-     -1, &TFormArticle::ActionEditSelectAllExecute},
-    {&TFormArticle::ActionEditPaste, "ActionEditPaste", "Edit", "Paste", "Paste", 15,
-     &TFormArticle::ActionEditPasteExecute},
-    {&TFormArticle::ActionEditPasteAsHyperlink, "ActionEditPasteAsHyperlink", "Edit",
-     "Paste as Hyperlink", "Paste as hyperlink", -1,
-     &TFormArticle::ActionEditPasteAsHyperlinkExecute},
-    {&TFormArticle::ActionFileSave, "ActionFileSave", "File", "Save", "Save", 7,
-     &TFormArticle::ActionFileSaveExecute},
-    {&TFormArticle::ActionCloseWindow, "ActionCloseWindow", "Window", "Close Window", "", -1,
-     &TFormArticle::ActionCloseWindowExecute},
-    {&TFormArticle::ActionToggleWordwrap, "ActionToggleWordwrap", "View", "Wrap text",
-     "Toggle Wordwrap", 32, &TFormArticle::ActionToggleWordwrapExecute},
-    {&TFormArticle::ActionZoomIn, "ActionZoomIn", "View", "Zoom In", "Zoom in", 34,
-     &TFormArticle::ActionZoomInExecute},
-    {&TFormArticle::ActionZoomOut, "ActionZoomOut", "View", "Zoom Out", "Zoom out", 33,
-     &TFormArticle::ActionZoomOutExecute},
-    {&TFormArticle::ActionMinimizeToTray, "ActionMinimizeToTray", "File", "Minimize to tray", "",
-     -1, &TFormArticle::ActionMinimizeToTrayExecute},
-};
 
 // A menu item under Parent: bound to Action, or a separator line for null.
 TMenuItem* AddMenuItem(TComponent* Owner, TMenuItem* Parent, TAction* Action) {
@@ -129,21 +92,33 @@ void TFormArticle::CreateComponents(TImageList* Images) {
 }
 
 void TFormArticle::CreateActions(TImageList* Images) {
+  using F = TFormArticle;
+  static const TActionRow<TFormArticle> Rows[] = {
+      {&F::ActionEditCut, "ActionEditCut", "Edit", "Cut", "Cut", apCut, &F::ActionEditCutExecute},
+      {&F::ActionEditCopy, "ActionEditCopy", "Edit", "Copy", "Copy", apCopy,
+       &F::ActionEditCopyExecute},
+      {&F::ActionEditDelete, "ActionEditDelete", "Edit", "Delete", "Delete", apDelete,
+       &F::ActionEditDeleteExecute},
+      {&F::ActionEditSelectAll, "ActionEditSelectAll", "Edit", "Select All", "Select all", apNone,
+       &F::ActionEditSelectAllExecute},
+      {&F::ActionEditPaste, "ActionEditPaste", "Edit", "Paste", "Paste", apPaste,
+       &F::ActionEditPasteExecute},
+      {&F::ActionEditPasteAsHyperlink, "ActionEditPasteAsHyperlink", "Edit", "Paste as Hyperlink",
+       "Paste as hyperlink", apNone, &F::ActionEditPasteAsHyperlinkExecute},
+      {&F::ActionFileSave, "ActionFileSave", "File", "Save", "Save", apSave, &F::SaveDocument},
+      {&F::ActionCloseWindow, "ActionCloseWindow", "Window", "Close Window", "", apNone, &F::Close},
+      {&F::ActionToggleWordwrap, "ActionToggleWordwrap", "View", "Wrap text", "Toggle Wordwrap",
+       apWrapText, &F::ActionToggleWordwrapExecute, 0, true},
+      {&F::ActionZoomIn, "ActionZoomIn", "View", "Zoom In", "Zoom in", apZoomIn,
+       &F::ActionZoomInExecute},
+      {&F::ActionZoomOut, "ActionZoomOut", "View", "Zoom Out", "Zoom out", apZoomOut,
+       &F::ActionZoomOutExecute},
+      {&F::ActionMinimizeToTray, "ActionMinimizeToTray", "File", "Minimize to tray", "", apNone,
+       &F::MinimizeToTray},
+  };
   ActionList = new TActionList(this);
   ActionList->Images = Images;
-  for (const TActionDesign& Design : ActionDesigns) {
-    auto* Action = new TAction(ActionList);
-    Action->Name = Design.Name;
-    Action->Category = Design.Category;
-    Action->SetCaption(Design.Caption);
-    Action->SetHint(Design.Hint);
-    Action->SetImageIndex(Design.ImageIndex);
-    Action->OnExecute = [this, Execute = Design.Execute](TObject* Sender) {
-      (this->*Execute)(Sender);
-    };
-    this->*Design.Field = Action;
-  }
-  ActionToggleWordwrap->SetChecked(true);
+  ::CreateActions<TFormArticle>(*ActionList, *this, Rows);
 }
 
 void TFormArticle::CreateMemo() {
@@ -205,9 +180,7 @@ void TFormArticle::CreatePopupMenu() {
 }
 
 TAction* TFormArticle::ActionNamed(std::string_view Name) const {
-  for (const TActionDesign& Design : ActionDesigns)
-    if (Name == Design.Name) return this->*Design.Field;
-  return nullptr;
+  return ActionList->FindAction(Name);
 }
 
 // ---- Showing and status -----------------------------------------------------
@@ -372,42 +345,33 @@ void TFormArticle::MenuWindowsClick(TObject* Sender) {
 
 // ---- Execute handlers -------------------------------------------------------
 
-void TFormArticle::ActionEditCutExecute(TObject*) {
+void TFormArticle::ActionEditCutExecute() {
   Window->CutToClipboard();
 }
-void TFormArticle::ActionEditCopyExecute(TObject*) {
+void TFormArticle::ActionEditCopyExecute() {
   Window->CopyToClipboard();
 }
-void TFormArticle::ActionEditDeleteExecute(TObject*) {
+void TFormArticle::ActionEditDeleteExecute() {
   Window->DeleteSelection();
 }
-void TFormArticle::ActionEditSelectAllExecute(TObject*) {
+void TFormArticle::ActionEditSelectAllExecute() {
   Window->SelectAll();
 }
-void TFormArticle::ActionEditPasteExecute(TObject*) {
+void TFormArticle::ActionEditPasteExecute() {
   Window->PasteFromClipboard();
 }
-void TFormArticle::ActionEditPasteAsHyperlinkExecute(TObject*) {
+void TFormArticle::ActionEditPasteAsHyperlinkExecute() {
   Window->PasteAsHyperlink();
 }
-void TFormArticle::ActionFileSaveExecute(TObject*) {
-  SaveDocument();
-}
-void TFormArticle::ActionCloseWindowExecute(TObject*) {
-  Close();
-}
-void TFormArticle::ActionToggleWordwrapExecute(TObject*) {
+void TFormArticle::ActionToggleWordwrapExecute() {
   ActionToggleWordwrap->SetChecked(!ActionToggleWordwrap->Checked());
   Window->SetWordWrap(ActionToggleWordwrap->Checked());
 }
-void TFormArticle::ActionZoomInExecute(TObject*) {
+void TFormArticle::ActionZoomInExecute() {
   Window->ZoomIn();
 }
-void TFormArticle::ActionZoomOutExecute(TObject*) {
+void TFormArticle::ActionZoomOutExecute() {
   Window->ZoomOut();
-}
-void TFormArticle::ActionMinimizeToTrayExecute(TObject*) {
-  MinimizeToTray();
 }
 
 // ---- Installation -----------------------------------------------------------

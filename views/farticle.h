@@ -88,18 +88,15 @@ public:
   void MenuWindowsClick(TObject* Sender);
 
   // Execute handlers of the actions.
-  void ActionEditCutExecute(TObject* Sender);
-  void ActionEditCopyExecute(TObject* Sender);
-  void ActionEditDeleteExecute(TObject* Sender);
-  void ActionEditSelectAllExecute(TObject* Sender);
-  void ActionEditPasteExecute(TObject* Sender);
-  void ActionEditPasteAsHyperlinkExecute(TObject* Sender);
-  void ActionFileSaveExecute(TObject* Sender);
-  void ActionCloseWindowExecute(TObject* Sender);
-  void ActionToggleWordwrapExecute(TObject* Sender);
-  void ActionZoomInExecute(TObject* Sender);
-  void ActionZoomOutExecute(TObject* Sender);
-  void ActionMinimizeToTrayExecute(TObject* Sender);
+  void ActionEditCutExecute();
+  void ActionEditCopyExecute();
+  void ActionEditDeleteExecute();
+  void ActionEditSelectAllExecute();
+  void ActionEditPasteExecute();
+  void ActionEditPasteAsHyperlinkExecute();
+  void ActionToggleWordwrapExecute();
+  void ActionZoomInExecute();
+  void ActionZoomOutExecute();
 
 private:
   void CreateComponents(TImageList* Images);

@@ -155,7 +155,7 @@ TEST_F(ImportExportTest, SubtreeAsDocumentTakesTheNameAsItStandsAndChangesNothin
   const std::string File = Path("copy-without-extension");
   TypeIntoArticle("!");
   AnswerNextFileDialog({File});
-  Form().ActionExportSubtreeAsLumivexFileExecute(nullptr);
+  Form().ActionExportSubtreeAsLumivexFile->Execute();
   ASSERT_TRUE(Exists(File));
   EXPECT_FALSE(Exists(File + ".znt"));
   EXPECT_EQ(Database().FileName, Document);

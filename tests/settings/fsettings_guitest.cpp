@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "DialogTestSupport.h"
-#include "app/classDebugLog.h"
+#include "model/classDebugLog.h"
 #include "model/Exceptions.h"
 #include "settings/fsettings.h"
 

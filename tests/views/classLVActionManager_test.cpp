@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app/classDebugLog.h"
+#include "model/classDebugLog.h"
 #include "toolkit/ActnList.h"
 #include "views/LVKeyBindings.h"
 #include "views/classLVActionManagerChildForm.h"

@@ -5,7 +5,9 @@
 #include "toolkit/Clipbrd.h"
 #include "toolkit/ImgList.h"
 #include "toolkit/StatusBar.h"
+#include "toolkit/TestSupport.h"
 #include "toolkit/ToolBar.h"
+#include "views/ActionPictures.h"
 #include "views/ViewsTestSupport.h"
 
 namespace {
@@ -18,7 +20,7 @@ protected:
     ViewsTest::SetUp();
     Application->SetMainForm(MainForm);
     Images = new TImageList(MainForm);
-    AddActionPictures(*Images);
+    AddBlankPictures(*Images, apCount);
     InstallArticleWindows(Images, [this] {
       ++Saves;
       VLumivex->Modified = false;
@@ -85,7 +87,7 @@ TEST_F(FormArticleTest, AFreshFormHasItsDesignedComponents) {
   EXPECT_TRUE(Form->ActionToggleWordwrap->Checked());
   EXPECT_EQ(Form->ActionEditPasteAsHyperlink->Caption(), "Paste as Hyperlink");
   EXPECT_EQ(Form->ActionToggleWordwrap->Hint(), "Toggle Wordwrap");
-  EXPECT_EQ(Form->ActionZoomIn->ImageIndex(), 34);
+  EXPECT_EQ(Form->ActionZoomIn->ImageIndex(), apZoomIn);
   EXPECT_EQ(Form->ActionEditSelectAll->ImageIndex(), -1);
 
   TMenuItem* Root = Form->MenuMain->Items();
