@@ -38,7 +38,14 @@ constexpr int NewInstanceOffset = 20;
 
 TFormMain::TFormMain(TComponent* AOwner) : TForm(AOwner) {
   CreateComponents();
-  DoCreate();
+  try {
+    DoCreate();
+  } catch (...) {
+    // The destroy handler must run while this class's members still exist:
+    // ~TForm would run it only after they are gone.
+    DoDestroy();
+    throw;
+  }
 }
 
 TFormMain::~TFormMain() {
@@ -71,9 +78,7 @@ void TFormMain::FormCreate(TObject*) {
   VLumivex->TreeView = VTree;
   VLumivex->Services = LumivexApp->ViewServices();
   VLumivex->TrayIcon = TrayIcon1;
-  // The key bindings are registered into it once their commands exist; the
-  // read-only state already switches it.
-  ShortcutManager = std::make_unique<TLVActionManagerMainForm>();
+  RegisterShortcuts();
   TLumivexWindow& Main = *VLumivex->MainWindow;
   Main.Memo = MemoArticle;
   Main.Form = this;
@@ -160,6 +165,7 @@ void TFormMain::OpenFirstDocument() {
 void TFormMain::FormActivate(TObject*) {
   DebugLog(this, "FormActivate");
   Screen->SetCursor(crDefault);
+  RefreshShortcutDisplay();
 }
 
 void TFormMain::FormDeactivate(TObject*) {
@@ -263,6 +269,10 @@ void TFormMain::MenuWindowsClick(TObject* Sender) {
   auto* Item = dynamic_cast<TComponent*>(Sender);
   if (!Item || Item->Tag < FirstWindowTag || !LumivexApp->Database->HasFileName()) return;
   VLumivex->ActivateWindow(static_cast<int>(Item->Tag - FirstWindowTag));
+}
+
+void TFormMain::ActionNewWindowExecute() {
+  VLumivex->OpenNodeInNewWindow();
 }
 
 // ---- Further instances ----------------------------------------------------------------

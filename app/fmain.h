@@ -44,7 +44,7 @@ class TTimer;
 class TToolBar;
 class TToolButton;
 class TTrayIcon;
-struct TLVKeyBinding;
+template <class TOwner> struct TLVKeyRow;
 
 class TFormMain : public TForm {
 public:
@@ -68,6 +68,7 @@ public:
   TAction* ActionNewLumivexInstance = nullptr;
   TAction* ActionMinimizeToTray = nullptr;
   TAction* ActionShowSettings = nullptr;
+  TAction* ActionNewWindow = nullptr;
 
   TMainMenu* MainMenu = nullptr;
   TMenuItem* MenuFile = nullptr;
@@ -85,6 +86,7 @@ public:
   TMenuItem* MenuFocusTree = nullptr;
   TMenuItem* MenuFocusArticle = nullptr;
   TMenuItem* MenuWindows = nullptr;
+  TMenuItem* MenuNewWindow = nullptr;
   TMenuItem* MenuHelp = nullptr;
   TMenuItem* MenuQuickStartGuide = nullptr;
   TMenuItem* MenuAbout = nullptr;
@@ -151,6 +153,7 @@ public:
   void ActionMinimizeToTrayExecute();
   void ActionNewLumivexInstanceExecute();
   void MenuWindowsClick(TObject* Sender);
+  void ActionNewWindowExecute();
   void MenuQuickStartGuideClick(TObject* Sender);
   void MenuAboutClick(TObject* Sender);
   void ActionShowSettingsExecute();
@@ -498,17 +501,12 @@ public:
 
   // ---- Key bindings (fmain_keys.cpp)
 
-  // Creates ShortcutManager with the main window's whole binding table.
+  // Creates ShortcutManager with the main window's whole key table
+  // (MainFormKeyRows) and puts the form's own keys on their actions.
   void RegisterShortcuts();
-  // Creates ShortcutManager with Rows (the table, or a part of it) and shows
-  // their keys. A name of a row that resolves to nothing throws
-  // std::invalid_argument.
-  void RegisterShortcutTable(const std::vector<TLVKeyBinding>& Rows);
-  // The form's action with that name, or null.
-  TAction* ActionNamed(std::string_view Name) const;
-  // The command a binding row names (a method of the form or of the main
-  // editor), or an empty function.
-  std::function<void()> HandlerNamed(std::string_view Name);
+  // The two key commands served by the main window's editor binding.
+  void FollowHyperlinkAtCaret();
+  void PasteAsHyperlink();
 
   void FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
   void UpdateShortcutContext();
@@ -656,3 +654,6 @@ private:
 
 // The one main window of the process, created first by the program entry.
 extern TFormMain* FormMain;
+
+// The main window's key table, in registration order (fmain_keys.cpp).
+const std::vector<TLVKeyRow<TFormMain>>& MainFormKeyRows();

@@ -118,6 +118,8 @@ void TFormMain::CreateActions() {
       {&F::ActionFileClose, "ActionFileClose", "File", "Close", "", apNone,
        &F::CloseDocumentCommand},
       {&F::ActionFileSaveAs, "ActionFileSaveAs", "File", "Save as", "", apNone, &F::SaveDocumentAs},
+      {&F::ActionNewWindow, "ActionNewWindow", "Window", "New Window", "", apNone,
+       &F::ActionNewWindowExecute},
       {&F::ActionFocusArticle, "ActionFocusArticle", "Navigate", "Focus Article", "", apNone,
        &F::FocusArticle},
       {&F::ActionFocusTree, "ActionFocusTree", "Navigate", "Focus Tree", "", apNone, &F::FocusTree},
@@ -331,11 +333,11 @@ void TFormMain::CreateMainMenu() {
   MenuFocusTree = AddMenuItem(MenuNavigate, "MenuFocusTree", "", ActionFocusTree);
   MenuFocusArticle = AddMenuItem(MenuNavigate, "MenuFocusArticle", "", ActionFocusArticle);
 
-  // The article windows' entries are added below it at run time; it stays
-  // hidden while it offers nothing.
+  // The article windows' entries are added below New Window at run time.
   MenuWindows = AddMenuItem(Bar, "MenuWindows", "Window", nullptr,
                             std::bind_front(&TFormMain::MenuWindowsClick, this));
-  MenuWindows->SetVisible(false);
+  MenuNewWindow = AddMenuItem(MenuWindows, "MenuNewWindow", "", ActionNewWindow);
+  MenuNewWindow->Tag = TLumivexWindow::TagNewWindow;
 
   MenuHelp = AddMenuItem(Bar, "MenuHelp", "Help");
   MenuQuickStartGuide = AddMenuItem(MenuHelp, "MenuQuickStartGuide", "Quick Start Guide", nullptr,

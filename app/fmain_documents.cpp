@@ -113,7 +113,9 @@ void TFormMain::OpenDocument(const std::string& FileName) {
     }
   }
   FocusArticle();
+  RefreshShortcutDisplay();
   FocusTree();
+  RefreshShortcutDisplay();
 }
 
 void TFormMain::SaveDocument() {

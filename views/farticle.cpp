@@ -24,8 +24,6 @@ constexpr int FormLeft = 506, FormTop = 177, FormWidth = 618, FormHeight = 414;
 constexpr int MemoFontHeight = -13; // a 13-pixel character height
 constexpr int ModifiedPanelWidth = 180, PathPanelWidth = 50;
 constexpr int ModifiedPanel = 0, PathPanel = 1;
-constexpr int ArticlePane = 1;
-constexpr int32_t MemoFocusContext = 1, OtherFocusContext = 0;
 constexpr const char* ModifiedNotice = "Changes are not saved";
 
 // A menu item under Parent: bound to Action, or a separator line for null.
@@ -179,10 +177,6 @@ void TFormArticle::CreatePopupMenu() {
     AddMenuItem(this, PopupArticle->Items(), Action);
 }
 
-TAction* TFormArticle::ActionNamed(std::string_view Name) const {
-  return ActionList->FindAction(Name);
-}
-
 // ---- Showing and status -----------------------------------------------------
 
 void TFormArticle::ShowNode(TNode* Node) {
@@ -244,12 +238,38 @@ void TFormArticle::MinimizeToTray() {
 
 // ---- Key bindings -----------------------------------------------------------
 
+// The article window's key table. The window never offers key presses to its
+// manager: each key works through the shortcut the manager puts on its action
+// while the window is active, so no row names a command of its own.
+const std::vector<TLVKeyRow<TFormArticle>>& ArticleFormKeyRows() {
+  using namespace LVKeys;
+  using F = TFormArticle;
+  static const std::vector<TLVKeyRow<F>> Rows = [] {
+    const auto Editor = EditorKeyRows<F>(nullptr);
+    std::vector<TLVKeyRow<F>> Table(Editor.begin(), Editor.end());
+    Table.insert(Table.end(),
+                 {
+                     {67, KeyOf('S'), Ctrl, AnyContext, paNone, paNone, &F::ActionFileSave, nullptr,
+                      Sw, dgAlways, nullptr, 0},
+                     {74, KeyOf('M'), Ctrl, AnyContext, paNone, paNone, &F::ActionMinimizeToTray,
+                      nullptr, NotSw, dgOnRefresh, nullptr, 0},
+                     {72, KeyOf('W'), ShiftCtrl, AnyContext, paNone, paNone, &F::ActionCloseWindow,
+                      nullptr, NotSw, dgAlways, nullptr, 0},
+                     {56, KeyOf('W'), Ctrl, AnyContext, paNone, paNone, &F::ActionToggleWordwrap,
+                      nullptr, NotSw, dgAlways, nullptr, 0},
+                     {57, VK_SUBTRACT, Ctrl, AnyContext, paNone, paNone, &F::ActionZoomOut, nullptr,
+                      NotSw, dgAlways, nullptr, 0},
+                     {58, VK_ADD, Ctrl, AnyContext, paNone, paNone, &F::ActionZoomIn, nullptr,
+                      NotSw, dgAlways, nullptr, 0},
+                 });
+    return Table;
+  }();
+  return Rows;
+}
+
 void TFormArticle::RegisterShortcuts() {
   ShortcutManager = std::make_unique<TLVActionManagerChildForm>();
-  RegisterKeyBindings(
-      *ShortcutManager, ChildFormKeyBindings(),
-      [this](std::string_view Name) { return ActionNamed(Name); },
-      [](std::string_view) { return TLVHandler(); });
+  RegisterKeyRows(*ShortcutManager, *this, ArticleFormKeyRows());
   ShortcutManager->RefreshAllShortcuts();
 }
 
@@ -268,13 +288,12 @@ void TFormArticle::UpdateFocusContext() {
   // While this form deactivates, the application still names it the active
   // form; its own window has lost the focus already.
   ShortcutManager->FormActive = Application && Application->ActiveForm() == this && Active();
-  ShortcutManager->FocusContext =
-      ActiveControl() == MemoArticle ? MemoFocusContext : OtherFocusContext;
+  ShortcutManager->FocusContext = ActiveControl() == MemoArticle ? fcEditor : fcNone;
 }
 
 void TFormArticle::UpdateVisiblePanes() {
   ShortcutManager->VisiblePanes = 0;
-  ShortcutManager->AddVisiblePane(ArticlePane);
+  ShortcutManager->AddVisiblePane(paArticle);
 }
 
 void TFormArticle::ReattachMainMenu() {

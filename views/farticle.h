@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "toolkit/Forms.h"
 #include "views/classLVActionManagerChildForm.h"
@@ -106,7 +107,6 @@ private:
   void CreateStatusBar();
   void CreateMainMenu();
   void CreatePopupMenu();
-  TAction* ActionNamed(std::string_view Name) const;
 
   std::function<void()> FSaveDocument;
 };
@@ -115,3 +115,7 @@ private:
 // TFormArticle, owned by the application, with these pictures and this save
 // command. The main window runs it once after creating VLumivex.
 void InstallArticleWindows(TImageList* Images, std::function<void()> SaveDocument);
+
+// The article window's key table, in registration order.
+template <class TOwner> struct TLVKeyRow;
+const std::vector<TLVKeyRow<TFormArticle>>& ArticleFormKeyRows();

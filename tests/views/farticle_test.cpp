@@ -306,6 +306,44 @@ TEST_F(FormArticleTest, OnAReadOnlyDocumentOnlyCopyAndSelectAllWork) {
   EXPECT_EQ(Form->ActionFileSave->ShortCut(), ShortCut('S', ssCtrl));
 }
 
+// The window's manager with its own table: everything shown while the window
+// is active, nothing otherwise; minimize to tray only by the full refresh.
+TEST_F(FormArticleTest, ItsManagerShowsEverythingWhileActiveAndNothingOtherwise) {
+  TFormArticle* Form = Open(B);
+  ASSERT_NE(Form, nullptr);
+  TLVActionManagerChildForm& Manager = *Form->ShortcutManager;
+  Manager.FormActive = true;
+  Manager.FocusContext = fcEditor;
+  Manager.RefreshAllShortcuts();
+  EXPECT_EQ(Manager.Actions->Count(), 12);
+  EXPECT_TRUE(Manager.Shown);
+  EXPECT_FALSE(Manager.ForceAll);
+  EXPECT_EQ(ShortCutToText(Form->ActionFileSave->ShortCut()), "Ctrl+S");
+  EXPECT_EQ(ShortCutToText(Form->ActionCloseWindow->ShortCut()), "Shift+Ctrl+W");
+  EXPECT_EQ(ShortCutToText(Form->ActionEditPasteAsHyperlink->ShortCut()), "Shift+Alt+H");
+  EXPECT_EQ(Form->ActionZoomOut->ShortCut(), scCtrl | VK_SUBTRACT);
+  EXPECT_EQ(Form->ActionEditCut->Hint(), "Cut  (Ctrl+X)");
+  EXPECT_FALSE(Manager.ShowHideKBShortcuts());
+
+  Manager.FormActive = false;
+  EXPECT_TRUE(Manager.ShowHideKBShortcuts());
+  EXPECT_EQ(Form->ActionFileSave->ShortCut(), 0);
+  EXPECT_EQ(Form->ActionZoomOut->ShortCut(), 0);
+  EXPECT_EQ(Form->ActionEditCut->Caption(), "Cut");
+  EXPECT_EQ(Form->ActionEditCut->Hint(), "Cut");
+  EXPECT_EQ(ShortCutToText(Form->ActionMinimizeToTray->ShortCut()), "Ctrl+M");
+  EXPECT_FALSE(Manager.ShowHideKBShortcuts());
+
+  Manager.FormActive = true;
+  Manager.DisableShortcuts();
+  Manager.RefreshAllShortcuts();
+  EXPECT_EQ(Form->ActionFileSave->ShortCut(), 0);
+  EXPECT_EQ(Form->ActionEditPaste->Caption(), "Paste");
+  EXPECT_EQ(Form->ActionEditCopy->Hint(), "Copy  (Ctrl+C)");
+  Manager.EnableShortcuts();
+  delete Form;
+}
+
 TEST_F(FormArticleTest, ABindingErrorLeavesTheWindowOpen) {
   TFormArticle* Form = Open(B);
   ASSERT_NE(Form, nullptr);
