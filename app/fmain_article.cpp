@@ -232,8 +232,8 @@ void TFormMain::RecordArticleUndo(const TNode* Node) {
 }
 
 void TFormMain::ShowNodeTitle(TNode* Node, const std::string& Title) {
-  Node->Title = Title;
-  if (Node->ViewNode) Node->ViewNode->SetText(Title);
+  Node->SetTitle(Title);
+  if (Node->ViewNode) Node->ViewNode->SetText(Node->Title);
 }
 
 void TFormMain::ChangeCase(bool ToUpper) {

@@ -214,8 +214,10 @@ void TFormMain::LoadDocument(const std::string& FileName) {
   VLumivex->MainWindow->Updating = false;
   RemoveAllViewItems();
   Database().LoadFromFile(FileName);
-  Settings().LastOpenedFile = FileName;
-  Settings().AddRecentFile(FileName);
+  // The full path the document resolved the name to: a relative name would
+  // mean another file when the program starts from another folder.
+  Settings().LastOpenedFile = Database().FileName;
+  Settings().AddRecentFile(Database().FileName);
   ApplyReadOnlyState();
   ShowDocumentName(Database().FileName);
   BuildTreeView();

@@ -221,8 +221,8 @@ void TFormMain::ActionPasteNodeTitleFromClipboardExecute() {
   const std::string Title = Reader.GetFirstNonBlankLine(0);
   if (Title.empty()) return;
   SetModified(true);
-  Node->Title = Title;
-  if (Node->ViewNode) Node->ViewNode->SetText(Title);
+  Node->SetTitle(Title);
+  if (Node->ViewNode) Node->ViewNode->SetText(Node->Title);
 }
 
 void TFormMain::ActionSubtreeStatisticsExecute() {
@@ -260,7 +260,7 @@ void TFormMain::InsertNode(TNode* (TNode::*Make)(), bool AsSibling) {
     TNode* Inserted = (Node->*Make)();
     if (!Inserted) return;
     Inserted->Article = Database().Articles->Add();
-    Inserted->Title = NewNodeTitle;
+    Inserted->SetTitle(NewNodeTitle);
     SetModified(true);
     if (!AddViewItems(Inserted)) RebuildSubtreeView(AsSibling ? Node->Parent : Node);
     VLumivex->SelectNode(Inserted);

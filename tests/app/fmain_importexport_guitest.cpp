@@ -339,3 +339,12 @@ TEST_F(ImportExportTest, TreePopUpAndFileMenuOfferTheSameCommands) {
   Export->Items(2)->Click();
   EXPECT_EQ(FileText(File), SubtreeAsHTML(Child(Root(), "A"), Path("expected.html")));
 }
+
+TEST_F(ImportExportTest, AFileNameWithLineBreaksBecomesATitleOnOneLine) {
+  TNode* A = Child(Root(), "A");
+  const std::string Odd = WriteFile("two\nlines\r.txt", "text");
+  AnswerNextFileDialog({Odd});
+  Form().ActionImportTextFilesIntoTree->Execute();
+  EXPECT_EQ(ChildTitles(A), (std::vector<std::string>{"A1", "two lines .txt"}));
+  EXPECT_EQ(Child(A, "two lines .txt")->ViewNode->Text(), "two lines .txt");
+}

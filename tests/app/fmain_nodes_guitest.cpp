@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "MainWindowTestSupport.h"
+#include "model/DocumentTestSupport.h"
 #include "model/classTreeClipboard.h"
 #include "text/classTreeSearch.h"
 #include "toolkit/ActnList.h"
@@ -213,7 +214,7 @@ TEST_F(NodeCommandsTest, ChangingAReadOnlyDocumentIsRefused) {
 TEST_F(NodeCommandsTest, CommandsWithoutASelectedNode) {
   Select(A);
   Form().ActionCopySubtree->Execute(); // so that the paste gets as far as the selection
-  WithoutSelection([this] {
+  WithoutSelection([] {
     for (TAction* TFormMain::*Action :
          {&TFormMain::ActionCopySubtree, &TFormMain::ActionPasteSubtree})
       EXPECT_EQ(ErrorOf([Action] { (Form().*Action)->Execute(); }), "Please first select a node");
@@ -710,4 +711,37 @@ TEST_F(NodeCommandsTest, TheTreeMenuAndThePopupRunTheNodeActions) {
   PumpEvents();
   EXPECT_EQ(Children(A), "A1,A2,A3,(New node)");
   Form().VTree->EndEditing(true);
+}
+
+TEST_F(NodeCommandsTest, ALineBreakPastedIntoTheTitleEditorBecomesABlank) {
+  // A node at depth 3 with a child and a sibling.
+  Open(MakeDocument("deep.znt", {{0, "Root", ""},
+                                 {1, "A", ""},
+                                 {2, "A1", ""},
+                                 {3, "Old", "article"},
+                                 {4, "Child", "c"},
+                                 {3, "Sibling", "s"}}));
+  TNode* Node = Child(Child(Child(Root(), "A"), "A1"), "Old");
+  ASSERT_NE(Node, nullptr);
+  Select(Node);
+  Form().FocusTree();
+  Form().ActionNodeTitleEdit->Execute();
+  PumpEvents();
+  ASSERT_TRUE(Form().VTree->IsEditing());
+  ASSERT_TRUE(SendKey('A', ssCtrl));
+  Clipboard()->SetAsText("pasted\ntitle\r\n");
+  ASSERT_TRUE(SendKey('V', ssCtrl));
+  ASSERT_TRUE(SendKey(VK_RETURN));
+  PumpEvents();
+  EXPECT_EQ(Node->Title, "pasted title  ");
+  EXPECT_EQ(Node->ViewNode->Text(), "pasted title  ");
+
+  const std::vector<std::string> Before = DescribeTree(Root(), false);
+  Form().ActionFileSave->Execute();
+  const std::string Saved = FileText(Database().FileName);
+  Open(Database().FileName);
+  EXPECT_EQ(DescribeTree(Root(), false), Before);
+  Form().SetModified(true);
+  Form().ActionFileSave->Execute();
+  EXPECT_EQ(FileText(Database().FileName), Saved);
 }
