@@ -74,6 +74,14 @@ void TLumivex::Free() {
   Settings.reset();
 }
 
+TZNTDatabase& Database() {
+  return *LumivexApp->Database;
+}
+
+TLVSettings& Settings() {
+  return *LumivexApp->Settings;
+}
+
 TViewServices TLumivex::ViewServices() const {
-  return {Database.get(), Settings.get(), EncodingIDs.get(), HyperlinkOperator.get()};
+  return {Database.get(), &Settings->ShowTrayIcon, EncodingIDs.get(), HyperlinkOperator.get()};
 }

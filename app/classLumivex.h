@@ -63,3 +63,7 @@ private:
 
 // The one application model of the process, created and freed by the main window.
 extern TLumivex* LumivexApp;
+
+// The open document and the settings of LumivexApp.
+TZNTDatabase& Database();
+TLVSettings& Settings();

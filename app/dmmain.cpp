@@ -1,8 +1,11 @@
 #include "app/dmmain.h"
 
-#include "app/classDebugLog.h"
+#include "model/classDebugLog.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/ImgList.h"
+#include "views/ActionPictures.h"
+
+#include <gtk/gtk.h>
 
 TDataModuleMain* DataModuleMain = nullptr;
 
@@ -11,6 +14,47 @@ namespace {
 constexpr const char* TextFilter = "text files|*|.txt files|*.txt";
 constexpr const char* DocumentFilter = "Lumivex Velm files|*.znt";
 constexpr TOpenOptions Sizing = ofEnableSizing | ofViewDetail;
+
+// GTK's stock icons for the action pictures, in the order of TActionPicture.
+constexpr const char* ActionPictureStockIds[] = {GTK_STOCK_FILE,
+                                                 GTK_STOCK_GOTO_TOP,
+                                                 GTK_STOCK_COPY,
+                                                 GTK_STOCK_CUT,
+                                                 GTK_STOCK_CLEAR,
+                                                 GTK_STOCK_DELETE,
+                                                 GTK_STOCK_GOTO_BOTTOM,
+                                                 GTK_STOCK_SAVE,
+                                                 GTK_STOCK_GO_UP,
+                                                 GTK_STOCK_GO_DOWN,
+                                                 GTK_STOCK_GO_BACK,
+                                                 GTK_STOCK_GO_FORWARD,
+                                                 GTK_STOCK_NEW,
+                                                 GTK_STOCK_OPEN,
+                                                 GTK_STOCK_PREFERENCES,
+                                                 GTK_STOCK_PASTE,
+                                                 GTK_STOCK_UNDO,
+                                                 GTK_STOCK_REDO,
+                                                 GTK_STOCK_SPELL_CHECK,
+                                                 GTK_STOCK_JUSTIFY_LEFT,
+                                                 GTK_STOCK_INDEX,
+                                                 GTK_STOCK_DND_MULTIPLE,
+                                                 GTK_STOCK_SORT_DESCENDING,
+                                                 GTK_STOCK_SORT_ASCENDING,
+                                                 GTK_STOCK_EDIT,
+                                                 GTK_STOCK_GOTO_FIRST,
+                                                 GTK_STOCK_GOTO_LAST,
+                                                 GTK_STOCK_ADD,
+                                                 GTK_STOCK_REMOVE,
+                                                 GTK_STOCK_JUMP_TO,
+                                                 GTK_STOCK_FIND,
+                                                 GTK_STOCK_FIND_AND_REPLACE,
+                                                 GTK_STOCK_JUSTIFY_FILL,
+                                                 GTK_STOCK_ZOOM_OUT,
+                                                 GTK_STOCK_ZOOM_IN};
+static_assert(std::size(ActionPictureStockIds) == apCount);
+
+// The one picture shown before every tree item.
+constexpr const char* TreeItemStockId = GTK_STOCK_FILE;
 
 template <class TDialog>
 TDialog* NewDialog(TComponent* Owner, const char* Title, const char* Filter, TOpenOptions Options) {
@@ -52,9 +96,10 @@ void TDataModuleMain::CreateComponents() {
       this, "Select one or more directories", "", ofAllowMultiSelect | Sizing);
 
   ImageListTree = new TImageList(this, 16, 16);
-  AddTreeItemPicture(*ImageListTree);
+  ImageListTree->AddStock(TreeItemStockId);
   ImageListMenu = new TImageList(this, 16, 16);
-  AddActionPictures(*ImageListMenu);
+  for (const char* StockId : ActionPictureStockIds)
+    ImageListMenu->AddStock(StockId);
 }
 
 void TDataModuleMain::DataModuleCreate(TObject*) {}

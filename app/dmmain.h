@@ -27,7 +27,7 @@ public:
   TSaveDialog* SaveDialogLumivexFile;
   TSelectDirectoryDialog* DialogHyperlinkDirectories;
   TImageList* ImageListTree; // the picture before every tree item
-  TImageList* ImageListMenu; // the 35 action pictures
+  TImageList* ImageListMenu; // the action pictures, by TActionPicture
 
   // Pause and resume the main window's shortcut-refresh timer around every
   // dialog; they call TFormMain::StopShortcutTimer / StartShortcutTimer of

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/classDebugLog.h"
+#include "model/classDebugLog.h"
 #include "toolkit/Buttons.h"
 #include "toolkit/StdCtrls.h"
 

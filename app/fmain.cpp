@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <sys/stat.h>
 
-#include "app/classDebugLog.h"
+#include "model/classDebugLog.h"
 #include "app/classLumivex.h"
 #include "app/fconfirmCloseSavechanges.h"
 #include "model/FileNames.h"
@@ -34,15 +34,18 @@ constexpr const char* AboutText = "Lumivex Velm for Linux 32 bit\rVersion 4.6 be
 constexpr intptr_t FirstWindowTag = 256;
 constexpr int NewInstanceOffset = 20;
 
-TLVSettings& Settings() {
-  return *LumivexApp->Settings;
-}
-
 } // namespace
 
 TFormMain::TFormMain(TComponent* AOwner) : TForm(AOwner) {
   CreateComponents();
-  DoCreate();
+  try {
+    DoCreate();
+  } catch (...) {
+    // The destroy handler must run while this class's members still exist:
+    // ~TForm would run it only after they are gone.
+    DoDestroy();
+    throw;
+  }
 }
 
 TFormMain::~TFormMain() {
@@ -75,9 +78,7 @@ void TFormMain::FormCreate(TObject*) {
   VLumivex->TreeView = VTree;
   VLumivex->Services = LumivexApp->ViewServices();
   VLumivex->TrayIcon = TrayIcon1;
-  // The key bindings are registered into it once their commands exist; the
-  // read-only state already switches it.
-  ShortcutManager = std::make_unique<TLVActionManagerMainForm>();
+  RegisterShortcuts();
   TLumivexWindow& Main = *VLumivex->MainWindow;
   Main.Memo = MemoArticle;
   Main.Form = this;
@@ -164,6 +165,7 @@ void TFormMain::OpenFirstDocument() {
 void TFormMain::FormActivate(TObject*) {
   DebugLog(this, "FormActivate");
   Screen->SetCursor(crDefault);
+  RefreshShortcutDisplay();
 }
 
 void TFormMain::FormDeactivate(TObject*) {
@@ -253,7 +255,7 @@ void TFormMain::MenuTrayMaximizeClick(TObject*) {
   SetWindowState(wsMaximized);
 }
 
-void TFormMain::ActionMinimizeToTrayExecute(TObject*) {
+void TFormMain::ActionMinimizeToTrayExecute() {
   VLumivex->MinimizeToTray();
 }
 
@@ -271,9 +273,13 @@ void TFormMain::MenuWindowsClick(TObject* Sender) {
   VLumivex->ActivateWindow(static_cast<int>(Item->Tag - FirstWindowTag));
 }
 
+void TFormMain::ActionNewWindowExecute() {
+  VLumivex->OpenNodeInNewWindow();
+}
+
 // ---- Further instances ----------------------------------------------------------------
 
-void TFormMain::ActionNewLumivexInstanceExecute(TObject*) {
+void TFormMain::ActionNewLumivexInstanceExecute() {
   LaunchNewInstance("");
 }
 
@@ -309,7 +315,7 @@ void TFormMain::MenuAboutClick(TObject*) {
 
 // ---- Preferences ----------------------------------------------------------------------
 
-void TFormMain::ActionShowSettingsExecute(TObject*) {
+void TFormMain::ActionShowSettingsExecute() {
   TSettingsWindowHost Host;
   Host.Sender = this;
   Host.Settings = LumivexApp->Settings.get();

@@ -44,7 +44,7 @@ class TTimer;
 class TToolBar;
 class TToolButton;
 class TTrayIcon;
-struct TLVKeyBinding;
+template <class TOwner> struct TLVKeyRow;
 
 class TFormMain : public TForm {
 public:
@@ -68,6 +68,7 @@ public:
   TAction* ActionNewLumivexInstance = nullptr;
   TAction* ActionMinimizeToTray = nullptr;
   TAction* ActionShowSettings = nullptr;
+  TAction* ActionNewWindow = nullptr;
 
   TMainMenu* MainMenu = nullptr;
   TMenuItem* MenuFile = nullptr;
@@ -85,6 +86,7 @@ public:
   TMenuItem* MenuFocusTree = nullptr;
   TMenuItem* MenuFocusArticle = nullptr;
   TMenuItem* MenuWindows = nullptr;
+  TMenuItem* MenuNewWindow = nullptr;
   TMenuItem* MenuHelp = nullptr;
   TMenuItem* MenuQuickStartGuide = nullptr;
   TMenuItem* MenuAbout = nullptr;
@@ -148,12 +150,13 @@ public:
   void MenuTrayRestoreClick(TObject* Sender);
   void MenuTrayMinimizeClick(TObject* Sender);
   void MenuTrayMaximizeClick(TObject* Sender);
-  void ActionMinimizeToTrayExecute(TObject* Sender);
-  void ActionNewLumivexInstanceExecute(TObject* Sender);
+  void ActionMinimizeToTrayExecute();
+  void ActionNewLumivexInstanceExecute();
   void MenuWindowsClick(TObject* Sender);
+  void ActionNewWindowExecute();
   void MenuQuickStartGuideClick(TObject* Sender);
   void MenuAboutClick(TObject* Sender);
-  void ActionShowSettingsExecute(TObject* Sender);
+  void ActionShowSettingsExecute();
   void SettingsApplied();
 
   void StopShortcutTimer();
@@ -192,13 +195,6 @@ public:
 
   void ShowError(const std::string& Message);
   void HandleApplicationException(TObject* Sender, const std::exception& E);
-
-  void ActionFileNewExecute(TObject* Sender);
-  void ActionFileOpenExecute(TObject* Sender);
-  void ActionFileSaveExecute(TObject* Sender);
-  void ActionFileSaveAsExecute(TObject* Sender);
-  void ActionFileBackupToExecute(TObject* Sender);
-  void ActionFileCloseExecute(TObject* Sender);
 
   // ---- Tree view binding (fmain_treeview.cpp)
 
@@ -239,11 +235,9 @@ public:
   void SplitterHChangeBounds(TObject* Sender);
   void SplitterHMoved(TObject* Sender);
   void Panel_RightHandPaneResize(TObject* Sender);
-  void ActionShowTreeAndArticleExecute(TObject* Sender);
-  void ActionShowTreeExecute(TObject* Sender);
-  void ActionShowArticleExecute(TObject* Sender);
-  void ActionFocusArticleExecute(TObject* Sender);
-  void ActionFocusTreeExecute(TObject* Sender);
+  void ActionShowTreeAndArticleExecute();
+  void ActionShowTreeExecute();
+  void ActionShowArticleExecute();
 
   // ---- Search bars and the result list (fmain_search.cpp)
 
@@ -344,23 +338,6 @@ public:
   void LabelToolbarSearchTreeMouseEnter(TObject* Sender);
   void LabelToolbarSearchTreeMouseLeave(TObject* Sender);
 
-  void ActionShowArticleSearchExecute(TObject* Sender);
-  void ActionShowArticleReplaceExecute(TObject* Sender);
-  void ActionShowTreeSearchExecute(TObject* Sender);
-  void ActionShowSearchResultsExecute(TObject* Sender);
-  void ActionHideArticleSearchExecute(TObject* Sender);
-  void ActionHideArticleReplaceExecute(TObject* Sender);
-  void ActionHideTreeSearchExecute(TObject* Sender);
-  void ActionArticleFindNextExecute(TObject* Sender);
-  void ActionArticleFindPreviousExecute(TObject* Sender);
-  void ActionArticleReplace_NextExecute(TObject* Sender);
-  void ActionArticleReplace_PreviousExecute(TObject* Sender);
-  void ActionArticleReplace_SkipNextExecute(TObject* Sender);
-  void ActionArticleReplace_SkipPreviousExecute(TObject* Sender);
-  void ActionTreeSearchExecute(TObject* Sender);
-  void ActionSearchTree_ArticleFindNextExecute(TObject* Sender);
-  void ActionSearchTree_ArticleFindPreviousExecute(TObject* Sender);
-
   // ---- Node commands (fmain_nodes.cpp)
 
   TAction* ActionInsertNodeBefore = nullptr;
@@ -406,7 +383,6 @@ public:
   TMenuItem* MenuNavigateTreeRight = nullptr;
 
   // Components, called from fmain_components.cpp.
-  void CreateNodeActions();
   void CreateTreeMenu(TMenuItem* Bar);
   void CreateNavigateTreeMenuItems();
   void CreateTreePopupNodeItems();
@@ -429,34 +405,18 @@ public:
   void ExpandSubtreeAllLevels();
   void CollapseSubtreeOneLevel();
   void CollapseSubtreeAllLevels();
-  // Direction 0 up, 1 down, 2 left (parent), 3 right (first child).
-  void NavigateTree(int Direction);
 
-  void ActionInsertChildNodeExecute(TObject* Sender);
-  void ActionInsertNodeAfterExecute(TObject* Sender);
-  void ActionInsertNodeBeforeExecute(TObject* Sender);
-  void ActionNodeTitleEditExecute(TObject* Sender);
-  void ActionDeleteNodeExecute(TObject* Sender);
-  void ActionNodeMoveLeftExecute(TObject* Sender);
-  void ActionNodeMoveRightExecute(TObject* Sender);
-  void ActionNodeMoveUpExecute(TObject* Sender);
-  void ActionNodeMoveDownExecute(TObject* Sender);
-  void ActionSubtreeSortOneLevelExecute(TObject* Sender);
-  void ActionSubtreeSortAllLevelsExecute(TObject* Sender);
-  void ActionExpandSubtreeOneLevelExecute(TObject* Sender);
-  void ActionExpandSubtreeAllLevelsExecute(TObject* Sender);
-  void ActionCollapseSubtreeOneLevelExecute(TObject* Sender);
-  void ActionCollapseSubtreeAllLevelsExecute(TObject* Sender);
-  void ActionNavigateUpExecute(TObject* Sender);
-  void ActionNavigateDownExecute(TObject* Sender);
-  void ActionNavigateLeftExecute(TObject* Sender);
-  void ActionNavigateRightExecute(TObject* Sender);
-  void ActionCopyNodeNameExecute(TObject* Sender);
-  void ActionCopyNodeHyperlinkAddressExecute(TObject* Sender);
-  void ActionCopySubtreeExecute(TObject* Sender);
-  void ActionPasteSubtreeExecute(TObject* Sender);
-  void ActionPasteNodeTitleFromClipboardExecute(TObject* Sender);
-  void ActionSubtreeStatisticsExecute(TObject* Sender);
+  void ActionNodeTitleEditExecute();
+  void ActionNavigateUpExecute();
+  void ActionNavigateDownExecute();
+  void ActionNavigateLeftExecute();
+  void ActionNavigateRightExecute();
+  void ActionCopyNodeNameExecute();
+  void ActionCopyNodeHyperlinkAddressExecute();
+  void ActionCopySubtreeExecute();
+  void ActionPasteSubtreeExecute();
+  void ActionPasteNodeTitleFromClipboardExecute();
+  void ActionSubtreeStatisticsExecute();
 
   // ---- Article commands (fmain_article.cpp)
 
@@ -501,25 +461,20 @@ public:
   void TrimSelection(bool JoinLines);
 
   void MenuFormatClick(TObject* Sender);
-  void ActionEditCutExecute(TObject* Sender);
-  void ActionEditCopyExecute(TObject* Sender);
-  void ActionEditPasteExecute(TObject* Sender);
-  void ActionEditDeleteExecute(TObject* Sender);
-  void ActionEditSelectAllExecute(TObject* Sender);
-  void ActionEditPasteAsHyperlinkExecute(TObject* Sender);
-  void ActionFollowHyperlinkExecute(TObject* Sender);
-  void ActionFormatToUppercaseExecute(TObject* Sender);
-  void ActionFormatToLowercaseExecute(TObject* Sender);
-  void ActionFormatRemoveLeadingAndTrailingSpacesExecute(TObject* Sender);
-  void ActionFormatRemoveSpacesAndReturnsExecute(TObject* Sender);
-  void ActionUndoLastFormatExecute(TObject* Sender);
-  void ActionInsertHyperlinksToDataFilesExecute(TObject* Sender);
-  void ActionInsertHyperlinksToDirectoriesExecute(TObject* Sender);
-  void ActionInsertHyperlinksToCommandsExecute(TObject* Sender);
-  void ActionImportTextFileIntoArticleExecute(TObject* Sender);
-  void ActionToggleWordwrapExecute(TObject* Sender);
-  void ActionZoomInExecute(TObject* Sender);
-  void ActionZoomOutExecute(TObject* Sender);
+  void ActionEditCutExecute();
+  void ActionEditCopyExecute();
+  void ActionEditPasteExecute();
+  void ActionEditDeleteExecute();
+  void ActionEditSelectAllExecute();
+  void ActionEditPasteAsHyperlinkExecute();
+  void ActionFollowHyperlinkExecute();
+  void ActionInsertHyperlinksToDataFilesExecute();
+  void ActionInsertHyperlinksToDirectoriesExecute();
+  void ActionInsertHyperlinksToCommandsExecute();
+  void ActionImportTextFileIntoArticleExecute();
+  void ActionToggleWordwrapExecute();
+  void ActionZoomInExecute();
+  void ActionZoomOutExecute();
 
   // ---- Import and export (fmain_importexport.cpp)
 
@@ -534,29 +489,24 @@ public:
   TMenuItem* MenuExportArticle = nullptr;
   TMenuItem* MenuExportSubtree = nullptr;
 
-  void ActionImportTextFilesIntoTreeExecute(TObject* Sender);
-  void ActionImportLumivexFileIntoTreeExecute(TObject* Sender);
-  void ActionExportArticleAsTextFileExecute(TObject* Sender);
-  void ActionExportArticleAsHTMLFileExecute(TObject* Sender);
-  void ActionExportSubtreeAsTextFileExecute(TObject* Sender);
-  void ActionExportSubtreeAsHTMLFileExecute(TObject* Sender);
-  void ActionExportSubtreeAsLumivexFileExecute(TObject* Sender);
+  void ActionImportTextFilesIntoTreeExecute();
+  void ActionImportLumivexFileIntoTreeExecute();
+  void ActionExportArticleAsTextFileExecute();
+  void ActionExportArticleAsHTMLFileExecute();
+  void ActionExportSubtreeAsTextFileExecute();
+  void ActionExportSubtreeAsHTMLFileExecute();
+  void ActionExportSubtreeAsLumivexFileExecute();
 
   struct TExportDialog;
 
   // ---- Key bindings (fmain_keys.cpp)
 
-  // Creates ShortcutManager with the main window's whole binding table.
+  // Creates ShortcutManager with the main window's whole key table
+  // (MainFormKeyRows) and puts the form's own keys on their actions.
   void RegisterShortcuts();
-  // Creates ShortcutManager with Rows (the table, or a part of it) and shows
-  // their keys. A name of a row that resolves to nothing throws
-  // std::invalid_argument.
-  void RegisterShortcutTable(const std::vector<TLVKeyBinding>& Rows);
-  // The form's action with that name, or null.
-  TAction* ActionNamed(std::string_view Name) const;
-  // The command a binding row names (a method of the form or of the main
-  // editor), or an empty function.
-  std::function<void()> HandlerNamed(std::string_view Name);
+  // The two key commands served by the main window's editor binding.
+  void FollowHyperlinkAtCaret();
+  void PasteAsHyperlink();
 
   void FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
   void UpdateShortcutContext();
@@ -568,6 +518,8 @@ public:
 
 private:
   // ---- Node commands (fmain_nodes.cpp)
+  // Direction 0 up, 1 down, 2 left (parent), 3 right (first child).
+  void NavigateTree(int Direction);
   void AddCopyPasteMenus(TMenuItem* Parent, const std::string& PasteTitleCaption);
   void FillMoveSortCollapseExpand(TMenuItem* Move, TMenuItem* Sort, TMenuItem* Collapse,
                                   TMenuItem* Expand);
@@ -579,9 +531,6 @@ private:
   void RemoveViewItems(TNode* Top);
 
   // ---- Article commands and import and export (fmain_article.cpp, fmain_importexport.cpp)
-  TAction* NewAction(const char* Name, const char* Category, const char* Caption,
-                     const char* Hint, int Picture, void (TFormMain::*Execute)(TObject*));
-  void CreateArticleActions();
   void CreateEditMenu();
   void CreateWrapArticleMenuItem();
   void CreateInsertAndFormatMenus();
@@ -601,11 +550,10 @@ private:
   void InsertAtCaret(const std::string& Text);
   // Runs the chooser (with Title, when given) and inserts a line Prefix +
   // path + "]" for every path chosen.
-  void InsertHyperlinks(bool (TDataModuleMain::*Execute)(), TOpenDialog* Dialog,
-                        const char* Title, const char* Prefix);
+  void InsertHyperlinks(bool (TDataModuleMain::*Execute)(), TOpenDialog* Dialog, const char* Title,
+                        const char* Prefix);
   void FollowEditorFontSize();
 
-  void CreateImportExportActions();
   void CreateImportExportMenus();
   void CreateTreeImportExportPopupItems();
   void AddTreeImportItems(TMenuItem* Parent);
@@ -642,9 +590,18 @@ private:
   // Asks the save-changes question with Ask; false when the user chose to
   // stop. A chosen save runs first (and its failure ends the caller).
   bool SaveChangesFirst(void (TDialogConfirmSaveChanges::*Ask)());
+  // What a chosen target file name is to do.
+  enum class TTargetCheck { Use, AskAgain, Cancel };
+  // Runs a save dialog with Execute until the user cancels (false) or picks a
+  // name that Check lets be used (FileName). With RefuseOpenDocument the open
+  // document's own file is refused with the in-use message first.
+  bool ChooseTargetFile(TSaveDialog& Dialog, bool (TDataModuleMain::*Execute)(),
+                        bool RefuseOpenDocument,
+                        const std::function<TTargetCheck(const std::string&)>& Check,
+                        std::string& FileName);
   // Runs the document save dialog until the user cancels (false) or picks a
-  // name that is not the open document's (the in-use message shows
-  // otherwise) and carries no lock of another instance.
+  // name that is not the open document's and carries no lock of another
+  // instance.
   bool ChooseSaveTarget(std::string& FileName);
   // Removes every item of the tree view while no tree event may act on them.
   void RemoveAllViewItems();
@@ -662,7 +619,6 @@ private:
   void ForgetViewItems(TNode* Top);
 
   // fmain_search.cpp
-  void CreateSearchActions();
   void CreateSearchMenu();
   void CreateSearchResultsMenuItem();
   void CreateSearchToolButtons();
@@ -686,3 +642,6 @@ private:
 
 // The one main window of the process, created first by the program entry.
 extern TFormMain* FormMain;
+
+// The main window's key table, in registration order (fmain_keys.cpp).
+const std::vector<TLVKeyRow<TFormMain>>& MainFormKeyRows();

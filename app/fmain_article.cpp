@@ -27,7 +27,6 @@
 namespace {
 
 constexpr const char* Line = "-";
-constexpr int NoPicture = -1;
 
 constexpr const char* DataFilesTitle = "Select one or more files";
 constexpr const char* CommandsTitle = "Select one or more commands";
@@ -36,59 +35,6 @@ constexpr const char* ShellLinkPrefix = "[shell://";
 constexpr const char* ImportIntoArticleTitle = "Import text file into article";
 constexpr const char* DocumentRefusal = "Cannot import Lumivex file into article";
 constexpr const char* ImportFailure = "Cannot import file into article: \r";
-
-struct TArticleActionSpec {
-  TAction* TFormMain::*Field;
-  const char* Name;
-  const char* Category;
-  const char* Caption;
-  const char* Hint;
-  int Picture;
-  void (TFormMain::*Execute)(TObject*);
-};
-
-// In the order of the action list.
-const TArticleActionSpec ArticleActions[] = {
-    {&TFormMain::ActionEditCut, "ActionEditCut", "Edit", "Cut", "Cut", 3,
-     &TFormMain::ActionEditCutExecute},
-    {&TFormMain::ActionEditCopy, "ActionEditCopy", "Edit", "Copy", "Copy", 2,
-     &TFormMain::ActionEditCopyExecute},
-    {&TFormMain::ActionEditPaste, "ActionEditPaste", "Edit", "Paste", "Paste", 15,
-     &TFormMain::ActionEditPasteExecute},
-    {&TFormMain::ActionEditDelete, "ActionEditDelete", "Edit", "Delete", "Delete", 5,
-     &TFormMain::ActionEditDeleteExecute},
-    {&TFormMain::ActionFollowHyperlink, "ActionFollowHyperlink", "Navigate", "Follow Hyperlink",
-     "Follow Hyperlink", 29, &TFormMain::ActionFollowHyperlinkExecute},
-    {&TFormMain::ActionEditSelectAll, "ActionEditSelectAll", "Edit", "Select All", "Select All",
-     NoPicture, &TFormMain::ActionEditSelectAllExecute},
-    {&TFormMain::ActionEditPasteAsHyperlink, "ActionEditPasteAsHyperlink", "Edit",
-     "Paste as Hyperlink", "", NoPicture, &TFormMain::ActionEditPasteAsHyperlinkExecute},
-    {&TFormMain::ActionInsertHyperlinksToDataFiles, "ActionInsertHyperlinksToDataFiles", "Edit",
-     "Data Files", "", NoPicture, &TFormMain::ActionInsertHyperlinksToDataFilesExecute},
-    {&TFormMain::ActionInsertHyperlinksToDirectories, "ActionInsertHyperlinksToDirectories", "Edit",
-     "Directories", "", NoPicture, &TFormMain::ActionInsertHyperlinksToDirectoriesExecute},
-    {&TFormMain::ActionInsertHyperlinksToCommands, "ActionInsertHyperlinksToCommands", "Edit",
-     "Commands", "", NoPicture, &TFormMain::ActionInsertHyperlinksToCommandsExecute},
-    {&TFormMain::ActionToggleWordwrap, "ActionToggleWordwrap", "View", "Wrap Text",
-     "Toggle Wordwrap", 32, &TFormMain::ActionToggleWordwrapExecute},
-    {&TFormMain::ActionZoomIn, "ActionZoomIn", "View", "Zoom In", "Zoom in", 34,
-     &TFormMain::ActionZoomInExecute},
-    {&TFormMain::ActionZoomOut, "ActionZoomOut", "View", "Zoom Out", "Zoom out", 33,
-     &TFormMain::ActionZoomOutExecute},
-    {&TFormMain::ActionImportTextFileIntoArticle, "ActionImportTextFileIntoArticle", "File",
-     "Text File", "", NoPicture, &TFormMain::ActionImportTextFileIntoArticleExecute},
-    {&TFormMain::ActionFormatToUppercase, "ActionFormatToUppercase", "Format", "To uppercase", "",
-     NoPicture, &TFormMain::ActionFormatToUppercaseExecute},
-    {&TFormMain::ActionFormatToLowercase, "ActionFormatToLowercase", "Format", "To lowercase", "",
-     NoPicture, &TFormMain::ActionFormatToLowercaseExecute},
-    {&TFormMain::ActionFormatRemoveLeadingAndTrailingSpaces,
-     "ActionFormatRemoveLeadingAndTrailingSpaces", "Format", "Leading spaces", "", NoPicture,
-     &TFormMain::ActionFormatRemoveLeadingAndTrailingSpacesExecute},
-    {&TFormMain::ActionFormatRemoveSpacesAndReturns, "ActionFormatRemoveSpacesAndReturns", "Format",
-     "Spaces and returns", "", NoPicture, &TFormMain::ActionFormatRemoveSpacesAndReturnsExecute},
-    {&TFormMain::ActionUndoLastFormat, "ActionUndoLastFormat", "Format", "Undo last format", "",
-     NoPicture, &TFormMain::ActionUndoLastFormatExecute},
-};
 
 TLumivexWindow& MainBinding() {
   return *VLumivex->MainWindow;
@@ -110,25 +56,6 @@ TToolButton* AddToolButton(TFormMain& Form, TAction* Action, TToolButtonStyle St
 } // namespace
 
 // ---- Actions, menus, tool bar and pop-up menu -------------------------------------------
-
-TAction* TFormMain::NewAction(const char* Name, const char* Category, const char* Caption,
-                              const char* Hint, int Picture, void (TFormMain::*Execute)(TObject*)) {
-  auto* Action = new TAction(ActionListMain);
-  Action->Name = Name;
-  Action->Category = Category;
-  Action->SetCaption(Caption);
-  Action->SetHint(Hint);
-  Action->SetImageIndex(Picture);
-  Action->OnExecute = std::bind_front(Execute, this);
-  return Action;
-}
-
-void TFormMain::CreateArticleActions() {
-  for (const TArticleActionSpec& Spec : ArticleActions)
-    this->*Spec.Field =
-        NewAction(Spec.Name, Spec.Category, Spec.Caption, Spec.Hint, Spec.Picture, Spec.Execute);
-  ActionToggleWordwrap->SetChecked(true);
-}
 
 void TFormMain::CreateImportIntoArticleMenu(TMenuItem* MenuImport) {
   TMenuItem* IntoArticle = AddMenuItem(MenuImport, "", "Into Article");
@@ -221,66 +148,50 @@ void TFormMain::CreateArticlePopupItems() {
 
 // ---- Execute handlers ---------------------------------------------------------------
 
-void TFormMain::ActionEditCutExecute(TObject*) {
+void TFormMain::ActionEditCutExecute() {
   MainBinding().CutToClipboard();
 }
-void TFormMain::ActionEditCopyExecute(TObject*) {
+void TFormMain::ActionEditCopyExecute() {
   MainBinding().CopyToClipboard();
 }
-void TFormMain::ActionEditPasteExecute(TObject*) {
+void TFormMain::ActionEditPasteExecute() {
   MainBinding().PasteFromClipboard();
 }
-void TFormMain::ActionEditDeleteExecute(TObject*) {
+void TFormMain::ActionEditDeleteExecute() {
   MainBinding().DeleteSelection();
 }
-void TFormMain::ActionEditSelectAllExecute(TObject*) {
+void TFormMain::ActionEditSelectAllExecute() {
   MainBinding().SelectAll();
 }
-void TFormMain::ActionEditPasteAsHyperlinkExecute(TObject*) {
+void TFormMain::ActionEditPasteAsHyperlinkExecute() {
   MainBinding().PasteAsHyperlink();
 }
-void TFormMain::ActionFollowHyperlinkExecute(TObject*) {
+void TFormMain::ActionFollowHyperlinkExecute() {
   MainBinding().FollowHyperlinkAtCaret();
 }
-void TFormMain::ActionFormatToUppercaseExecute(TObject*) {
-  FormatToUppercase();
-}
-void TFormMain::ActionFormatToLowercaseExecute(TObject*) {
-  FormatToLowercase();
-}
-void TFormMain::ActionFormatRemoveLeadingAndTrailingSpacesExecute(TObject*) {
-  RemoveLeadingAndTrailingSpaces();
-}
-void TFormMain::ActionFormatRemoveSpacesAndReturnsExecute(TObject*) {
-  RemoveSpacesAndReturns();
-}
-void TFormMain::ActionUndoLastFormatExecute(TObject*) {
-  UndoLastFormat();
-}
-
-void TFormMain::ActionInsertHyperlinksToDataFilesExecute(TObject*) {
+void TFormMain::ActionInsertHyperlinksToDataFilesExecute() {
   InsertHyperlinks(&TDataModuleMain::ExecuteHyperlinkDataFilesDialog,
                    DataModuleMain->DialogHyperlinkDataFiles, DataFilesTitle, FileLinkPrefix);
 }
-void TFormMain::ActionInsertHyperlinksToDirectoriesExecute(TObject*) {
+void TFormMain::ActionInsertHyperlinksToDirectoriesExecute() {
   InsertHyperlinks(&TDataModuleMain::ExecuteHyperlinkDirectoriesDialog,
                    DataModuleMain->DialogHyperlinkDirectories, nullptr, FileLinkPrefix);
 }
-void TFormMain::ActionInsertHyperlinksToCommandsExecute(TObject*) {
+void TFormMain::ActionInsertHyperlinksToCommandsExecute() {
   InsertHyperlinks(&TDataModuleMain::ExecuteHyperlinkDataFilesDialog,
                    DataModuleMain->DialogHyperlinkDataFiles, CommandsTitle, ShellLinkPrefix);
 }
 
-void TFormMain::ActionToggleWordwrapExecute(TObject*) {
+void TFormMain::ActionToggleWordwrapExecute() {
   ActionToggleWordwrap->SetChecked(!ActionToggleWordwrap->Checked());
   MainBinding().SetWordWrap(ActionToggleWordwrap->Checked());
 }
 
-void TFormMain::ActionZoomInExecute(TObject*) {
+void TFormMain::ActionZoomInExecute() {
   MainBinding().ZoomIn();
   FollowEditorFontSize();
 }
-void TFormMain::ActionZoomOutExecute(TObject*) {
+void TFormMain::ActionZoomOutExecute() {
   MainBinding().ZoomOut();
   FollowEditorFontSize();
 }
@@ -321,8 +232,8 @@ void TFormMain::RecordArticleUndo(const TNode* Node) {
 }
 
 void TFormMain::ShowNodeTitle(TNode* Node, const std::string& Title) {
-  Node->Title = Title;
-  if (Node->ViewNode) Node->ViewNode->SetText(Title);
+  Node->SetTitle(Title);
+  if (Node->ViewNode) Node->ViewNode->SetText(Node->Title);
 }
 
 void TFormMain::ChangeCase(bool ToUpper) {
@@ -413,7 +324,7 @@ void TFormMain::InsertHyperlinks(bool (TDataModuleMain::*Execute)(), TOpenDialog
   InsertAtCaret(Text);
 }
 
-void TFormMain::ActionImportTextFileIntoArticleExecute(TObject*) {
+void TFormMain::ActionImportTextFileIntoArticleExecute() {
   VLumivex->CheckNodeSelected();
   if (DocumentReadOnly()) return;
   TDRTextFile Reader;

@@ -15,6 +15,7 @@
 #include "toolkit/Timer.h"
 #include "toolkit/ToolBar.h"
 #include "toolkit/TrayIcon.h"
+#include "views/ActionPictures.h"
 #include "views/farticle.h"
 
 namespace {
@@ -45,63 +46,19 @@ constexpr int SplitterHHeight = 5;
 constexpr int ResultListTop = SplitterHTop + SplitterHHeight;
 constexpr int ResultListHeight = PaneHeight - ResultListTop;
 
-struct TColumnSpec {
+struct TResultColumn {
   const char* Caption;
   int Width;
 };
-constexpr TColumnSpec ResultColumns[] = {{"", 35}, {"Node", 180}, {"Location", 110}, {"Path", 400}};
+constexpr TResultColumn ResultColumns[] = {
+    {"", 35}, {"Node", 180}, {"Location", 110}, {"Path", 400}};
 
 // ---- Timers (milliseconds)
 constexpr unsigned StartupInterval = 300;
 constexpr unsigned ShortcutRefreshInterval = 250;
 
 // ---- Actions
-constexpr int NoPicture = -1;
 constexpr int ViewModeGroup = 1;
-
-struct TActionSpec {
-  TAction* TFormMain::*Field;
-  const char* Name;
-  const char* Category;
-  const char* Caption;
-  const char* Hint;
-  int Picture;
-  void (TFormMain::*Execute)(TObject*);
-  int GroupIndex = 0;
-  bool Checked = false;
-};
-
-// In the order of the action list.
-const TActionSpec Actions[] = {
-    {&TFormMain::ActionFileOpen, "ActionFileOpen", "File", "Open", "Open", 13,
-     &TFormMain::ActionFileOpenExecute},
-    {&TFormMain::ActionFileNew, "ActionFileNew", "File", "Database", "New", 12,
-     &TFormMain::ActionFileNewExecute},
-    {&TFormMain::ActionFileSave, "ActionFileSave", "File", "Save", "Save", 7,
-     &TFormMain::ActionFileSaveExecute},
-    {&TFormMain::ActionShowTreeAndArticle, "ActionShowTreeAndArticle", "View", "Tree and Article",
-     "Show Tree and Article", 21, &TFormMain::ActionShowTreeAndArticleExecute, ViewModeGroup, true},
-    {&TFormMain::ActionShowTree, "ActionShowTree", "View", "Tree Only", "Show Tree Only", 20,
-     &TFormMain::ActionShowTreeExecute, ViewModeGroup},
-    {&TFormMain::ActionShowArticle, "ActionShowArticle", "View", "Article Only",
-     "Show Article Only", 19, &TFormMain::ActionShowArticleExecute, ViewModeGroup},
-    {&TFormMain::ActionFileClose, "ActionFileClose", "File", "Close", "", NoPicture,
-     &TFormMain::ActionFileCloseExecute},
-    {&TFormMain::ActionFileSaveAs, "ActionFileSaveAs", "File", "Save as", "", NoPicture,
-     &TFormMain::ActionFileSaveAsExecute},
-    {&TFormMain::ActionFocusArticle, "ActionFocusArticle", "Navigate", "Focus Article", "",
-     NoPicture, &TFormMain::ActionFocusArticleExecute},
-    {&TFormMain::ActionFocusTree, "ActionFocusTree", "Navigate", "Focus Tree", "", NoPicture,
-     &TFormMain::ActionFocusTreeExecute},
-    {&TFormMain::ActionFileBackupTo, "ActionFileBackupTo", "File", "Backup to", "", NoPicture,
-     &TFormMain::ActionFileBackupToExecute},
-    {&TFormMain::ActionNewLumivexInstance, "ActionNewLumivexInstance", "File", "Lumivex Instance",
-     "New Lumivex instance", NoPicture, &TFormMain::ActionNewLumivexInstanceExecute},
-    {&TFormMain::ActionShowSettings, "ActionShowSettings", "View", "Preferences", "Preferences", 14,
-     &TFormMain::ActionShowSettingsExecute},
-    {&TFormMain::ActionMinimizeToTray, "ActionMinimizeToTray", "File", "Minimize to tray", "",
-     NoPicture, &TFormMain::ActionMinimizeToTrayExecute},
-};
 
 // ---- Menus
 constexpr const char* Line = "-";
@@ -143,24 +100,177 @@ void TFormMain::CreateComponents() {
 }
 
 void TFormMain::CreateActions() {
+  using TRow = TActionRow<TFormMain>;
+  using F = TFormMain;
+  // In the order of the action list.
+  static const TRow Rows[] = {
+      {&F::ActionFileOpen, "ActionFileOpen", "File", "Open", "Open", apOpen,
+       &F::OpenDocumentDialog},
+      {&F::ActionFileNew, "ActionFileNew", "File", "Database", "New", apNew, &F::NewDocument},
+      {&F::ActionFileSave, "ActionFileSave", "File", "Save", "Save", apSave, &F::SaveDocument},
+      {&F::ActionShowTreeAndArticle, "ActionShowTreeAndArticle", "View", "Tree and Article",
+       "Show Tree and Article", apTreeAndArticle, &F::ActionShowTreeAndArticleExecute,
+       ViewModeGroup, true},
+      {&F::ActionShowTree, "ActionShowTree", "View", "Tree Only", "Show Tree Only", apTreeOnly,
+       &F::ActionShowTreeExecute, ViewModeGroup},
+      {&F::ActionShowArticle, "ActionShowArticle", "View", "Article Only", "Show Article Only",
+       apArticleOnly, &F::ActionShowArticleExecute, ViewModeGroup},
+      {&F::ActionFileClose, "ActionFileClose", "File", "Close", "", apNone,
+       &F::CloseDocumentCommand},
+      {&F::ActionFileSaveAs, "ActionFileSaveAs", "File", "Save as", "", apNone, &F::SaveDocumentAs},
+      {&F::ActionNewWindow, "ActionNewWindow", "Window", "New Window", "", apNone,
+       &F::ActionNewWindowExecute},
+      {&F::ActionFocusArticle, "ActionFocusArticle", "Navigate", "Focus Article", "", apNone,
+       &F::FocusArticle},
+      {&F::ActionFocusTree, "ActionFocusTree", "Navigate", "Focus Tree", "", apNone, &F::FocusTree},
+      {&F::ActionFileBackupTo, "ActionFileBackupTo", "File", "Backup to", "", apNone,
+       &F::BackupDocumentTo},
+      {&F::ActionNewLumivexInstance, "ActionNewLumivexInstance", "File", "Lumivex Instance",
+       "New Lumivex instance", apNone, &F::ActionNewLumivexInstanceExecute},
+      {&F::ActionShowSettings, "ActionShowSettings", "View", "Preferences", "Preferences",
+       apPreferences, &F::ActionShowSettingsExecute},
+      {&F::ActionMinimizeToTray, "ActionMinimizeToTray", "File", "Minimize to tray", "", apNone,
+       &F::ActionMinimizeToTrayExecute},
+      // Search bars and the result list.
+      {&F::ActionShowTreeSearch, "ActionShowTreeSearch", "View", "Tree", "Search Tree",
+       apFindInTree, &F::ToggleTreeSearchBar},
+      {&F::ActionShowArticleSearch, "ActionShowArticleSearch", "View", "Article", "Search Article",
+       apFind, &F::ToggleArticleSearchBar},
+      {&F::ActionArticleFindNext, "ActionArticleFindNext", "Article", ">>", "Find next", apNone,
+       &F::ArticleFindNext},
+      {&F::ActionArticleFindPrevious, "ActionArticleFindPrevious", "Article", "<<", "Find previous",
+       apNone, &F::ArticleFindPrevious},
+      {&F::ActionShowArticleReplace, "ActionShowArticleReplace", "View", "Article replace",
+       "Article replace", apNone, &F::ToggleArticleReplaceBar},
+      {&F::ActionArticleReplace_SkipNext, "ActionArticleReplace_SkipNext", "Article", ">",
+       "Skip and find next", apNone, &F::SkipAndFindNext},
+      {&F::ActionArticleReplace_SkipPrevious, "ActionArticleReplace_SkipPrevious", "Article", "<",
+       "Skip and find previous", apNone, &F::SkipAndFindPrevious},
+      {&F::ActionArticleReplace_Next, "ActionArticleReplace_Next", "Article", ">>",
+       "Replace and find next", apNone, &F::ReplaceAndFindNext},
+      {&F::ActionArticleReplace_Previous, "ActionArticleReplace_Previous", "Article", "<<",
+       "Replace and find previous", apNone, &F::ReplaceAndFindPrevious},
+      {&F::ActionShowSearchResults, "ActionShowSearchResults", "View", "Search results", "", apNone,
+       &F::ToggleSearchResults},
+      {&F::ActionHideTreeSearch, "ActionHideTreeSearch", "View", "x", "Close tree search toolbar",
+       apNone, &F::HideTreeSearchBar},
+      {&F::ActionHideArticleSearch, "ActionHideArticleSearch", "View", "x",
+       "Close article search toolbar", apNone, &F::HideArticleSearchBar},
+      {&F::ActionHideArticleReplace, "ActionHideArticleReplace", "View", "x",
+       "Close article replace toolbar", apNone, &F::HideArticleReplaceBar},
+      {&F::ActionSearchTree_ArticleFindNext, "ActionSearchTree_ArticleFindNext", "Article", ">",
+       "Article find next", apNone, &F::TreeSearchFindNextInArticle},
+      {&F::ActionSearchTree_ArticleFindPrevious, "ActionSearchTree_ArticleFindPrevious", "Article",
+       "<", "Article find previous", apNone, &F::TreeSearchFindPreviousInArticle},
+      {&F::ActionTreeSearch, "ActionTreeSearch", "Tree", ">>", "Search tree ", apNone,
+       &F::RunTreeSearch},
+      // Nodes.
+      {&F::ActionInsertNodeBefore, "ActionInsertNodeBefore", "Tree", "Before",
+       "Insert Sibling Node Before", apInsertBefore, &F::InsertNodeBefore},
+      {&F::ActionInsertNodeAfter, "ActionInsertNodeAfter", "Tree", "After",
+       "Insert Sibling Node After", apInsertAfter, &F::InsertNodeAfter},
+      {&F::ActionInsertChildNode, "ActionInsertChildNode", "Tree", "Child", "Insert Child Node",
+       apInsertChild, &F::InsertChildNode},
+      {&F::ActionDeleteNode, "ActionDeleteNode", "Tree", "Delete Node", "Delete Node", apRemove,
+       &F::DeleteNode},
+      {&F::ActionNavigateUp, "ActionNavigateUp", "Navigate", "Go Up", "Go Up", apUp,
+       &F::ActionNavigateUpExecute},
+      {&F::ActionNavigateDown, "ActionNavigateDown", "Navigate", "Go Down", "Go Down", apDown,
+       &F::ActionNavigateDownExecute},
+      {&F::ActionNavigateLeft, "ActionNavigateLeft", "Navigate", "Go Left", "Go Left", apLeft,
+       &F::ActionNavigateLeftExecute},
+      {&F::ActionNavigateRight, "ActionNavigateRight", "Navigate", "Go Right", "Go Right", apRight,
+       &F::ActionNavigateRightExecute},
+      {&F::ActionSubtreeSortOneLevel, "ActionSubtreeSortOneLevel", "Tree", "Subtree (One Level)",
+       "Sort Subtree - One Level", apSortAscending, &F::SortSubtreeOneLevel},
+      {&F::ActionSubtreeSortAllLevels, "ActionSubtreeSortAllLevels", "Tree", "Subtree (All Levels)",
+       "", apNone, &F::SortSubtreeAllLevels},
+      {&F::ActionNodeTitleEdit, "ActionNodeTitleEdit", "Tree", "Edit Node Title", "Edit Node Title",
+       apNone, &F::ActionNodeTitleEditExecute},
+      {&F::ActionCopyNodeName, "ActionCopyNodeName", "Tree", "Node name", "", apNone,
+       &F::ActionCopyNodeNameExecute},
+      {&F::ActionCopyNodeHyperlinkAddress, "ActionCopyNodeHyperlinkAddress", "Tree",
+       "Node hyperlink address", "", apNone, &F::ActionCopyNodeHyperlinkAddressExecute},
+      {&F::ActionNodeMoveUp, "ActionNodeMoveUp", "Tree", "Up", "", apNone, &F::MoveNodeUp},
+      {&F::ActionNodeMoveDown, "ActionNodeMoveDown", "Tree", "Down", "", apNone, &F::MoveNodeDown},
+      {&F::ActionNodeMoveLeft, "ActionNodeMoveLeft", "Tree", "Left", "", apNone, &F::MoveNodeLeft},
+      {&F::ActionNodeMoveRight, "ActionNodeMoveRight", "Tree", "Right", "", apNone,
+       &F::MoveNodeRight},
+      {&F::ActionExpandSubtreeOneLevel, "ActionExpandSubtreeOneLevel", "Navigate",
+       "Subtree (One Level)", "", apNone, &F::ExpandSubtreeOneLevel},
+      {&F::ActionExpandSubtreeAllLevels, "ActionExpandSubtreeAllLevels", "Navigate",
+       "Subtree (All Levels)", "Expand Subtree All Levels", apExpandAll,
+       &F::ExpandSubtreeAllLevels},
+      {&F::ActionCollapseSubtreeOneLevel, "ActionCollapseSubtreeOneLevel", "Navigate",
+       "Subtree (One Level)", "", apNone, &F::CollapseSubtreeOneLevel},
+      {&F::ActionCollapseSubtreeAllLevels, "ActionCollapseSubtreeAllLevels", "Navigate",
+       "Subtree (All Levels)", "Collapse Subtree All Levels", apCollapseAll,
+       &F::CollapseSubtreeAllLevels},
+      {&F::ActionCopySubtree, "ActionCopySubtree", "Tree", "Subtree", "", apNone,
+       &F::ActionCopySubtreeExecute},
+      {&F::ActionPasteSubtree, "ActionPasteSubtree", "Tree", "Subtree", "", apNone,
+       &F::ActionPasteSubtreeExecute},
+      {&F::ActionPasteNodeTitleFromClipboard, "ActionPasteNodeTitleFromClipboard", "Tree",
+       "From clipboard", "", apNone, &F::ActionPasteNodeTitleFromClipboardExecute},
+      {&F::ActionSubtreeStatistics, "ActionSubtreeStatistics", "Tree", "Subtree statistics", "",
+       apNone, &F::ActionSubtreeStatisticsExecute},
+      // Articles.
+      {&F::ActionEditCut, "ActionEditCut", "Edit", "Cut", "Cut", apCut, &F::ActionEditCutExecute},
+      {&F::ActionEditCopy, "ActionEditCopy", "Edit", "Copy", "Copy", apCopy,
+       &F::ActionEditCopyExecute},
+      {&F::ActionEditPaste, "ActionEditPaste", "Edit", "Paste", "Paste", apPaste,
+       &F::ActionEditPasteExecute},
+      {&F::ActionEditDelete, "ActionEditDelete", "Edit", "Delete", "Delete", apDelete,
+       &F::ActionEditDeleteExecute},
+      {&F::ActionFollowHyperlink, "ActionFollowHyperlink", "Navigate", "Follow Hyperlink",
+       "Follow Hyperlink", apJumpToLink, &F::ActionFollowHyperlinkExecute},
+      {&F::ActionEditSelectAll, "ActionEditSelectAll", "Edit", "Select All", "Select All", apNone,
+       &F::ActionEditSelectAllExecute},
+      {&F::ActionEditPasteAsHyperlink, "ActionEditPasteAsHyperlink", "Edit", "Paste as Hyperlink",
+       "", apNone, &F::ActionEditPasteAsHyperlinkExecute},
+      {&F::ActionInsertHyperlinksToDataFiles, "ActionInsertHyperlinksToDataFiles", "Edit",
+       "Data Files", "", apNone, &F::ActionInsertHyperlinksToDataFilesExecute},
+      {&F::ActionInsertHyperlinksToDirectories, "ActionInsertHyperlinksToDirectories", "Edit",
+       "Directories", "", apNone, &F::ActionInsertHyperlinksToDirectoriesExecute},
+      {&F::ActionInsertHyperlinksToCommands, "ActionInsertHyperlinksToCommands", "Edit", "Commands",
+       "", apNone, &F::ActionInsertHyperlinksToCommandsExecute},
+      {&F::ActionToggleWordwrap, "ActionToggleWordwrap", "View", "Wrap Text", "Toggle Wordwrap",
+       apWrapText, &F::ActionToggleWordwrapExecute, 0, true},
+      {&F::ActionZoomIn, "ActionZoomIn", "View", "Zoom In", "Zoom in", apZoomIn,
+       &F::ActionZoomInExecute},
+      {&F::ActionZoomOut, "ActionZoomOut", "View", "Zoom Out", "Zoom out", apZoomOut,
+       &F::ActionZoomOutExecute},
+      {&F::ActionImportTextFileIntoArticle, "ActionImportTextFileIntoArticle", "File", "Text File",
+       "", apNone, &F::ActionImportTextFileIntoArticleExecute},
+      {&F::ActionFormatToUppercase, "ActionFormatToUppercase", "Format", "To uppercase", "", apNone,
+       &F::FormatToUppercase},
+      {&F::ActionFormatToLowercase, "ActionFormatToLowercase", "Format", "To lowercase", "", apNone,
+       &F::FormatToLowercase},
+      {&F::ActionFormatRemoveLeadingAndTrailingSpaces, "ActionFormatRemoveLeadingAndTrailingSpaces",
+       "Format", "Leading spaces", "", apNone, &F::RemoveLeadingAndTrailingSpaces},
+      {&F::ActionFormatRemoveSpacesAndReturns, "ActionFormatRemoveSpacesAndReturns", "Format",
+       "Spaces and returns", "", apNone, &F::RemoveSpacesAndReturns},
+      {&F::ActionUndoLastFormat, "ActionUndoLastFormat", "Format", "Undo last format", "", apNone,
+       &F::UndoLastFormat},
+      // Import and export.
+      {&F::ActionExportArticleAsTextFile, "ActionExportArticleAsTextFile", "File", "As Text File",
+       "", apNone, &F::ActionExportArticleAsTextFileExecute},
+      {&F::ActionExportArticleAsHTMLFile, "ActionExportArticleAsHTMLFile", "File", "As HTML File",
+       "", apNone, &F::ActionExportArticleAsHTMLFileExecute},
+      {&F::ActionExportSubtreeAsTextFile, "ActionExportSubtreeAsTextFile", "File", "As Text File",
+       "", apNone, &F::ActionExportSubtreeAsTextFileExecute},
+      {&F::ActionExportSubtreeAsLumivexFile, "ActionExportSubtreeAsLumivexFile", "File",
+       "As Lumivex File", "", apNone, &F::ActionExportSubtreeAsLumivexFileExecute},
+      {&F::ActionExportSubtreeAsHTMLFile, "ActionExportSubtreeAsHTMLFile", "File", "As HTML File",
+       "", apNone, &F::ActionExportSubtreeAsHTMLFileExecute},
+      {&F::ActionImportTextFilesIntoTree, "ActionImportTextFilesIntoTree", "File", "Text File(s)",
+       "", apNone, &F::ActionImportTextFilesIntoTreeExecute},
+      {&F::ActionImportLumivexFileIntoTree, "ActionImportLumivexFileIntoTree", "File",
+       "Lumivex File", "", apNone, &F::ActionImportLumivexFileIntoTreeExecute},
+  };
   ActionListMain = new TActionList(this);
   ActionListMain->Name = "ActionListMain";
-  for (const TActionSpec& Spec : Actions) {
-    auto* Action = new TAction(ActionListMain);
-    Action->Name = Spec.Name;
-    Action->Category = Spec.Category;
-    Action->SetCaption(Spec.Caption);
-    Action->SetHint(Spec.Hint);
-    Action->SetImageIndex(Spec.Picture);
-    Action->SetGroupIndex(Spec.GroupIndex);
-    Action->SetChecked(Spec.Checked);
-    Action->OnExecute = std::bind_front(Spec.Execute, this);
-    this->*Spec.Field = Action;
-  }
-  CreateSearchActions();
-  CreateNodeActions();
-  CreateArticleActions();
-  CreateImportExportActions();
+  ::CreateActions<TFormMain>(*ActionListMain, *this, Rows);
 }
 
 TMenuItem* TFormMain::AddMenuItem(TMenuItem* Parent, const std::string& Name,
@@ -223,11 +333,11 @@ void TFormMain::CreateMainMenu() {
   MenuFocusTree = AddMenuItem(MenuNavigate, "MenuFocusTree", "", ActionFocusTree);
   MenuFocusArticle = AddMenuItem(MenuNavigate, "MenuFocusArticle", "", ActionFocusArticle);
 
-  // The article windows' entries are added below it at run time; it stays
-  // hidden while it offers nothing.
+  // The article windows' entries are added below New Window at run time.
   MenuWindows = AddMenuItem(Bar, "MenuWindows", "Window", nullptr,
                             std::bind_front(&TFormMain::MenuWindowsClick, this));
-  MenuWindows->SetVisible(false);
+  MenuNewWindow = AddMenuItem(MenuWindows, "MenuNewWindow", "", ActionNewWindow);
+  MenuNewWindow->Tag = TLumivexWindow::TagNewWindow;
 
   MenuHelp = AddMenuItem(Bar, "MenuHelp", "Help");
   MenuQuickStartGuide = AddMenuItem(MenuHelp, "MenuQuickStartGuide", "Quick Start Guide", nullptr,
@@ -334,7 +444,7 @@ void TFormMain::CreatePanes() {
   ListViewAccessoryPane->SetParent(Panel_RightHandPane);
   ListViewAccessoryPane->SetBounds(0, ResultListTop, RightPaneWidth, ResultListHeight);
   ListViewAccessoryPane->SetHint("Search results");
-  for (const TColumnSpec& Column : ResultColumns)
+  for (const TResultColumn& Column : ResultColumns)
     ListViewAccessoryPane->AddColumn(Column.Caption, Column.Width);
   ListViewAccessoryPane->SetVisible(false);
   ListViewAccessoryPane->OnDblClick =

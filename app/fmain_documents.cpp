@@ -45,13 +45,6 @@ constexpr int StatusTextPanel = 0;
 constexpr int StatusFilePanel = 1;
 constexpr intptr_t NoRecentFile = -1;
 
-TZNTDatabase& Database() {
-  return *LumivexApp->Database;
-}
-TLVSettings& Settings() {
-  return *LumivexApp->Settings;
-}
-
 // The text without its leading and trailing blanks and control characters.
 std::string Trimmed(const std::string& Text) {
   auto IsBlank = [](char C) { return static_cast<unsigned char>(C) <= ' '; };
@@ -68,25 +61,6 @@ std::string ReopenCaption(std::string Path) {
 } // namespace
 
 // ---- Action handlers ------------------------------------------------------------------
-
-void TFormMain::ActionFileNewExecute(TObject*) {
-  NewDocument();
-}
-void TFormMain::ActionFileOpenExecute(TObject*) {
-  OpenDocumentDialog();
-}
-void TFormMain::ActionFileSaveExecute(TObject*) {
-  SaveDocument();
-}
-void TFormMain::ActionFileSaveAsExecute(TObject*) {
-  SaveDocumentAs();
-}
-void TFormMain::ActionFileBackupToExecute(TObject*) {
-  BackupDocumentTo();
-}
-void TFormMain::ActionFileCloseExecute(TObject*) {
-  CloseDocumentCommand();
-}
 
 // ---- Commands -------------------------------------------------------------------------
 
@@ -139,7 +113,9 @@ void TFormMain::OpenDocument(const std::string& FileName) {
     }
   }
   FocusArticle();
+  RefreshShortcutDisplay();
   FocusTree();
+  RefreshShortcutDisplay();
 }
 
 void TFormMain::SaveDocument() {
@@ -149,18 +125,32 @@ void TFormMain::SaveDocument() {
   ApplyReadOnlyState();
 }
 
-bool TFormMain::ChooseSaveTarget(std::string& FileName) {
-  TSaveDialog& Dialog = *DataModuleMain->SaveDialogLumivexFile;
-  while (DataModuleMain->ExecuteSaveLumivexFileDialog()) {
-    if (Database().IsCurrentFile(Dialog.FileName)) {
+bool TFormMain::ChooseTargetFile(TSaveDialog& Dialog, bool (TDataModuleMain::*Execute)(),
+                                 bool RefuseOpenDocument,
+                                 const std::function<TTargetCheck(const std::string&)>& Check,
+                                 std::string& FileName) {
+  while ((DataModuleMain->*Execute)()) {
+    if (RefuseOpenDocument && Database().IsCurrentFile(Dialog.FileName)) {
       ShowError(InUseText);
       continue;
     }
-    TDRLockFile::CheckNotLocked(Dialog.FileName);
+    const TTargetCheck Answer = Check(Dialog.FileName);
+    if (Answer == TTargetCheck::AskAgain) continue;
+    if (Answer == TTargetCheck::Cancel) return false;
     FileName = Dialog.FileName;
     return true;
   }
   return false;
+}
+
+bool TFormMain::ChooseSaveTarget(std::string& FileName) {
+  return ChooseTargetFile(
+      *DataModuleMain->SaveDialogLumivexFile, &TDataModuleMain::ExecuteSaveLumivexFileDialog, true,
+      [](const std::string& Name) {
+        TDRLockFile::CheckNotLocked(Name);
+        return TTargetCheck::Use;
+      },
+      FileName);
 }
 
 void TFormMain::SaveDocumentAs() {
@@ -224,8 +214,10 @@ void TFormMain::LoadDocument(const std::string& FileName) {
   VLumivex->MainWindow->Updating = false;
   RemoveAllViewItems();
   Database().LoadFromFile(FileName);
-  Settings().LastOpenedFile = FileName;
-  Settings().AddRecentFile(FileName);
+  // The full path the document resolved the name to: a relative name would
+  // mean another file when the program starts from another folder.
+  Settings().LastOpenedFile = Database().FileName;
+  Settings().AddRecentFile(Database().FileName);
   ApplyReadOnlyState();
   ShowDocumentName(Database().FileName);
   BuildTreeView();

@@ -33,7 +33,6 @@ struct TFormMain::TExportDialog {
 
 namespace {
 
-constexpr const char* InUseText = "This file is in use";
 constexpr const char* OverwriteQuestion = "File already exists, overwrite it?";
 constexpr const char* ImportTextFilesTitle = "Import text file(s) into the tree";
 constexpr const char* ImportDocumentTitle = "Import Lumivex file";
@@ -58,37 +57,9 @@ const TExportDialog SubtreeAsDocument = {&TDataModuleMain::SaveDialogLumivexFile
                                          &TDataModuleMain::ExecuteSaveLumivexFileDialog,
                                          "Export subtree as Lumivex file", ".znt"};
 
-TZNTDatabase& Database() {
-  return *LumivexApp->Database;
-}
-
 } // namespace
 
 // ---- Actions and menus ----------------------------------------------------------------
-
-void TFormMain::CreateImportExportActions() {
-  ActionExportArticleAsTextFile =
-      NewAction("ActionExportArticleAsTextFile", "File", "As Text File", "", -1,
-                &TFormMain::ActionExportArticleAsTextFileExecute);
-  ActionExportArticleAsHTMLFile =
-      NewAction("ActionExportArticleAsHTMLFile", "File", "As HTML File", "", -1,
-                &TFormMain::ActionExportArticleAsHTMLFileExecute);
-  ActionExportSubtreeAsTextFile =
-      NewAction("ActionExportSubtreeAsTextFile", "File", "As Text File", "", -1,
-                &TFormMain::ActionExportSubtreeAsTextFileExecute);
-  ActionExportSubtreeAsLumivexFile =
-      NewAction("ActionExportSubtreeAsLumivexFile", "File", "As Lumivex File", "", -1,
-                &TFormMain::ActionExportSubtreeAsLumivexFileExecute);
-  ActionExportSubtreeAsHTMLFile =
-      NewAction("ActionExportSubtreeAsHTMLFile", "File", "As HTML File", "", -1,
-                &TFormMain::ActionExportSubtreeAsHTMLFileExecute);
-  ActionImportTextFilesIntoTree =
-      NewAction("ActionImportTextFilesIntoTree", "File", "Text File(s)", "", -1,
-                &TFormMain::ActionImportTextFilesIntoTreeExecute);
-  ActionImportLumivexFileIntoTree =
-      NewAction("ActionImportLumivexFileIntoTree", "File", "Lumivex File", "", -1,
-                &TFormMain::ActionImportLumivexFileIntoTreeExecute);
-}
 
 void TFormMain::CreateImportExportMenus() {
   TMenuItem* MenuImport = AddMenuItem(MenuFile, "MenuImport", "Import");
@@ -122,7 +93,7 @@ void TFormMain::AddSubtreeExportItems(TMenuItem* Parent) {
 
 // ---- Exports --------------------------------------------------------------------------
 
-void TFormMain::ActionExportArticleAsTextFileExecute(TObject*) {
+void TFormMain::ActionExportArticleAsTextFileExecute() {
   ExportSelectedNode(ArticleAsText, false, [](TNode* Node, const std::string& FileName) {
     TLVConverter_PlainText& Converter = *LumivexApp->ConverterPlainText;
     Converter.LoadArticle(Node);
@@ -131,7 +102,7 @@ void TFormMain::ActionExportArticleAsTextFileExecute(TObject*) {
   });
 }
 
-void TFormMain::ActionExportArticleAsHTMLFileExecute(TObject*) {
+void TFormMain::ActionExportArticleAsHTMLFileExecute() {
   ExportSelectedNode(ArticleAsHTML, false, [](TNode* Node, const std::string& FileName) {
     TLVConverter_HTML& Converter = *LumivexApp->ConverterHTML;
     Converter.Title = Node->Title;
@@ -141,7 +112,7 @@ void TFormMain::ActionExportArticleAsHTMLFileExecute(TObject*) {
   });
 }
 
-void TFormMain::ActionExportSubtreeAsTextFileExecute(TObject*) {
+void TFormMain::ActionExportSubtreeAsTextFileExecute() {
   ExportSelectedNode(SubtreeAsText, false, [](TNode* Node, const std::string& FileName) {
     TTreeExporter_Text& Exporter = *LumivexApp->TreeExporterText;
     Exporter.StartNode = Node;
@@ -150,7 +121,7 @@ void TFormMain::ActionExportSubtreeAsTextFileExecute(TObject*) {
   });
 }
 
-void TFormMain::ActionExportSubtreeAsHTMLFileExecute(TObject*) {
+void TFormMain::ActionExportSubtreeAsHTMLFileExecute() {
   ExportSelectedNode(SubtreeAsHTML, false, [](TNode* Node, const std::string& FileName) {
     TTreeExporter_HTML& Exporter = *LumivexApp->TreeExporterHTML;
     Exporter.Title = Node->Title;
@@ -160,7 +131,7 @@ void TFormMain::ActionExportSubtreeAsHTMLFileExecute(TObject*) {
   });
 }
 
-void TFormMain::ActionExportSubtreeAsLumivexFileExecute(TObject*) {
+void TFormMain::ActionExportSubtreeAsLumivexFileExecute() {
   ExportSelectedNode(SubtreeAsDocument, true, [](TNode* Node, const std::string& FileName) {
     Database().SaveToFile(FileName, Node);
   });
@@ -181,21 +152,20 @@ void TFormMain::ExportSelectedNode(const TExportDialog& Kind, bool RefuseOpenDoc
 
 bool TFormMain::ChooseExportTarget(TSaveDialog& Dialog, bool (TDataModuleMain::*Execute)(),
                                    bool RefuseOpenDocument, std::string& FileName) {
-  while ((DataModuleMain->*Execute)()) {
-    if (RefuseOpenDocument && Database().IsCurrentFile(Dialog.FileName)) {
-      ShowError(InUseText);
-      continue;
-    }
-    if (FileExists(Dialog.FileName)) {
-      const TModalResult Answer =
-          MessageDlg(OverwriteQuestion, mtConfirmation, mbYes | mbNo | mbCancel);
-      if (Answer == mrNo) continue;
-      if (Answer != mrYes) return false;
-    }
-    FileName = Dialog.FileName;
-    return true;
-  }
-  return false;
+  return ChooseTargetFile(
+      Dialog, Execute, RefuseOpenDocument,
+      [](const std::string& Name) {
+        if (!FileExists(Name)) return TTargetCheck::Use;
+        switch (MessageDlg(OverwriteQuestion, mtConfirmation, mbYes | mbNo | mbCancel)) {
+        case mrYes:
+          return TTargetCheck::Use;
+        case mrNo:
+          return TTargetCheck::AskAgain;
+        default:
+          return TTargetCheck::Cancel;
+        }
+      },
+      FileName);
 }
 
 // ---- Imports --------------------------------------------------------------------------
@@ -207,7 +177,7 @@ bool TFormMain::ReadTextFile(TDRTextFile& Reader, const std::string& FileName) {
   return !Reader.Error;
 }
 
-void TFormMain::ActionImportTextFilesIntoTreeExecute(TObject*) {
+void TFormMain::ActionImportTextFilesIntoTreeExecute() {
   TNode* Target = VLumivex->GetSelectedNode();
   // Its action is off for a read-only document; the check keeps every other
   // way in from writing such a document.
@@ -241,7 +211,7 @@ void TFormMain::ActionImportTextFilesIntoTreeExecute(TObject*) {
   if (!Failures.empty()) ShowMessage(ImportFailures + Failures);
 }
 
-void TFormMain::ActionImportLumivexFileIntoTreeExecute(TObject*) {
+void TFormMain::ActionImportLumivexFileIntoTreeExecute() {
   TNode* Target = VLumivex->GetSelectedNode();
   if (!Target || Database().ReadOnly) return;
   TOpenDialog& Dialog = *DataModuleMain->OpenDialogLumivexFile;

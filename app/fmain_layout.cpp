@@ -139,17 +139,17 @@ void TFormMain::SetPaneVisibility(bool ShowArticle, bool ShowTree) {
   Application->ProcessMessages();
 }
 
-void TFormMain::ActionShowTreeAndArticleExecute(TObject*) {
+void TFormMain::ActionShowTreeAndArticleExecute() {
   SetPaneVisibility(true, true);
   ActionShowTreeAndArticle->SetChecked(true);
 }
 
-void TFormMain::ActionShowTreeExecute(TObject*) {
+void TFormMain::ActionShowTreeExecute() {
   SetPaneVisibility(false, true);
   ActionShowTree->SetChecked(true);
 }
 
-void TFormMain::ActionShowArticleExecute(TObject*) {
+void TFormMain::ActionShowArticleExecute() {
   SetPaneVisibility(true, false);
   ActionShowArticle->SetChecked(true);
 }
@@ -167,14 +167,6 @@ void TFormMain::FocusTree() {
   Application->ProcessMessages();
   VTree->SetFocus();
   Application->ProcessMessages();
-}
-
-void TFormMain::ActionFocusArticleExecute(TObject*) {
-  FocusArticle();
-}
-
-void TFormMain::ActionFocusTreeExecute(TObject*) {
-  FocusTree();
 }
 
 int TFormMain::CentredTop() const {

@@ -27,80 +27,8 @@ namespace {
 constexpr const char* NewNodeTitle = "(New node)";
 constexpr const char* EmptyTreeClipboard = "The tree-clipboard is empty";
 constexpr const char* Line = "-";
-constexpr int NoPicture = -1;
 
 enum TDirection { DirectionUp = 0, DirectionDown = 1, DirectionLeft = 2, DirectionRight = 3 };
-
-struct TNodeActionSpec {
-  TAction* TFormMain::*Field;
-  const char* Name;
-  const char* Category;
-  const char* Caption;
-  const char* Hint;
-  int Picture;
-  void (TFormMain::*Execute)(TObject*);
-};
-
-// In the order of the action list.
-const TNodeActionSpec NodeActions[] = {
-    {&TFormMain::ActionInsertNodeBefore, "ActionInsertNodeBefore", "Tree", "Before",
-     "Insert Sibling Node Before", 25, &TFormMain::ActionInsertNodeBeforeExecute},
-    {&TFormMain::ActionInsertNodeAfter, "ActionInsertNodeAfter", "Tree", "After",
-     "Insert Sibling Node After", 26, &TFormMain::ActionInsertNodeAfterExecute},
-    {&TFormMain::ActionInsertChildNode, "ActionInsertChildNode", "Tree", "Child",
-     "Insert Child Node", 27, &TFormMain::ActionInsertChildNodeExecute},
-    {&TFormMain::ActionDeleteNode, "ActionDeleteNode", "Tree", "Delete Node", "Delete Node", 28,
-     &TFormMain::ActionDeleteNodeExecute},
-    {&TFormMain::ActionNavigateUp, "ActionNavigateUp", "Navigate", "Go Up", "Go Up", 8,
-     &TFormMain::ActionNavigateUpExecute},
-    {&TFormMain::ActionNavigateDown, "ActionNavigateDown", "Navigate", "Go Down", "Go Down", 9,
-     &TFormMain::ActionNavigateDownExecute},
-    {&TFormMain::ActionNavigateLeft, "ActionNavigateLeft", "Navigate", "Go Left", "Go Left", 10,
-     &TFormMain::ActionNavigateLeftExecute},
-    {&TFormMain::ActionNavigateRight, "ActionNavigateRight", "Navigate", "Go Right", "Go Right", 11,
-     &TFormMain::ActionNavigateRightExecute},
-    {&TFormMain::ActionSubtreeSortOneLevel, "ActionSubtreeSortOneLevel", "Tree",
-     "Subtree (One Level)", "Sort Subtree - One Level", 23,
-     &TFormMain::ActionSubtreeSortOneLevelExecute},
-    {&TFormMain::ActionSubtreeSortAllLevels, "ActionSubtreeSortAllLevels", "Tree",
-     "Subtree (All Levels)", "", NoPicture, &TFormMain::ActionSubtreeSortAllLevelsExecute},
-    {&TFormMain::ActionNodeTitleEdit, "ActionNodeTitleEdit", "Tree", "Edit Node Title",
-     "Edit Node Title", NoPicture, &TFormMain::ActionNodeTitleEditExecute},
-    {&TFormMain::ActionCopyNodeName, "ActionCopyNodeName", "Tree", "Node name", "", NoPicture,
-     &TFormMain::ActionCopyNodeNameExecute},
-    {&TFormMain::ActionCopyNodeHyperlinkAddress, "ActionCopyNodeHyperlinkAddress", "Tree",
-     "Node hyperlink address", "", NoPicture, &TFormMain::ActionCopyNodeHyperlinkAddressExecute},
-    {&TFormMain::ActionNodeMoveUp, "ActionNodeMoveUp", "Tree", "Up", "", NoPicture,
-     &TFormMain::ActionNodeMoveUpExecute},
-    {&TFormMain::ActionNodeMoveDown, "ActionNodeMoveDown", "Tree", "Down", "", NoPicture,
-     &TFormMain::ActionNodeMoveDownExecute},
-    {&TFormMain::ActionNodeMoveLeft, "ActionNodeMoveLeft", "Tree", "Left", "", NoPicture,
-     &TFormMain::ActionNodeMoveLeftExecute},
-    {&TFormMain::ActionNodeMoveRight, "ActionNodeMoveRight", "Tree", "Right", "", NoPicture,
-     &TFormMain::ActionNodeMoveRightExecute},
-    {&TFormMain::ActionExpandSubtreeOneLevel, "ActionExpandSubtreeOneLevel", "Navigate",
-     "Subtree (One Level)", "", NoPicture, &TFormMain::ActionExpandSubtreeOneLevelExecute},
-    {&TFormMain::ActionExpandSubtreeAllLevels, "ActionExpandSubtreeAllLevels", "Navigate",
-     "Subtree (All Levels)", "Expand Subtree All Levels", 6,
-     &TFormMain::ActionExpandSubtreeAllLevelsExecute},
-    {&TFormMain::ActionCollapseSubtreeOneLevel, "ActionCollapseSubtreeOneLevel", "Navigate",
-     "Subtree (One Level)", "", NoPicture, &TFormMain::ActionCollapseSubtreeOneLevelExecute},
-    {&TFormMain::ActionCollapseSubtreeAllLevels, "ActionCollapseSubtreeAllLevels", "Navigate",
-     "Subtree (All Levels)", "Collapse Subtree All Levels", 1,
-     &TFormMain::ActionCollapseSubtreeAllLevelsExecute},
-    {&TFormMain::ActionCopySubtree, "ActionCopySubtree", "Tree", "Subtree", "", NoPicture,
-     &TFormMain::ActionCopySubtreeExecute},
-    {&TFormMain::ActionPasteSubtree, "ActionPasteSubtree", "Tree", "Subtree", "", NoPicture,
-     &TFormMain::ActionPasteSubtreeExecute},
-    {&TFormMain::ActionPasteNodeTitleFromClipboard, "ActionPasteNodeTitleFromClipboard", "Tree",
-     "From clipboard", "", NoPicture, &TFormMain::ActionPasteNodeTitleFromClipboardExecute},
-    {&TFormMain::ActionSubtreeStatistics, "ActionSubtreeStatistics", "Tree", "Subtree statistics",
-     "", NoPicture, &TFormMain::ActionSubtreeStatisticsExecute},
-};
-
-TZNTDatabase& Database() {
-  return *LumivexApp->Database;
-}
 
 TNode* SelectedNode() {
   return VLumivex->GetSelectedNode();
@@ -127,27 +55,16 @@ void AddToolButton(TToolBar& Bar, TAction* Action, TToolButtonStyle Style = tbsB
 
 // ---- Components -----------------------------------------------------------------------
 
-void TFormMain::CreateNodeActions() {
-  for (const TNodeActionSpec& Spec : NodeActions) {
-    auto* Action = new TAction(ActionListMain);
-    Action->Name = Spec.Name;
-    Action->Category = Spec.Category;
-    Action->SetCaption(Spec.Caption);
-    Action->SetHint(Spec.Hint);
-    Action->SetImageIndex(Spec.Picture);
-    Action->OnExecute = std::bind_front(Spec.Execute, this);
-    this->*Spec.Field = Action;
-  }
-}
-
 void TFormMain::CreateTreeMenu(TMenuItem* Bar) {
   MenuTree = AddMenuItem(Bar, "MenuTree", "Tree");
   MenuInsertNode = AddMenuItem(MenuTree, "MenuInsertNode", "Insert Node");
-  MenuInsertChildNode = AddMenuItem(MenuInsertNode, "MenuInsertChildNode", "", ActionInsertChildNode);
+  MenuInsertChildNode =
+      AddMenuItem(MenuInsertNode, "MenuInsertChildNode", "", ActionInsertChildNode);
   AddMenuItem(MenuInsertNode, "", Line);
   MenuInsertNodeBefore =
       AddMenuItem(MenuInsertNode, "MenuInsertNodeBefore", "", ActionInsertNodeBefore);
-  MenuInsertNodeAfter = AddMenuItem(MenuInsertNode, "MenuInsertNodeAfter", "", ActionInsertNodeAfter);
+  MenuInsertNodeAfter =
+      AddMenuItem(MenuInsertNode, "MenuInsertNodeAfter", "", ActionInsertNodeAfter);
   MenuDeleteNode = AddMenuItem(MenuTree, "MenuDeleteNode", "", ActionDeleteNode);
   AddMenuItem(MenuTree, "", Line);
   MenuEditNodeName = AddMenuItem(MenuTree, "MenuEditNodeName", "", ActionNodeTitleEdit);
@@ -176,8 +93,8 @@ void TFormMain::AddCopyPasteMenus(TMenuItem* Parent, const std::string& PasteTit
 
 void TFormMain::FillMoveSortCollapseExpand(TMenuItem* Move, TMenuItem* Sort, TMenuItem* Collapse,
                                            TMenuItem* Expand) {
-  for (TAction* Action : {ActionNodeMoveUp, ActionNodeMoveDown, ActionNodeMoveLeft,
-                          ActionNodeMoveRight})
+  for (TAction* Action :
+       {ActionNodeMoveUp, ActionNodeMoveDown, ActionNodeMoveLeft, ActionNodeMoveRight})
     AddMenuItem(Move, "", "", Action);
   AddMenuItem(Sort, "", "", ActionSubtreeSortOneLevel);
   AddMenuItem(Sort, "", "", ActionSubtreeSortAllLevels);
@@ -231,106 +148,50 @@ void TFormMain::CreateNodeToolButtons() {
 }
 
 void TFormMain::CreateNavigateToolButtons() {
-  for (TAction* Action : {ActionNavigateUp, ActionNavigateDown, ActionNavigateLeft,
-                          ActionNavigateRight, ActionExpandSubtreeAllLevels,
-                          ActionCollapseSubtreeAllLevels})
+  for (TAction* Action :
+       {ActionNavigateUp, ActionNavigateDown, ActionNavigateLeft, ActionNavigateRight,
+        ActionExpandSubtreeAllLevels, ActionCollapseSubtreeAllLevels})
     AddToolButton(*ToolBarMain, Action);
 }
 
 // ---- Action handlers ------------------------------------------------------------------
 
-void TFormMain::ActionInsertChildNodeExecute(TObject*) {
-  InsertChildNode();
-}
-
-void TFormMain::ActionInsertNodeAfterExecute(TObject*) {
-  InsertNodeAfter();
-}
-
-void TFormMain::ActionInsertNodeBeforeExecute(TObject*) {
-  InsertNodeBefore();
-}
-
-void TFormMain::ActionNodeTitleEditExecute(TObject*) {
+void TFormMain::ActionNodeTitleEditExecute() {
   if (VLumivex->IsIdle()) EditNodeTitle();
 }
 
-void TFormMain::ActionDeleteNodeExecute(TObject*) {
-  DeleteNode();
-}
-
-void TFormMain::ActionNodeMoveLeftExecute(TObject*) {
-  MoveNodeLeft();
-}
-
-void TFormMain::ActionNodeMoveRightExecute(TObject*) {
-  MoveNodeRight();
-}
-
-void TFormMain::ActionNodeMoveUpExecute(TObject*) {
-  MoveNodeUp();
-}
-
-void TFormMain::ActionNodeMoveDownExecute(TObject*) {
-  MoveNodeDown();
-}
-
-void TFormMain::ActionSubtreeSortOneLevelExecute(TObject*) {
-  SortSubtreeOneLevel();
-}
-
-void TFormMain::ActionSubtreeSortAllLevelsExecute(TObject*) {
-  SortSubtreeAllLevels();
-}
-
-void TFormMain::ActionExpandSubtreeOneLevelExecute(TObject*) {
-  ExpandSubtreeOneLevel();
-}
-
-void TFormMain::ActionExpandSubtreeAllLevelsExecute(TObject*) {
-  ExpandSubtreeAllLevels();
-}
-
-void TFormMain::ActionCollapseSubtreeOneLevelExecute(TObject*) {
-  CollapseSubtreeOneLevel();
-}
-
-void TFormMain::ActionCollapseSubtreeAllLevelsExecute(TObject*) {
-  CollapseSubtreeAllLevels();
-}
-
-void TFormMain::ActionNavigateUpExecute(TObject*) {
+void TFormMain::ActionNavigateUpExecute() {
   NavigateTree(DirectionUp);
 }
 
-void TFormMain::ActionNavigateDownExecute(TObject*) {
+void TFormMain::ActionNavigateDownExecute() {
   NavigateTree(DirectionDown);
 }
 
-void TFormMain::ActionNavigateLeftExecute(TObject*) {
+void TFormMain::ActionNavigateLeftExecute() {
   NavigateTree(DirectionLeft);
 }
 
-void TFormMain::ActionNavigateRightExecute(TObject*) {
+void TFormMain::ActionNavigateRightExecute() {
   NavigateTree(DirectionRight);
 }
 
-void TFormMain::ActionCopyNodeNameExecute(TObject*) {
+void TFormMain::ActionCopyNodeNameExecute() {
   if (TNode* Node = SelectedNode()) Clipboard()->SetAsText(Node->Title);
 }
 
-void TFormMain::ActionCopyNodeHyperlinkAddressExecute(TObject*) {
+void TFormMain::ActionCopyNodeHyperlinkAddressExecute() {
   if (TNode* Node = SelectedNode()) Clipboard()->SetAsText("[node:" + Node->GetPath() + "]");
 }
 
-void TFormMain::ActionCopySubtreeExecute(TObject*) {
+void TFormMain::ActionCopySubtreeExecute() {
   if (!Database().HasFileName()) return;
   VLumivex->CheckNodeSelected();
   VLumivex->MainWindow->StoreCurrentArticle();
   LumivexApp->TreeClipboard->CopySubtree(SelectedNode());
 }
 
-void TFormMain::ActionPasteSubtreeExecute(TObject*) {
+void TFormMain::ActionPasteSubtreeExecute() {
   if (!Database().HasFileName()) return;
   if (!TTreeClipboard::HasData()) {
     ShowError(EmptyTreeClipboard);
@@ -348,7 +209,7 @@ void TFormMain::ActionPasteSubtreeExecute(TObject*) {
   ApplyExpandedState(Node);
 }
 
-void TFormMain::ActionPasteNodeTitleFromClipboardExecute(TObject*) {
+void TFormMain::ActionPasteNodeTitleFromClipboardExecute() {
   if (!Database().HasFileName()) return;
   TNode* Node = SelectedNode();
   if (!Node) return;
@@ -358,19 +219,19 @@ void TFormMain::ActionPasteNodeTitleFromClipboardExecute(TObject*) {
   const std::string Title = Reader.GetFirstNonBlankLine(0);
   if (Title.empty()) return;
   SetModified(true);
-  Node->Title = Title;
-  if (Node->ViewNode) Node->ViewNode->SetText(Title);
+  Node->SetTitle(Title);
+  if (Node->ViewNode) Node->ViewNode->SetText(Node->Title);
 }
 
-void TFormMain::ActionSubtreeStatisticsExecute(TObject*) {
+void TFormMain::ActionSubtreeStatisticsExecute() {
   TNode* Node = SelectedNode();
   if (!Node) return;
   int32_t NodeCount = 0;
   int64_t CharCount = 0;
   Node->GetSubtreeStatistics(NodeCount, CharCount);
-  ShowMessage("Subtree statistics for \"" + Node->Title + "\" :\n\nNumber of nodes = " +
-              std::to_string(NodeCount) + "\nNumber of characters = " + std::to_string(CharCount) +
-              "\n");
+  ShowMessage("Subtree statistics for \"" + Node->Title +
+              "\" :\n\nNumber of nodes = " + std::to_string(NodeCount) +
+              "\nNumber of characters = " + std::to_string(CharCount) + "\n");
 }
 
 // ---- Inserting and editing titles -----------------------------------------------------
@@ -397,7 +258,7 @@ void TFormMain::InsertNode(TNode* (TNode::*Make)(), bool AsSibling) {
     TNode* Inserted = (Node->*Make)();
     if (!Inserted) return;
     Inserted->Article = Database().Articles->Add();
-    Inserted->Title = NewNodeTitle;
+    Inserted->SetTitle(NewNodeTitle);
     SetModified(true);
     RebuildSubtreeView(AsSibling ? Node->Parent : Node);
     VLumivex->SelectNode(Inserted);
@@ -421,8 +282,9 @@ void TFormMain::DeleteNode() {
   TNode* Node = SelectedNode();
   if (!Node || !Node->Parent) return;
   RequireWritable();
-  const std::string Question = std::string(Node->FirstChild ? "Delete subtree: " : "Delete node: ") +
-                               "\r\"" + Node->Title + "\" ?";
+  const std::string Question =
+      std::string(Node->FirstChild ? "Delete subtree: " : "Delete node: ") + "\r\"" + Node->Title +
+      "\" ?";
   if (MessageDlg(Question, mtConfirmation, mbYes | mbNo) != mrYes) return;
   TNode* Parent = Node->Parent;
   TNode* Replacement = Node->NextSibling ? Node->NextSibling : Node->GetPrevSibling();

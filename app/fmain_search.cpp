@@ -30,7 +30,7 @@ constexpr int CloseButtonSize = 25;
 constexpr int BarButtonWidth = 50;
 constexpr int BarButtonHeight = 25;
 constexpr int BarButtonGap = 4;
-constexpr int BarTop = 5;     // of edits and buttons in a bar's first row
+constexpr int BarTop = 5; // of edits and buttons in a bar's first row
 constexpr int BarLabelTop = 10;
 constexpr int SecondRowTop = 37; // of the replace bar's second row
 constexpr int CloseButtonLeft = 4;
@@ -57,54 +57,6 @@ constexpr const char* LocationArticle = "Article";
 constexpr const char* LocationNode = "Node";
 constexpr const char* LocationBoth = "Article+Node";
 
-constexpr int NoPicture = -1;
-
-struct TSearchActionSpec {
-  TAction* TFormMain::*Field;
-  const char* Name;
-  const char* Category;
-  const char* Caption;
-  const char* Hint;
-  int Picture;
-  void (TFormMain::*Execute)(TObject*);
-};
-
-const TSearchActionSpec SearchActions[] = {
-    {&TFormMain::ActionShowTreeSearch, "ActionShowTreeSearch", "View", "Tree", "Search Tree", 31,
-     &TFormMain::ActionShowTreeSearchExecute},
-    {&TFormMain::ActionShowArticleSearch, "ActionShowArticleSearch", "View", "Article",
-     "Search Article", 30, &TFormMain::ActionShowArticleSearchExecute},
-    {&TFormMain::ActionArticleFindNext, "ActionArticleFindNext", "Article", ">>", "Find next",
-     NoPicture, &TFormMain::ActionArticleFindNextExecute},
-    {&TFormMain::ActionArticleFindPrevious, "ActionArticleFindPrevious", "Article", "<<",
-     "Find previous", NoPicture, &TFormMain::ActionArticleFindPreviousExecute},
-    {&TFormMain::ActionShowArticleReplace, "ActionShowArticleReplace", "View", "Article replace",
-     "Article replace", NoPicture, &TFormMain::ActionShowArticleReplaceExecute},
-    {&TFormMain::ActionArticleReplace_SkipNext, "ActionArticleReplace_SkipNext", "Article", ">",
-     "Skip and find next", NoPicture, &TFormMain::ActionArticleReplace_SkipNextExecute},
-    {&TFormMain::ActionArticleReplace_SkipPrevious, "ActionArticleReplace_SkipPrevious", "Article",
-     "<", "Skip and find previous", NoPicture, &TFormMain::ActionArticleReplace_SkipPreviousExecute},
-    {&TFormMain::ActionArticleReplace_Next, "ActionArticleReplace_Next", "Article", ">>",
-     "Replace and find next", NoPicture, &TFormMain::ActionArticleReplace_NextExecute},
-    {&TFormMain::ActionArticleReplace_Previous, "ActionArticleReplace_Previous", "Article", "<<",
-     "Replace and find previous", NoPicture, &TFormMain::ActionArticleReplace_PreviousExecute},
-    {&TFormMain::ActionShowSearchResults, "ActionShowSearchResults", "View", "Search results", "",
-     NoPicture, &TFormMain::ActionShowSearchResultsExecute},
-    {&TFormMain::ActionHideTreeSearch, "ActionHideTreeSearch", "View", "x",
-     "Close tree search toolbar", NoPicture, &TFormMain::ActionHideTreeSearchExecute},
-    {&TFormMain::ActionHideArticleSearch, "ActionHideArticleSearch", "View", "x",
-     "Close article search toolbar", NoPicture, &TFormMain::ActionHideArticleSearchExecute},
-    {&TFormMain::ActionHideArticleReplace, "ActionHideArticleReplace", "View", "x",
-     "Close article replace toolbar", NoPicture, &TFormMain::ActionHideArticleReplaceExecute},
-    {&TFormMain::ActionSearchTree_ArticleFindNext, "ActionSearchTree_ArticleFindNext", "Article",
-     ">", "Article find next", NoPicture, &TFormMain::ActionSearchTree_ArticleFindNextExecute},
-    {&TFormMain::ActionSearchTree_ArticleFindPrevious, "ActionSearchTree_ArticleFindPrevious",
-     "Article", "<", "Article find previous", NoPicture,
-     &TFormMain::ActionSearchTree_ArticleFindPreviousExecute},
-    {&TFormMain::ActionTreeSearch, "ActionTreeSearch", "Tree", ">>", "Search tree ", NoPicture,
-     &TFormMain::ActionTreeSearchExecute},
-};
-
 const char* LocationOf(const TTreeSearchResult& Result) {
   if (Result.InArticle && Result.InTitle) return LocationBoth;
   return Result.InArticle ? LocationArticle : LocationNode;
@@ -119,23 +71,11 @@ bool SelectionMatches(const TMemo& Memo, const std::string& SearchText) {
 
 // ---- Components ---------------------------------------------------------------------
 
-void TFormMain::CreateSearchActions() {
-  for (const TSearchActionSpec& Spec : SearchActions) {
-    auto* Action = new TAction(ActionListMain);
-    Action->Name = Spec.Name;
-    Action->Category = Spec.Category;
-    Action->SetCaption(Spec.Caption);
-    Action->SetHint(Spec.Hint);
-    Action->SetImageIndex(Spec.Picture);
-    Action->OnExecute = std::bind_front(Spec.Execute, this);
-    this->*Spec.Field = Action;
-  }
-}
-
 void TFormMain::CreateSearchMenu() {
   MenuSearch = AddMenuItem(MainMenu->Items(), "MenuSearch", "Search");
   AddMenuItem(MenuSearch, "", "", ActionShowTreeSearch);
-  MenuShowArticleSearch = AddMenuItem(MenuSearch, "MenuShowArticleSearch", "", ActionShowArticleSearch);
+  MenuShowArticleSearch =
+      AddMenuItem(MenuSearch, "MenuShowArticleSearch", "", ActionShowArticleSearch);
   AddMenuItem(MenuSearch, "", "-");
   MenuShowArticleSearchReplace =
       AddMenuItem(MenuSearch, "MenuShowArticleSearchReplace", "", ActionShowArticleReplace);
@@ -192,16 +132,16 @@ void TFormMain::CreateSearchBars() {
 void TFormMain::CreateArticleSearchBar() {
   TPanel* Bar = PanelArticleSearch;
   ButtonCloseArticleSearchToolbar =
-      AddBarButton(Bar, "ButtonCloseArticleSearchToolbar", ActionHideArticleSearch,
-                   CloseButtonLeft, BarTop, CloseButtonSize);
+      AddBarButton(Bar, "ButtonCloseArticleSearchToolbar", ActionHideArticleSearch, CloseButtonLeft,
+                   BarTop, CloseButtonSize);
   Label1 = AddBarLabel(Bar, "Label1", "Search article:", BarLabelLeft, BarLabelTop);
   EditArticleSearch = AddBarControl<TEdit>(Bar, "EditArticleSearch", BarEditLeft, BarTop,
                                            SearchEditWidth, SearchEditHeight);
   ButtonFindPrevious = AddBarButton(Bar, "ButtonFindPrevious", ActionArticleFindPrevious,
                                     BarButtonsLeft, BarTop, BarButtonWidth);
-  ButtonFindNext = AddBarButton(Bar, "ButtonFindNext", ActionArticleFindNext,
-                                BarButtonsLeft + BarButtonWidth + BarButtonGap, BarTop,
-                                BarButtonWidth);
+  ButtonFindNext =
+      AddBarButton(Bar, "ButtonFindNext", ActionArticleFindNext,
+                   BarButtonsLeft + BarButtonWidth + BarButtonGap, BarTop, BarButtonWidth);
 }
 
 void TFormMain::CreateArticleReplaceBar() {
@@ -210,13 +150,13 @@ void TFormMain::CreateArticleReplaceBar() {
       AddBarButton(Bar, "ButtonCloseArticleReplaceToolbar", ActionHideArticleReplace,
                    CloseButtonLeft, BarTop, CloseButtonSize);
   Label2 = AddBarLabel(Bar, "Label2", "Find text", BarLabelLeft, BarLabelTop);
-  EditArticleReplace_FindText = AddBarControl<TEdit>(Bar, "EditArticleReplace_FindText",
-                                                     BarEditLeft, BarTop, SearchEditWidth,
-                                                     SearchEditHeight);
-  Label3 = AddBarLabel(Bar, "Label3", "Replace with", BarLabelLeft, SecondRowTop + BarLabelTop - BarTop);
-  EditArticleReplace_ReplaceText = AddBarControl<TEdit>(Bar, "EditArticleReplace_ReplaceText",
-                                                        BarEditLeft, SecondRowTop,
-                                                        SearchEditWidth, SearchEditHeight);
+  EditArticleReplace_FindText = AddBarControl<TEdit>(
+      Bar, "EditArticleReplace_FindText", BarEditLeft, BarTop, SearchEditWidth, SearchEditHeight);
+  Label3 =
+      AddBarLabel(Bar, "Label3", "Replace with", BarLabelLeft, SecondRowTop + BarLabelTop - BarTop);
+  EditArticleReplace_ReplaceText =
+      AddBarControl<TEdit>(Bar, "EditArticleReplace_ReplaceText", BarEditLeft, SecondRowTop,
+                           SearchEditWidth, SearchEditHeight);
   const int Step = BarButtonWidth + BarButtonGap;
   Label5 = AddBarLabel(Bar, "Label5", "Replace:", ReplaceButtonsLeft, ReplaceLabelTop);
   ButtonReplacePrevious = AddBarButton(Bar, "ButtonReplacePrevious", ActionArticleReplace_Previous,
@@ -234,12 +174,11 @@ void TFormMain::CreateArticleReplaceBar() {
 
 void TFormMain::CreateTreeSearchBar() {
   TPanel* Bar = PanelTreeSearch;
-  ButtonCloseTreeSearchToolbar = AddBarButton(Bar, "ButtonCloseTreeSearchToolbar",
-                                              ActionHideTreeSearch, CloseButtonLeft, BarTop,
-                                              CloseButtonSize);
-  ButtonTreeSearchOptions = AddBarControl<TBitBtn>(Bar, "ButtonTreeSearchOptions",
-                                                   OptionsButtonLeft, BarTop, CloseButtonSize,
-                                                   CloseButtonSize);
+  ButtonCloseTreeSearchToolbar =
+      AddBarButton(Bar, "ButtonCloseTreeSearchToolbar", ActionHideTreeSearch, CloseButtonLeft,
+                   BarTop, CloseButtonSize);
+  ButtonTreeSearchOptions = AddBarControl<TBitBtn>(
+      Bar, "ButtonTreeSearchOptions", OptionsButtonLeft, BarTop, CloseButtonSize, CloseButtonSize);
   ButtonTreeSearchOptions->SetHint("Options");
   ButtonTreeSearchOptions->OnClick =
       std::bind_front(&TFormMain::ButtonTreeSearchOptionsClick, this);
@@ -255,22 +194,20 @@ void TFormMain::CreateTreeSearchBar() {
   EditTreeSearch = AddBarControl<TEdit>(Bar, "EditTreeSearch", TreeSearchEditLeft, BarTop,
                                         SearchEditWidth, SearchEditHeight);
   const int Step = BarButtonWidth + BarButtonGap;
-  ButtonSearchTree = AddBarButton(Bar, "ButtonSearchTree", ActionTreeSearch,
-                                  TreeSearchButtonsLeft, BarTop, BarButtonWidth);
-  ButtonSearchTree_ArticleFindPrevious =
-      AddBarButton(Bar, "ButtonSearchTree_ArticleFindPrevious",
-                   ActionSearchTree_ArticleFindPrevious, TreeSearchButtonsLeft + Step, BarTop,
-                   BarButtonWidth);
+  ButtonSearchTree = AddBarButton(Bar, "ButtonSearchTree", ActionTreeSearch, TreeSearchButtonsLeft,
+                                  BarTop, BarButtonWidth);
+  ButtonSearchTree_ArticleFindPrevious = AddBarButton(
+      Bar, "ButtonSearchTree_ArticleFindPrevious", ActionSearchTree_ArticleFindPrevious,
+      TreeSearchButtonsLeft + Step, BarTop, BarButtonWidth);
   ButtonSearchTree_ArticleFindNext =
       AddBarButton(Bar, "ButtonSearchTree_ArticleFindNext", ActionSearchTree_ArticleFindNext,
                    TreeSearchButtonsLeft + 2 * Step, BarTop, BarButtonWidth);
 
   PopupOptionsTreeSearch = new TPopupMenu(this);
   PopupOptionsTreeSearch->Name = "PopupOptionsTreeSearch";
-  MenuTreeSearch_OptionTotalTree =
-      AddMenuItem(PopupOptionsTreeSearch->Items(), "MenuTreeSearch_OptionTotalTree",
-                  "Search the entire tree", nullptr,
-                  std::bind_front(&TFormMain::MenuTreeSearch_OptionTotalTreeClick, this));
+  MenuTreeSearch_OptionTotalTree = AddMenuItem(
+      PopupOptionsTreeSearch->Items(), "MenuTreeSearch_OptionTotalTree", "Search the entire tree",
+      nullptr, std::bind_front(&TFormMain::MenuTreeSearch_OptionTotalTreeClick, this));
   MenuTreeSearch_OptionSubTree =
       AddMenuItem(PopupOptionsTreeSearch->Items(), "MenuTreeSearch_OptionSubTree",
                   "Search the selected sub-tree", nullptr,
@@ -440,13 +377,13 @@ void TFormMain::ArticleFindPrevious() {
 }
 
 void TFormMain::SkipAndFindNext() {
-  FindWithBar(PanelArticleReplace, EditArticleReplace_FindText,
-              *LumivexApp->ArticleSearchReplace, true);
+  FindWithBar(PanelArticleReplace, EditArticleReplace_FindText, *LumivexApp->ArticleSearchReplace,
+              true);
 }
 
 void TFormMain::SkipAndFindPrevious() {
-  FindWithBar(PanelArticleReplace, EditArticleReplace_FindText,
-              *LumivexApp->ArticleSearchReplace, false);
+  FindWithBar(PanelArticleReplace, EditArticleReplace_FindText, *LumivexApp->ArticleSearchReplace,
+              false);
 }
 
 void TFormMain::TreeSearchFindNextInArticle() {
@@ -615,67 +552,3 @@ void TFormMain::LabelToolbarSearchTreeMouseLeave(TObject*) {
 }
 
 // ---- Action handlers ----------------------------------------------------------------
-
-void TFormMain::ActionShowArticleSearchExecute(TObject*) {
-  ToggleArticleSearchBar();
-}
-
-void TFormMain::ActionShowArticleReplaceExecute(TObject*) {
-  ToggleArticleReplaceBar();
-}
-
-void TFormMain::ActionShowTreeSearchExecute(TObject*) {
-  ToggleTreeSearchBar();
-}
-
-void TFormMain::ActionShowSearchResultsExecute(TObject*) {
-  ToggleSearchResults();
-}
-
-void TFormMain::ActionHideArticleSearchExecute(TObject*) {
-  HideArticleSearchBar();
-}
-
-void TFormMain::ActionHideArticleReplaceExecute(TObject*) {
-  HideArticleReplaceBar();
-}
-
-void TFormMain::ActionHideTreeSearchExecute(TObject*) {
-  HideTreeSearchBar();
-}
-
-void TFormMain::ActionArticleFindNextExecute(TObject*) {
-  ArticleFindNext();
-}
-
-void TFormMain::ActionArticleFindPreviousExecute(TObject*) {
-  ArticleFindPrevious();
-}
-
-void TFormMain::ActionArticleReplace_NextExecute(TObject*) {
-  ReplaceAndFindNext();
-}
-
-void TFormMain::ActionArticleReplace_PreviousExecute(TObject*) {
-  ReplaceAndFindPrevious();
-}
-
-void TFormMain::ActionArticleReplace_SkipNextExecute(TObject*) {
-  SkipAndFindNext();
-}
-
-void TFormMain::ActionArticleReplace_SkipPreviousExecute(TObject*) {
-  SkipAndFindPrevious();
-}
-
-void TFormMain::ActionTreeSearchExecute(TObject*) {
-  RunTreeSearch();
-}
-
-void TFormMain::ActionSearchTree_ArticleFindNextExecute(TObject*) {
-  TreeSearchFindNextInArticle();
-}
-
-void TFormMain::ActionSearchTree_ArticleFindPreviousExecute(TObject*) {
-  TreeSearchFindPreviousInArticle();
-}

@@ -173,7 +173,8 @@ void TFormMain::VTreeEdited(TObject*, TTreeNode* Item, std::string& S) {
   // The editor showed the title as valid UTF-8: taking that text back
   // unchanged is no edit, even where the stored bytes differ.
   if (S == Node->Title || S == ToGtkText(Node->Title)) return;
-  Node->Title = S;
+  Node->SetTitle(S);
+  S = Node->Title; // the item shows the title as stored, on one line
   Node->TitleEncoding = LumivexApp->EncodingIDs->SelectUTF8();
   SetModified(true);
 }

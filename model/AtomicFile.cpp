@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -33,6 +35,49 @@ unsigned CurrentUmask() {
   return Mask;
 }
 
+// The temporary file's name beside Target, before mkostemp fills in the X's.
+constexpr std::string_view TempSuffix = ".XXXXXX";
+
+std::string TempFileTemplate(const std::string& Target) {
+  return ExtractFileFolder(Target) + "/." + ExtractFileName(Target) + std::string(TempSuffix);
+}
+
+// A name mkostemp made from TempFileTemplate: the template's text with its
+// six X's replaced by ASCII letters or digits.
+bool IsTempFileName(std::string_view Name, std::string_view Prefix) {
+  if (Name.size() != Prefix.size() + TempSuffix.size() - 1 || !Name.starts_with(Prefix))
+    return false;
+  for (char C : Name.substr(Prefix.size()))
+    if (!(C >= 'a' && C <= 'z') && !(C >= 'A' && C <= 'Z') && !(C >= '0' && C <= '9')) return false;
+  return true;
+}
+
+bool IsAccessControlList(std::string_view Name) {
+  return Name.starts_with("system.posix_acl_");
+}
+
+// Gives the file open as To the extended attributes of the file From. An
+// attribute the system does not let us set is left out, except an access
+// control list: without it the new file could grant what the old one denied.
+void CopyExtendedAttributes(const std::string& From, int To) {
+  ssize_t Size = llistxattr(From.c_str(), nullptr, 0);
+  if (Size <= 0) return;
+  std::vector<char> Names(static_cast<size_t>(Size));
+  Size = llistxattr(From.c_str(), Names.data(), Names.size());
+  for (ssize_t At = 0; At < Size;) {
+    const char* Name = Names.data() + At;
+    At += static_cast<ssize_t>(std::string_view(Name).size()) + 1;
+    ssize_t Length = lgetxattr(From.c_str(), Name, nullptr, 0);
+    if (Length < 0) continue;
+    std::vector<char> Value(static_cast<size_t>(Length));
+    Length = lgetxattr(From.c_str(), Name, Value.data(), Value.size());
+    if (Length < 0) continue;
+    if (fsetxattr(To, Name, Value.data(), static_cast<size_t>(Length), 0) != 0 &&
+        IsAccessControlList(Name))
+      RaiseInOutError(errno);
+  }
+}
+
 void WriteAll(int Handle, std::string_view Data) {
   while (!Data.empty()) {
     ssize_t Written = write(Handle, Data.data(), Data.size());
@@ -50,18 +95,21 @@ TAtomicFile::TAtomicFile(const std::string& FileName, TLinkHandling Links)
     : FTarget(Links == TLinkHandling::WriteThrough ? FollowLinks(FileName) : FileName) {
   struct stat Info;
   bool Exists = lstat(FTarget.c_str(), &Info) == 0;
-  if (Exists && !S_ISLNK(Info.st_mode) && access(FTarget.c_str(), W_OK) != 0)
-    RaiseInOutError(errno);
-  FMode = Exists && !S_ISLNK(Info.st_mode) ? (Info.st_mode & 07777) : (0666 & ~CurrentUmask());
+  bool ReplacesFile = Exists && !S_ISLNK(Info.st_mode);
+  if (ReplacesFile && access(FTarget.c_str(), W_OK) != 0) RaiseInOutError(errno);
+  FKeepAttributes = ReplacesFile && Links != TLinkHandling::ReplacePrivate;
+  FMode = Links == TLinkHandling::ReplacePrivate ? 0600
+          : ReplacesFile                         ? (Info.st_mode & 07777)
+                                                 : (0666 & ~CurrentUmask());
 
-  std::string Template = ExtractFileFolder(FTarget) + "/." + ExtractFileName(FTarget) + ".XXXXXX";
+  std::string Template = TempFileTemplate(FTarget);
   std::vector<char> Name(Template.begin(), Template.end());
   Name.push_back('\0');
   FHandle = mkostemp(Name.data(), O_CLOEXEC);
   if (FHandle < 0) RaiseInOutError(errno);
   FTempName = Name.data();
   // Keep the owner of a file written by someone allowed to (root); others cannot.
-  if (Exists && !S_ISLNK(Info.st_mode) && (Info.st_uid != geteuid() || Info.st_gid != getegid()))
+  if (FKeepAttributes && (Info.st_uid != geteuid() || Info.st_gid != getegid()))
     (void)!fchown(FHandle, Info.st_uid, Info.st_gid);
 }
 
@@ -76,6 +124,8 @@ void TAtomicFile::Write(std::string_view Data) {
 
 void TAtomicFile::Commit() {
   if (FHandle < 0) RaiseInOutError(EBADF);
+  // The attributes first: setting an access control list changes the mode bits.
+  if (FKeepAttributes) CopyExtendedAttributes(FTarget, FHandle);
   if (fchmod(FHandle, FMode) != 0 || fsync(FHandle) != 0) RaiseInOutError(errno);
   int Handle = FHandle;
   FHandle = -1;
@@ -109,4 +159,18 @@ void AtomicWriteFile(const std::string& FileName, std::string_view Data, TLinkHa
   TAtomicFile File(FileName, Links);
   File.Write(Data);
   File.Commit();
+}
+
+void RemoveLeftoverTempFiles(const std::string& FileName) {
+  DIR* Folder = opendir(ExtractFileFolder(FileName).c_str());
+  if (!Folder) return;
+  const std::string Prefix = "." + ExtractFileName(FileName) + ".";
+  while (const dirent* Entry = readdir(Folder)) {
+    struct stat Info;
+    if (IsTempFileName(Entry->d_name, Prefix) &&
+        fstatat(dirfd(Folder), Entry->d_name, &Info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(Info.st_mode))
+      unlinkat(dirfd(Folder), Entry->d_name, 0);
+  }
+  closedir(Folder);
 }

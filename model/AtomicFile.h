@@ -3,9 +3,14 @@
 // target's folder, which is flushed, synced and renamed over the target only
 // when everything was written. Readers see the old file or the new one, never a
 // mix; a failed or interrupted write leaves the old file byte for byte intact.
-// The new file keeps the target's permission bits (and owner, where allowed); a
-// target that does not exist yet gets 0666 less the umask. Every failure throws
-// EInOutError with the system's message.
+// The new file keeps the target's permission bits, extended attributes (access
+// control lists among them) and owner, where allowed; a target that does not
+// exist yet gets 0666 less the umask. Every failure throws EInOutError with the
+// system's message.
+//
+// The temporary file is named "." + the target's name + "." + six letters or
+// digits; one left behind by a killed program is removed with
+// RemoveLeftoverTempFiles once no other program can be writing the target.
 
 #include <cstddef>
 #include <string>
@@ -14,6 +19,9 @@
 enum class TLinkHandling {
   WriteThrough, // a symbolic link is followed: the file it names is replaced
   ReplaceLink,  // a symbolic link is itself replaced by the new file
+  // As ReplaceLink, and the new file is readable and writable by its owner
+  // alone, whatever the old one allowed: for files in a folder others share.
+  ReplacePrivate,
 };
 
 class TAtomicFile {
@@ -41,7 +49,13 @@ private:
   std::string FTempName;
   int FHandle = -1;
   unsigned FMode = 0;
+  bool FKeepAttributes = false;
 };
+
+// Removes the temporary files a killed atomic write of FileName left beside it:
+// regular files named exactly as above, nothing else. The caller makes sure no
+// other program writes FileName at the time (it holds the document's lock).
+void RemoveLeftoverTempFiles(const std::string& FileName);
 
 // Writes Data as the whole new contents of FileName, atomically (see above).
 void AtomicWriteFile(const std::string& FileName, std::string_view Data,

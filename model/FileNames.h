@@ -16,3 +16,9 @@ inline std::string ExtractFileFolder(std::string_view Path) {
   if (Slash == std::string_view::npos) return ".";
   return std::string(Slash == 0 ? std::string_view("/") : Path.substr(0, Slash));
 }
+
+// The absolute path of FileName with symbolic links, "." and ".." resolved, so
+// that one file has one name (and one lock). A file that does not exist yet is
+// resolved through its folder; when that fails too, a relative name is only made
+// absolute against the current folder. Empty stays empty.
+std::string ResolveFileName(const std::string& FileName);

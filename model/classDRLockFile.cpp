@@ -33,8 +33,9 @@ std::string TDRLockFile::CannotCreateMessage(const std::string& DocumentPath) {
 }
 
 void TDRLockFile::CheckNotLocked(const std::string& DocumentPath) {
-  if (!DocumentPath.empty() && EntryExists(LockFileNameOf(DocumentPath)))
-    throw Exception(LockedMessage(DocumentPath));
+  // The lock lies beside the file itself, whatever name reaches it.
+  const std::string Path = ResolveFileName(DocumentPath);
+  if (!Path.empty() && EntryExists(LockFileNameOf(Path))) throw Exception(LockedMessage(Path));
 }
 
 bool TDRLockFile::LockFileExists() const {

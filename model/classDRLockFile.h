@@ -12,8 +12,8 @@ public:
   // Releases a lock this object holds.
   ~TDRLockFile() { Release(); }
 
-  // Throws the locked message when the lock file of DocumentPath exists;
-  // nothing for an empty path.
+  // Throws the locked message when the lock file of DocumentPath (resolved to
+  // the file it names) exists; nothing for an empty path.
   static void CheckNotLocked(const std::string& DocumentPath);
   static std::string LockFileNameOf(const std::string& DocumentPath) {
     return DocumentPath + ".lck";

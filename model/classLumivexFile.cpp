@@ -45,20 +45,27 @@ void TLumivexFile::EndOpen() {
   FTarget.reset();
 }
 
-void TLumivexFile::OpenRead(const std::string& AFileName) {
+void TLumivexFile::OpenRead(const std::string& AFileName, int Handle) {
   Close();
   SavedLineBreakStyle = DefaultTextLineBreakStyle;
   DefaultTextLineBreakStyle = TTextLineBreakStyle::CRLF;
   FileName = AFileName;
+  FHandle = Handle;
   try {
-    FileSize = GetFileSize();
-    ReadOnly = IsReadOnlyFile(AFileName);
-    // Only a regular file is read: opening a pipe would wait for a writer, and a
-    // device such as /dev/zero never ends.
-    FHandle = open(AFileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (FHandle < 0) RaiseInOutError(errno);
+    if (FHandle < 0) {
+      FileSize = GetFileSize();
+      ReadOnly = IsReadOnlyFile(AFileName);
+      // Only a regular file is read: opening a pipe would wait for a writer, and
+      // a device such as /dev/zero never ends.
+      FHandle = open(AFileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      if (FHandle < 0) RaiseInOutError(errno);
+    }
     struct stat Info;
     if (fstat(FHandle, &Info) != 0 || !S_ISREG(Info.st_mode)) RaiseInOutError(EINVAL);
+    if (Handle >= 0) {
+      FileSize = static_cast<int64_t>(Info.st_size);
+      ReadOnly = (Info.st_mode & S_IWUSR) == 0;
+    }
   } catch (const EInOutError&) {
     EndOpen();
     return;

@@ -26,8 +26,10 @@ public:
   ~TLumivexFile();
 
   // A failed open is not reported here: the file stays closed and the next read,
-  // write or end-of-file test fails with "File not open".
-  void OpenRead(const std::string& AFileName);
+  // write or end-of-file test fails with "File not open". Handle, when given, is
+  // the file already opened by the caller, read instead of opening the name; the
+  // line file closes it.
+  void OpenRead(const std::string& AFileName, int Handle = -1);
   void OpenWrite(const std::string& AFileName, TLinkHandling Links = TLinkHandling::WriteThrough);
   // Writes out pending output and, after writing, puts the new file in place of
   // the target. Nothing when not open.

@@ -73,9 +73,16 @@ TNode* TNode::AddChildNode() {
   return Child;
 }
 
+void TNode::SetTitle(std::string_view NewTitle) {
+  Title.assign(NewTitle);
+  for (size_t At = Title.find_first_of("\r\n"); At != std::string::npos;
+       At = Title.find_first_of("\r\n", At + 1))
+    Title[At] = ' ';
+}
+
 TNode* TNode::AddChildWithArticle(std::string_view NewTitle, std::string_view ArticleText) {
   TNode* Child = AddChildNode();
-  Child->Title = NewTitle;
+  Child->SetTitle(NewTitle);
   if (Tree && Tree->Articles) {
     Child->Article = Tree->Articles->Add();
     Child->Article->SetText(ArticleText);
@@ -104,7 +111,7 @@ TNode* TNode::AddCopyOf(const TNode* Source) {
       Copy->ID = Tree->NewNodeID();
       Tree->NoteLinked(Copy);
     }
-    Copy->Title = From->Title;
+    Copy->SetTitle(From->Title);
     if (Tree && Tree->Articles) {
       Copy->Article = Tree->Articles->Add();
       if (From->Article) Copy->Article->Lines.Assign(From->Article->Lines);

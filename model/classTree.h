@@ -37,8 +37,13 @@ public:
   TTree* Tree = nullptr;
   int32_t TitleEncoding = 0;
   bool Expanded = false;
+  // One line of text: set it with SetTitle.
   std::string Title;
   TArticle* Article = nullptr; // owned by the document's TArticles
+
+  // The one way titles are set: every CR and LF becomes a blank, because the
+  // document file stores a title as one line.
+  void SetTitle(std::string_view NewTitle);
 
   // Adding.
   TNode* AddChild();

@@ -1,6 +1,7 @@
 #include "model/classTreeClipboard.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,24 @@ namespace {
 
 TZNTDatabase* DatabaseOf(const TNode* Node) {
   return Node && Node->Tree ? Node->Tree->Database : nullptr;
+}
+
+bool IsOwnRegularFile(const struct stat& Info) {
+  return S_ISREG(Info.st_mode) && Info.st_uid == geteuid();
+}
+
+// The clipboard file opened for reading when it is a regular file of our own;
+// -1 otherwise. Opened once, neither through a link nor waiting on a pipe, and
+// checked through the descriptor: a file swapped in at the name after the
+// check is never read.
+int OpenOwnClipboardFile() {
+  int Handle =
+      open(TTreeClipboard::GetFileName().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (Handle < 0) return -1;
+  struct stat Info;
+  if (fstat(Handle, &Info) == 0 && IsOwnRegularFile(Info)) return Handle;
+  close(Handle);
+  return -1;
 }
 
 } // namespace
@@ -31,8 +50,7 @@ std::string TTreeClipboard::GetTempFolder() {
 
 bool TTreeClipboard::HasData() {
   struct stat Info;
-  return lstat(GetFileName().c_str(), &Info) == 0 && S_ISREG(Info.st_mode) &&
-         Info.st_uid == geteuid();
+  return lstat(GetFileName().c_str(), &Info) == 0 && IsOwnRegularFile(Info);
 }
 
 void TTreeClipboard::CopySubtree(const TNode* Node) {
@@ -41,11 +59,13 @@ void TTreeClipboard::CopySubtree(const TNode* Node) {
   // Whatever else lies at the name (a pipe, another user's file) is removed
   // first: replacing it would keep its owner, and the copy would not count as ours.
   if (!HasData()) unlink(GetFileName().c_str());
-  Database->SaveToFile(GetFileName(), Node, TLinkHandling::ReplaceLink);
+  Database->SaveToFile(GetFileName(), Node, TLinkHandling::ReplacePrivate);
 }
 
 TNode* TTreeClipboard::PasteSubtree(TNode* Target) {
   TZNTDatabase* Database = DatabaseOf(Target);
-  if (!Database || !HasData()) return nullptr;
-  return Database->ImportFile(GetFileName(), Target);
+  if (!Database) return nullptr;
+  int Handle = OpenOwnClipboardFile();
+  if (Handle < 0) return nullptr;
+  return Database->ImportFile(GetFileName(), Target, Handle);
 }

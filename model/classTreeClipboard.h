@@ -5,7 +5,8 @@
 //
 // The file lies in a folder other users can write, so it is read only when it is
 // a regular file owned by the current user (never through a link), and a copy
-// replaces whatever is at that name instead of writing through it.
+// replaces whatever is at that name, instead of writing through it, with a file
+// only the user can read.
 
 #include <string>
 

@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 #include "model/Exceptions.h"
 #include "model/FileNames.h"
@@ -34,6 +37,34 @@ bool KeyIs(std::string_view Key, std::string_view Lower) {
 std::string_view Decimal(char (&Digits)[16], int64_t Value) {
   auto Result = std::to_chars(Digits, Digits + sizeof Digits, Value);
   return std::string_view(Digits, static_cast<size_t>(Result.ptr - Digits));
+}
+
+// A file descriptor closed at the end of the scope unless handed on.
+class TOwnedHandle {
+public:
+  explicit TOwnedHandle(int Handle) : FHandle(Handle) {}
+  TOwnedHandle(const TOwnedHandle&) = delete;
+  TOwnedHandle& operator=(const TOwnedHandle&) = delete;
+  ~TOwnedHandle() {
+    if (FHandle >= 0) close(FHandle);
+  }
+  int Release() { return std::exchange(FHandle, -1); }
+
+private:
+  int FHandle;
+};
+
+bool IsReadOnlyHandle(int Handle) {
+  struct stat Info;
+  return fstat(Handle, &Info) != 0 || (Info.st_mode & S_IWUSR) == 0;
+}
+
+// True when one of the lines of Text (each followed by CR LF) is Line.
+bool HasLine(std::string_view Text, std::string_view Line) {
+  for (size_t At = Text.find(Line); At != std::string_view::npos; At = Text.find(Line, At + 1))
+    if ((At == 0 || Text[At - 1] == '\n') && Text.substr(At + Line.size(), 2) == "\r\n")
+      return true;
+  return false;
 }
 
 } // namespace
@@ -84,28 +115,38 @@ std::string TZNTDatabase::WithDocumentExtension(const std::string& AFileName) {
 TNode* TZNTDatabase::NewNodeWithArticle(bool AsRoot) {
   TNode* Node = AsRoot ? Tree->NewRoot() : new TNode(Tree.get());
   Node->Article = Articles->Add();
-  Node->Title = NewNodeTitle;
+  Node->SetTitle(NewNodeTitle);
   return Node;
 }
 
 // ---------------------------------------------------------------- loading
 
 void TZNTDatabase::LoadFromFile(const std::string& AFileName) {
+  Load(AFileName, -1);
+  // Under the document's lock no other instance saves this file: a temporary
+  // file beside it is what a killed save left behind.
+  if (!ReadOnly) RemoveLeftoverTempFiles(FileName);
+}
+
+void TZNTDatabase::Load(const std::string& AFileName, int Handle) {
+  TOwnedHandle Owned(Handle);
   if (!TLumivexFile::IsLumivexFileName(AFileName))
     throw Exception("Not a Lumivex file: " + AFileName);
-  bool FileIsReadOnly = TLumivexFile::IsReadOnlyFile(AFileName);
+  // One file, one name: a link or a relative name would get a lock of its own.
+  const std::string Path = ResolveFileName(AFileName);
+  bool FileIsReadOnly = Handle >= 0 ? IsReadOnlyHandle(Handle) : TLumivexFile::IsReadOnlyFile(Path);
   if (!FileIsReadOnly) {
-    TDRLockFile::CheckNotLocked(AFileName);
-    LockFile->FileName = AFileName;
+    TDRLockFile::CheckNotLocked(Path);
+    LockFile->FileName = Path;
     LockFile->Acquire();
   }
   Clear();
-  FileName = AFileName;
+  FileName = Path;
   // Set before anything can fail, so that Close releases a lock taken above.
   ReadOnly = FileIsReadOnly;
   NewNodeWithArticle(true);
   TLumivexFile File;
-  File.OpenRead(AFileName);
+  File.OpenRead(Path, Owned.Release());
   FileSize = File.FileSize;
   ReadTree(File);
   File.Close();
@@ -141,7 +182,7 @@ void TZNTDatabase::ReadNodeBody(TLumivexFile& File, TNode* Node, const TPendingV
   if (File.Eof()) return;
   std::string_view Title = File.ReadLineView();
   Position += static_cast<int64_t>(Title.size()) + 2;
-  Node->Title.assign(Title);
+  Node->SetTitle(Title);
   if (File.Eof()) return;
   std::string_view LevelLine = File.ReadLineView();
   Position += static_cast<int64_t>(LevelLine.size()) + 2;
@@ -197,6 +238,7 @@ void TZNTDatabase::WriteTree(TLumivexFile& File, const TNode* StartNode) const {
   std::string Line;
   char Digits[16];
   ForEachInSubtree(StartNode, [&](const TNode* Node, uint32_t Depth) {
+    CheckStorable(Node);
     File.WriteLine(DataTypeLine);
     Line.assign("ecn=").append(Decimal(Digits, Node->TitleEncoding));
     File.WriteLine(Line);
@@ -208,6 +250,18 @@ void TZNTDatabase::WriteTree(TLumivexFile& File, const TNode* StartNode) const {
     if (Node->HasArticleText()) File.WriteLine(Node->Article->GetText());
     File.WriteLine(EndNodeMarker);
   });
+}
+
+void TZNTDatabase::CheckStorable(const TNode* Node) {
+  if (Node->Title.find_first_of("\r\n") != std::string::npos)
+    throw Exception("The title of the node \"" + Node->GetPath() +
+                    "\" holds a line break, which a document file cannot store.\n\n"
+                    "The file was not saved.");
+  if (Node->HasArticleText() && HasLine(Node->Article->GetText(), EndNodeMarker))
+    throw Exception("The article of the node \"" + Node->GetPath() + "\" has a line \"" +
+                    std::string(EndNodeMarker) +
+                    "\", which a document file cannot store.\n\n"
+                    "Please change that line and save again. The file was not saved.");
 }
 
 void TZNTDatabase::SaveToFile(const std::string& AFileName, const TNode* StartNode,
@@ -222,7 +276,7 @@ void TZNTDatabase::SaveToFile(const std::string& AFileName, const TNode* StartNo
 void TZNTDatabase::SaveAs(const std::string& AFileName) {
   std::string Name = WithDocumentExtension(AFileName);
   SaveToFile(Name, Tree->Root);
-  FileName = Name;
+  FileName = ResolveFileName(Name);
   ReadOnly = false;
 }
 
@@ -232,10 +286,11 @@ void TZNTDatabase::SaveCopyAs(const std::string& AFileName) {
 
 // ---------------------------------------------------------------- other operations
 
-TNode* TZNTDatabase::ImportFile(const std::string& AFileName, TNode* Target) {
+TNode* TZNTDatabase::ImportFile(const std::string& AFileName, TNode* Target, int Handle) {
+  TOwnedHandle Owned(Handle);
   if (AFileName == FileName) throw Exception("Cannot import this file into itself");
   auto Imported = std::make_unique<TZNTDatabase>();
-  Imported->LoadFromFile(AFileName);
+  Imported->Load(AFileName, Owned.Release());
   if (!Target) return nullptr;
   return Target->AddCopyOf(Imported->Tree->Root);
 }

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "model/AtomicFile.h"
+#include "model/FileNames.h"
 #include "model/classArticle.h"
 #include "model/classDRLockFile.h"
 #include "model/classTree.h"
@@ -44,19 +45,25 @@ public:
   // then OnClear (the owner of the format-undo buffer empties it there).
   void Clear();
   // Throws "Not a Lumivex file: <name>", the lock errors, or input/output errors.
+  // The file name kept (and locked) is the file's resolved path.
   void LoadFromFile(const std::string& AFileName);
   // Writes the subtree of StartNode as a document file, atomically. Nothing for a
-  // blank name or no start node.
+  // blank name or no start node. A node the format cannot store (see
+  // CheckStorable) stops the write with its message; the file stays as it was.
   void SaveToFile(const std::string& AFileName, const TNode* StartNode,
                   TLinkHandling Links = TLinkHandling::WriteThrough);
   void SaveAs(const std::string& AFileName);
   void SaveCopyAs(const std::string& AFileName);
   // Appends a copy of another document's tree below Target; returns the copy.
-  TNode* ImportFile(const std::string& AFileName, TNode* Target);
+  // Handle, when given, is that file already opened by the caller: it is read
+  // instead of opening the name, and closed.
+  TNode* ImportFile(const std::string& AFileName, TNode* Target, int Handle = -1);
   void New();
   void Close();
   bool HasFileName() const { return !FileName.empty(); }
-  bool IsCurrentFile(const std::string& AFileName) const { return AFileName == FileName; }
+  bool IsCurrentFile(const std::string& AFileName) const {
+    return ResolveFileName(AFileName) == FileName;
+  }
   void DoProgress(int64_t Position, int64_t Total, const std::string& Message) const;
 
   static std::string KeyValueLine(std::string_view Key, std::string_view Value);
@@ -64,6 +71,10 @@ public:
   // The name with ".znt" appended unless its extension already is ".znt" (any case).
   static std::string WithDocumentExtension(const std::string& AFileName);
 
+  // Throws when the format cannot carry the node: a title holding a line break
+  // (it would split the node block), or an article line equal to the end-of-node
+  // marker (the article would end there on reading, losing the lines after it).
+  static void CheckStorable(const TNode* Node);
   // Writing and reading through an open line file.
   void WriteTree(TLumivexFile& File, const TNode* StartNode) const;
   void ReadTree(TLumivexFile& File);
@@ -84,6 +95,8 @@ public:
 private:
   struct TPendingValues;
   TNode* NewNodeWithArticle(bool AsRoot);
+  // Loading, from the open file Handle when it is not -1.
+  void Load(const std::string& AFileName, int Handle);
   void ReadNodeHeader(TLumivexFile& File, TPendingValues& Pending, int64_t& Position);
   void ReadNodeBody(TLumivexFile& File, TNode* Node, const TPendingValues& Pending,
                     TArticleLinesBuilder& ArticleText, int64_t& Position);

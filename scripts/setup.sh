@@ -8,7 +8,7 @@ packages=(
   g++ cmake ninja-build pkg-config git
   libgtk2.0-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
-  clang libclang-rt-14-dev libfuzzer-14-dev
+  clang clang-format libclang-rt-14-dev libfuzzer-14-dev
 )
 
 missing=()

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/classDebugLog.h"
+#include "model/classDebugLog.h"
 #include "toolkit/Dialogs.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <typeinfo>
 
-#include "app/classDebugLog.h"
+#include "model/classDebugLog.h"
 #include "toolkit/Dialogs.h"
 
 int LastSettingsCategory = 0;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/classDebugLog.h"
+#include "model/classDebugLog.h"
 
 namespace {
 

@@ -109,6 +109,12 @@ bool TActionList::IsShortCut(TShortCut Value) {
   return false;
 }
 
+TAction* TActionList::FindAction(std::string_view Name) const {
+  for (TAction* Action : FActions)
+    if (Action->Name == Name) return Action;
+  return nullptr;
+}
+
 void ClickOrExecute(TObject* Sender, const TNotifyEvent& OnClick, TAction* Action) {
   if (OnClick) {
     const TNotifyEvent Handler = OnClick; // the handler may free the sender
@@ -116,4 +122,19 @@ void ClickOrExecute(TObject* Sender, const TNotifyEvent& OnClick, TAction* Actio
   } else if (Action) {
     Action->Execute();
   }
+}
+
+TAction* NewAction(TActionList& List, const char* Name, const char* Category, const char* Caption,
+                   const char* Hint, int Picture, int GroupIndex, bool Checked,
+                   TNotifyEvent OnExecute) {
+  auto* Action = new TAction(&List);
+  Action->Name = Name;
+  Action->Category = Category;
+  Action->SetCaption(Caption);
+  Action->SetHint(Hint);
+  Action->SetImageIndex(Picture);
+  Action->SetGroupIndex(GroupIndex);
+  Action->SetChecked(Checked);
+  Action->OnExecute = std::move(OnExecute);
+  return Action;
 }

@@ -3,6 +3,9 @@
 // state and a picture, shown by menu items, tool buttons and buttons that
 // follow every change of them; action lists hold them and run their shortcuts.
 
+#include <span>
+#include <string_view>
+
 #include "toolkit/Classes.h"
 
 class TAction;
@@ -94,6 +97,8 @@ public:
 
   int ActionCount() const { return static_cast<int>(FActions.size()); }
   TAction* Actions(int Index) const { return FActions.at(static_cast<size_t>(Index)); }
+  // The action with that Name, or null.
+  TAction* FindAction(std::string_view Name) const;
 
   // Pictures of the actions, by their image index (not owned).
   TImageList* Images = nullptr;
@@ -110,3 +115,33 @@ private:
 // What choosing a control bound to an action does: its own OnClick when
 // set, else the action (which runs only while enabled).
 void ClickOrExecute(TObject* Sender, const TNotifyEvent& OnClick, TAction* Action);
+
+// One row of a form's action table: the form's field that keeps the action,
+// its designed values and the form's command it runs. A row names its
+// command, so an action without one cannot be declared.
+template <class TOwner> struct TActionRow {
+  TAction* TOwner::*Field;
+  const char* Name;
+  const char* Category;
+  const char* Caption;
+  const char* Hint;
+  int Picture; // index into the list's Images; -1 for none
+  void (TOwner::*Command)();
+  int GroupIndex = 0;
+  bool Checked = false;
+};
+
+// A new action of List with the designed values and OnExecute.
+TAction* NewAction(TActionList& List, const char* Name, const char* Category, const char* Caption,
+                   const char* Hint, int Picture, int GroupIndex, bool Checked,
+                   TNotifyEvent OnExecute);
+
+// Creates one action of List per row, in the rows' order, stores each in its
+// field of Owner and lets it run its command of Owner.
+template <class TOwner>
+void CreateActions(TActionList& List, TOwner& Owner, std::span<const TActionRow<TOwner>> Rows) {
+  for (const TActionRow<TOwner>& Row : Rows)
+    Owner.*Row.Field =
+        NewAction(List, Row.Name, Row.Category, Row.Caption, Row.Hint, Row.Picture, Row.GroupIndex,
+                  Row.Checked, [&Owner, Command = Row.Command](TObject*) { (Owner.*Command)(); });
+}

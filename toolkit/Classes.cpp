@@ -8,7 +8,8 @@ TComponent::TComponent(TComponent* AOwner) : FOwner(AOwner) {
 
 TComponent::~TComponent() {
   // Free owned components, last created first; each unlinks itself.
-  while (!FComponents.empty()) delete FComponents.back();
+  while (!FComponents.empty())
+    delete FComponents.back();
   if (FOwner) {
     auto& Siblings = FOwner->FComponents;
     Siblings.erase(std::remove(Siblings.begin(), Siblings.end(), this), Siblings.end());

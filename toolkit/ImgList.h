@@ -1,6 +1,6 @@
 #pragma once
 // Image lists: numbered pictures of one size for tool buttons, actions and
-// tree items, taken from GTK's stock icons.
+// tree items, taken from GTK's stock icons or added as pictures.
 
 #include "toolkit/Classes.h"
 
@@ -29,14 +29,3 @@ private:
   int FHeight;
   std::vector<GdkPixbuf*> FImages;
 };
-
-// The program's 35 action pictures, indexes 0 to 34: 0 file, 1 collapse all,
-// 2 copy, 3 cut, 4 clear, 5 delete, 6 expand all, 7 save, 8 up, 9 down,
-// 10 left, 11 right, 12 new, 13 open, 14 preferences, 15 paste, 16 undo,
-// 17 redo, 18 spelling, 19 article only, 20 tree only, 21 tree and article,
-// 22 sort descending, 23 sort ascending, 24 edit, 25 insert before,
-// 26 insert after, 27 insert child, 28 remove, 29 jump to link, 30 find,
-// 31 find in tree, 32 wrap text, 33 zoom out, 34 zoom in.
-void AddActionPictures(TImageList& List);
-// The one picture shown before every tree item.
-void AddTreeItemPicture(TImageList& List);

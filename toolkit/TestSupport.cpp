@@ -1,5 +1,8 @@
 #include "toolkit/TestSupport.h"
 
+#include "toolkit/ImgList.h"
+#include "toolkit/Timer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -393,6 +396,34 @@ bool Click(TControl* Control) {
   if (!gtk_widget_get_has_window(Inner) && !GTK_IS_BUTTON(Inner) && !GTK_IS_MENU_ITEM(Inner))
     return ClickWidget(Control->Widget());
   return ClickWidget(Inner);
+}
+
+bool TickTimer(TTimer& Timer) {
+  const unsigned Interval = Timer.Interval();
+  const TNotifyEvent Handler = Timer.OnTimer;
+  bool Ticked = false;
+  Timer.OnTimer = [&Ticked, Handler](TObject* Sender) {
+    Ticked = true;
+    if (Handler) Handler(Sender);
+  };
+  Timer.SetInterval(1);
+  Timer.SetEnabled(true);
+  const gint64 Deadline = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+  while (!Ticked && g_get_monotonic_time() < Deadline)
+    gtk_main_iteration_do(TRUE);
+  Timer.OnTimer = Handler;
+  Timer.SetInterval(Interval);
+  PumpEvents();
+  return Ticked;
+}
+
+void AddBlankPictures(TImageList& List, int Count) {
+  for (int I = 0; I < Count; ++I) {
+    GdkPixbuf* Picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, List.Width(), List.Height());
+    gdk_pixbuf_fill(Picture, 0);
+    List.Add(Picture);
+    g_object_unref(Picture);
+  }
 }
 
 void RestartApplication() {

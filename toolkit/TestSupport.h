@@ -62,6 +62,15 @@ bool TypeText(const std::string& Text);
 bool ClickWidget(GtkWidget* Widget);
 bool Click(TControl* Control);
 
+// Lets Timer tick once now, as its clock would (enabled, with a short
+// interval), and runs the events until it did; then it keeps its interval
+// again. False when it did not tick within 5 seconds.
+bool TickTimer(class TTimer& Timer);
+
+// Adds Count pictures of the list's size, each a picture of its own (for
+// tests that need pictures at given indexes).
+void AddBlankPictures(class TImageList& List, int Count);
+
 // Lets the application run again after Terminate (a test that closed its main
 // form) and forgets the main form.
 void RestartApplication();

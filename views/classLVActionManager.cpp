@@ -75,8 +75,8 @@ bool TLVAction::TryExecute() {
   if (DisplayOnly || !Enabled) return false;
   if (Shortcut.Key == 0 || Shortcut.Key != M.LastKey || Shortcut.Shift != M.LastShift) return false;
   if (Contexts != 0 && !InLVSet(Contexts, M.FocusContext)) return false;
-  if (RequiredPane != 0 && !InLVSet(M.VisiblePanes, RequiredPane)) return false;
-  if (ForbiddenPane != 0 && InLVSet(M.VisiblePanes, ForbiddenPane)) return false;
+  if (RequiredPane != paNone && !InLVSet(M.VisiblePanes, RequiredPane)) return false;
+  if (ForbiddenPane != paNone && InLVSet(M.VisiblePanes, ForbiddenPane)) return false;
   if (Handler) {
     Handler();
   } else if (Action && Action->OnExecute) {
@@ -118,7 +118,7 @@ void TLVAction::HideShortcut() {
 }
 
 TLVAction* TLVActionList::AddAction(TLVSet Contexts, uint16_t Key, TShiftState Shift,
-                                    TAction* Action, TLVHandler Handler, int32_t RequiredPane) {
+                                    TAction* Action, TLVHandler Handler, TLVPane RequiredPane) {
   auto Binding = std::make_unique<TLVAction>(this);
   Binding->Contexts = Contexts;
   Binding->Shortcut.Key = Key;
@@ -172,12 +172,12 @@ void TLVActionManager::RunForced(const std::function<void()>& Steps) {
   ForceAll = false;
 }
 
-void TLVActionManager::ShowIDs(std::initializer_list<int32_t> IDs) {
-  for (int32_t ID : IDs)
-    ShowShortcutByID(ID);
+void TLVActionManager::ShowGroups(TLVDisplayGroups Groups) {
+  for (int I = 0; I < Actions->Count(); ++I)
+    if (Actions->Items(I)->Groups & Groups) Actions->Items(I)->ShowShortcut();
 }
 
-void TLVActionManager::HideIDs(std::initializer_list<int32_t> IDs) {
-  for (int32_t ID : IDs)
-    HideShortcutByID(ID);
+void TLVActionManager::HideGroups(TLVDisplayGroups Groups) {
+  for (int I = 0; I < Actions->Count(); ++I)
+    if (Actions->Items(I)->Groups & Groups) Actions->Items(I)->HideShortcut();
 }

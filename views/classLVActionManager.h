@@ -1,8 +1,7 @@
 #pragma once
 // Key bindings of a window: which command a key press runs, given the focus
 // context and the visible panes, and which keys its actions show in menus,
-// tool-bar hints and buttons at the moment. Focus contexts and panes are small
-// numbers chosen by the window.
+// tool-bar hints and buttons at the moment.
 
 #include <array>
 #include <functional>
@@ -28,6 +27,43 @@ constexpr TLVSet LVSet(std::initializer_list<int> Numbers) {
 constexpr bool InLVSet(TLVSet Set, int N) {
   return N >= 0 && N < 32 && (Set >> N) & 1;
 }
+
+// Which kind of control has the focus. The article window knows only its
+// editor (fcEditor) and anything else (fcNone).
+enum TLVFocusContext : int32_t {
+  fcNone = 0,
+  fcEditor = 1, // the article editor
+  fcTree = 2,
+  fcArticleSearchEdit = 3,
+  fcReplaceEdit = 4, // either edit of the replace bar
+  fcTreeSearchEdit = 5,
+};
+
+// The parts of a window that a binding may require or forbid to be visible.
+enum TLVPane : int32_t {
+  paNone = 0,
+  paArticle = 1,
+  paTree = 2,
+  paArticleSearchBar = 3,
+  paReplaceBar = 4,
+  paTreeSearchBar = 5,
+};
+
+// Where a shortcut manager shows a binding's key on its action: a set of
+// display groups (bits); a binding in none is never shown.
+using TLVDisplayGroups = uint16_t;
+enum : TLVDisplayGroups {
+  dgNone = 0,
+  dgAlways = 1 << 0,            // while the window is the active form
+  dgTree = 1 << 1,              // focus in the tree
+  dgTextControl = 1 << 2,       // focus in the editor, the article search edit or a replace edit
+  dgArticleSearchEdit = 1 << 3, // focus in the article search edit
+  dgReplaceEdit = 1 << 4,       // focus in a replace edit
+  dgTreeSearchEdit = 1 << 5,    // focus in the tree search edit
+  dgArticleSearchBar = 1 << 6,  // the article search bar is visible, whether active or not
+  dgTreeSearchBar = 1 << 7,     // the tree search bar is visible, whether active or not
+  dgOnRefresh = 1 << 8,         // shown by every full refresh and never hidden
+};
 
 using TLVHandler = std::function<void()>;
 
@@ -62,11 +98,12 @@ public:
   void HideShortcut();
 
   TLVActionList* Owner;
-  bool Shown = false;        // the key is displayed on the action at present
-  int32_t ID = 0;            // 0 = never displayed by the groups
-  TLVSet Contexts = 0;       // empty = any focus context
-  int32_t RequiredPane = 0;  // 0 = no condition
-  int32_t ForbiddenPane = 0; // 0 = no condition
+  bool Shown = false;               // the key is displayed on the action at present
+  int32_t ID = 0;                   // 0 = none
+  TLVDisplayGroups Groups = dgNone; // where the managers show the key
+  TLVSet Contexts = 0;              // empty = any focus context
+  TLVPane RequiredPane = paNone;    // paNone = no condition
+  TLVPane ForbiddenPane = paNone;   // paNone = no condition
   TLVHandler Handler;
   TLVActionShortcut Shortcut;
   TAction* Action = nullptr; // not owned
@@ -92,7 +129,7 @@ public:
   // Appends a binding; the caller then sets ID, ForbiddenPane, DisplayOnly,
   // Caption and PadWidth on it and may make it switchable.
   TLVAction* AddAction(TLVSet Contexts, uint16_t Key, TShiftState Shift, TAction* Action,
-                       TLVHandler Handler, int32_t RequiredPane);
+                       TLVHandler Handler, TLVPane RequiredPane);
   int Count() const { return static_cast<int>(List.size()); }
   TLVAction* Items(int Index) const { return List.at(static_cast<size_t>(Index)).get(); }
   TLVAction* FindByID(int32_t ID) const;
@@ -128,8 +165,10 @@ public:
   void DisableShortcuts() { Actions->SetSwitchableEnabled(false); }
   // Runs the first binding that takes the key; true when one did.
   bool HandleKey(uint16_t Key, TShiftState Shift);
-  void AddVisiblePane(int32_t Pane) { VisiblePanes |= LVSet({Pane}); }
-  bool FocusInTextControl() const { return InLVSet(LVSet({1, 3, 4}), FocusContext); }
+  void AddVisiblePane(TLVPane Pane) { VisiblePanes |= LVSet({Pane}); }
+  bool FocusInTextControl() const {
+    return InLVSet(LVSet({fcEditor, fcArticleSearchEdit, fcReplaceEdit}), FocusContext);
+  }
   void ShowShortcutByID(int32_t ID);
   void HideShortcutByID(int32_t ID);
 
@@ -139,12 +178,13 @@ public:
   TShiftState LastShift = 0;
   bool Changed = false; // a show or hide flipped a binding's Shown flag
   bool FormActive = true;
-  int32_t FocusContext = 0;
+  TLVFocusContext FocusContext = fcNone;
   TLVSet VisiblePanes = 0;
 
 protected:
   // Runs Steps with ForceAll set; clears it afterwards, also on an exception.
   void RunForced(const std::function<void()>& Steps);
-  void ShowIDs(std::initializer_list<int32_t> IDs);
-  void HideIDs(std::initializer_list<int32_t> IDs);
+  // Shows (hides) the key of every binding in one of Groups, in table order.
+  void ShowGroups(TLVDisplayGroups Groups);
+  void HideGroups(TLVDisplayGroups Groups);
 };

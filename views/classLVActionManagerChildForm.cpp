@@ -1,19 +1,22 @@
 #include "views/classLVActionManagerChildForm.h"
 
-// Ids of the article window's binding table (views/LVKeyBindings.cpp): paste
-// as hyperlink, paste, cut, copy, delete, select all, save, close window, word
-// wrap, zoom in, zoom out. Minimize to tray (74) only by the full refresh.
+// The article window shows its editor's keys (the text-control group of the
+// shared editor rows) together with its always-available ones; minimize to
+// tray (the refresh group) only by the full refresh.
+namespace {
+constexpr TLVDisplayGroups ShownTogether = dgAlways | dgTextControl;
+}
 
 void TLVActionManagerChildForm::ShowAllShortcuts() {
   if (!ForceAll && Shown) return;
   Shown = true;
-  ShowIDs({21, 20, 18, 19, 22, 23, 67, 72, 56, 58, 57});
+  ShowGroups(ShownTogether);
 }
 
 void TLVActionManagerChildForm::HideAllShortcuts() {
   if (!ForceAll && !Shown) return;
   Shown = false;
-  HideIDs({21, 20, 18, 19, 22, 23, 67, 72, 56, 58, 57});
+  HideGroups(ShownTogether);
 }
 
 bool TLVActionManagerChildForm::ShowHideKBShortcuts() {
@@ -27,7 +30,7 @@ bool TLVActionManagerChildForm::ShowHideKBShortcuts() {
 
 void TLVActionManagerChildForm::RefreshAllShortcuts() {
   RunForced([this] {
-    ShowShortcutByID(74);
+    ShowGroups(dgOnRefresh);
     ShowAllShortcuts();
   });
 }

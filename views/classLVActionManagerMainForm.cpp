@@ -1,20 +1,13 @@
 #include "views/classLVActionManagerMainForm.h"
 
-#include "app/classDebugLog.h"
+#include "model/classDebugLog.h"
 
-// Ids are those of the main window's binding table (views/LVKeyBindings.cpp).
-// Ids 42/43 (Ctrl+F, Shift+F12) share the action that shows the article
-// search bar, 44/45 (Ctrl+F, Shift+F11) the one that shows the tree search
-// bar: the group that holds the focus decides which key the action shows.
-
-namespace {
-
-// Focus contexts and panes of the main window.
-constexpr int32_t ContextTree = 2, ContextArticleSearchEdit = 3, ContextReplaceEdit = 4,
-                  ContextTreeSearchEdit = 5;
-constexpr int32_t PaneArticleSearch = 3, PaneTreeSearch = 5;
-
-} // namespace
+// The groups come from the display-group column of the main window's key
+// table. Two bindings may share an action, one in the always-available group
+// and one in a focus group (Ctrl+F and Shift+F12 on the action that shows the
+// article search bar, Ctrl+F and Shift+F11 on the one that shows the tree
+// search bar): while the focus group is shown, its key is the one the action
+// shows, otherwise the always-available key.
 
 bool TLVActionManagerMainForm::BeginShow(bool& GroupShown) const {
   if (!ForceAll && GroupShown) return false;
@@ -28,63 +21,91 @@ bool TLVActionManagerMainForm::BeginHide(bool& GroupShown) const {
   return true;
 }
 
+TLVAction* TLVActionManagerMainForm::OtherBindingOfAction(const TLVAction& Binding,
+                                                          TLVDisplayGroups Groups) const {
+  if (!Binding.Action || Groups == dgNone) return nullptr;
+  for (int I = 0; I < Actions->Count(); ++I) {
+    TLVAction* Other = Actions->Items(I);
+    if (Other != &Binding && Other->Action == Binding.Action && (Other->Groups & Groups))
+      return Other;
+  }
+  return nullptr;
+}
+
+TLVDisplayGroups TLVActionManagerMainForm::ShownFocusGroups() const {
+  TLVDisplayGroups Shown = dgNone;
+  if (TreeGroupShown) Shown |= dgTree;
+  if (TextControlGroupShown) Shown |= dgTextControl;
+  if (ArticleSearchEditGroupShown) Shown |= dgArticleSearchEdit;
+  if (ReplaceEditGroupShown) Shown |= dgReplaceEdit;
+  if (TreeSearchEditGroupShown) Shown |= dgTreeSearchEdit;
+  return Shown;
+}
+
 void TLVActionManagerMainForm::ShowAllShortcuts() {
   if (!BeginShow(AllShown)) return;
-  ShowIDs({59, 60, 61, 62, 52, 53, 54, 55, 56, 63, 64, 65, 66, 67, 73, 58, 57});
-  ShowShortcutByID(TextControlGroupShown ? 42 : 43);
-  ShowShortcutByID(TreeGroupShown ? 44 : 45);
+  const TLVDisplayGroups FocusGroups = ShownFocusGroups();
+  for (int I = 0; I < Actions->Count(); ++I) {
+    TLVAction* Binding = Actions->Items(I);
+    if (!(Binding->Groups & dgAlways)) continue;
+    if (TLVAction* FocusKey = OtherBindingOfAction(*Binding, FocusGroups))
+      FocusKey->ShowShortcut();
+    else
+      Binding->ShowShortcut();
+  }
 }
 
 void TLVActionManagerMainForm::HideAllShortcuts() {
-  if (!BeginHide(AllShown)) return;
-  HideIDs({59, 60, 61, 62, 52, 53, 54, 55, 56, 63, 64, 43, 45, 65, 66, 67, 73, 58, 57});
+  if (BeginHide(AllShown)) HideGroups(dgAlways);
+}
+
+void TLVActionManagerMainForm::ShowFocusGroup(bool& GroupShown, TLVDisplayGroups Group) {
+  if (BeginShow(GroupShown)) ShowGroups(Group);
+}
+
+// A binding whose action has an always-available key hands the action back
+// to that key.
+void TLVActionManagerMainForm::HideFocusGroup(bool& GroupShown, TLVDisplayGroups Group) {
+  if (!BeginHide(GroupShown)) return;
+  for (int I = 0; I < Actions->Count(); ++I) {
+    TLVAction* Binding = Actions->Items(I);
+    if (!(Binding->Groups & Group)) continue;
+    if (TLVAction* AlwaysKey = OtherBindingOfAction(*Binding, dgAlways))
+      AlwaysKey->ShowShortcut();
+    else
+      Binding->HideShortcut();
+  }
 }
 
 void TLVActionManagerMainForm::ShowTreeGroup() {
-  if (!BeginShow(TreeGroupShown)) return;
-  ShowIDs({44, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 1, 2, 5});
+  ShowFocusGroup(TreeGroupShown, dgTree);
 }
-
 void TLVActionManagerMainForm::HideTreeGroup() {
-  if (!BeginHide(TreeGroupShown)) return;
-  ShowShortcutByID(45);
-  HideIDs({6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 1, 2, 5});
+  HideFocusGroup(TreeGroupShown, dgTree);
 }
-
 void TLVActionManagerMainForm::ShowTextControlGroup() {
-  if (!BeginShow(TextControlGroupShown)) return;
-  ShowIDs({38, 42, 17, 21, 20, 18, 19, 22, 23, 32, 33, 1, 2, 3, 4, 5});
+  ShowFocusGroup(TextControlGroupShown, dgTextControl);
 }
-
 void TLVActionManagerMainForm::HideTextControlGroup() {
-  if (!BeginHide(TextControlGroupShown)) return;
-  HideShortcutByID(38);
-  ShowShortcutByID(43);
-  HideIDs({17, 21, 20, 18, 19, 22, 23, 32, 33, 1, 2, 3, 4, 5});
+  HideFocusGroup(TextControlGroupShown, dgTextControl);
 }
-
 void TLVActionManagerMainForm::ShowArticleSearchEditGroup() {
-  if (BeginShow(ArticleSearchEditGroupShown)) ShowShortcutByID(47);
+  ShowFocusGroup(ArticleSearchEditGroupShown, dgArticleSearchEdit);
 }
-
 void TLVActionManagerMainForm::HideArticleSearchEditGroup() {
-  if (BeginHide(ArticleSearchEditGroupShown)) HideShortcutByID(47);
+  HideFocusGroup(ArticleSearchEditGroupShown, dgArticleSearchEdit);
 }
-
 void TLVActionManagerMainForm::ShowReplaceEditGroup() {
-  if (BeginShow(ReplaceEditGroupShown)) ShowShortcutByID(51);
+  ShowFocusGroup(ReplaceEditGroupShown, dgReplaceEdit);
 }
-
 void TLVActionManagerMainForm::HideReplaceEditGroup() {
-  if (BeginHide(ReplaceEditGroupShown)) HideShortcutByID(51);
+  HideFocusGroup(ReplaceEditGroupShown, dgReplaceEdit);
 }
-
 void TLVActionManagerMainForm::ShowTreeSearchEditGroup() {
-  if (BeginShow(TreeSearchEditGroupShown)) ShowIDs({27, 49});
+  ShowFocusGroup(TreeSearchEditGroupShown, dgTreeSearchEdit);
 }
-
 void TLVActionManagerMainForm::HideTreeSearchEditGroup() {
-  if (BeginHide(TreeSearchEditGroupShown)) HideIDs({27, 49});
+  HideFocusGroup(TreeSearchEditGroupShown, dgTreeSearchEdit);
 }
 
 // Shows (or hides) every focus group whose condition holds (or fails), in
@@ -96,14 +117,13 @@ void TLVActionManagerMainForm::ShowHideFocusGroups(bool Show) {
     TGroupOperation ShowOperation, HideOperation;
   };
   const TFocusGroup Groups[] = {
-      {FocusContext == ContextTree, &TLVActionManagerMainForm::ShowTreeGroup,
+      {FocusContext == fcTree, &TLVActionManagerMainForm::ShowTreeGroup,
        &TLVActionManagerMainForm::HideTreeGroup},
-      {FocusContext == ContextTreeSearchEdit, &TLVActionManagerMainForm::ShowTreeSearchEditGroup,
+      {FocusContext == fcTreeSearchEdit, &TLVActionManagerMainForm::ShowTreeSearchEditGroup,
        &TLVActionManagerMainForm::HideTreeSearchEditGroup},
-      {FocusContext == ContextArticleSearchEdit,
-       &TLVActionManagerMainForm::ShowArticleSearchEditGroup,
+      {FocusContext == fcArticleSearchEdit, &TLVActionManagerMainForm::ShowArticleSearchEditGroup,
        &TLVActionManagerMainForm::HideArticleSearchEditGroup},
-      {FocusContext == ContextReplaceEdit, &TLVActionManagerMainForm::ShowReplaceEditGroup,
+      {FocusContext == fcReplaceEdit, &TLVActionManagerMainForm::ShowReplaceEditGroup,
        &TLVActionManagerMainForm::HideReplaceEditGroup},
       {FocusInTextControl(), &TLVActionManagerMainForm::ShowTextControlGroup,
        &TLVActionManagerMainForm::HideTextControlGroup},
@@ -118,13 +138,13 @@ void TLVActionManagerMainForm::ShowHideFocusGroups(bool Show) {
 bool TLVActionManagerMainForm::ShowHideKBShortcuts() {
   Changed = false;
   DebugLog(this, "ShowHideKBShortcuts begin");
-  const bool TreeSearchVisible = InLVSet(VisiblePanes, PaneTreeSearch);
-  const bool ArticleSearchVisible = InLVSet(VisiblePanes, PaneArticleSearch);
-  if (!TreeSearchVisible) HideIDs({30, 31});
-  if (!ArticleSearchVisible) HideIDs({28, 29});
+  const bool TreeSearchVisible = InLVSet(VisiblePanes, paTreeSearchBar);
+  const bool ArticleSearchVisible = InLVSet(VisiblePanes, paArticleSearchBar);
+  if (!TreeSearchVisible) HideGroups(dgTreeSearchBar);
+  if (!ArticleSearchVisible) HideGroups(dgArticleSearchBar);
   ShowHideFocusGroups(false);
-  if (TreeSearchVisible) ShowIDs({30, 31});
-  if (ArticleSearchVisible) ShowIDs({28, 29});
+  if (TreeSearchVisible) ShowGroups(dgTreeSearchBar);
+  if (ArticleSearchVisible) ShowGroups(dgArticleSearchBar);
   ShowHideFocusGroups(true);
   if (FormActive)
     ShowAllShortcuts();
@@ -134,10 +154,10 @@ bool TLVActionManagerMainForm::ShowHideKBShortcuts() {
   return Changed;
 }
 
-// Leaves the display of focus in the tree; the pane pairs stay as they are.
+// Leaves the display of focus in the tree; the pane groups stay as they are.
 void TLVActionManagerMainForm::RefreshAllShortcuts() {
   RunForced([this] {
-    ShowShortcutByID(74);
+    ShowGroups(dgOnRefresh);
     HideTreeSearchEditGroup();
     HideReplaceEditGroup();
     HideArticleSearchEditGroup();

@@ -1,6 +1,7 @@
 #pragma once
-// The main window's shortcut display: bindings are shown in groups that follow
-// the focus context, the visible search bars and whether the window is active.
+// The main window's shortcut display: bindings are shown in the display groups
+// their table rows name, which follow the focus context, the visible search
+// bars and whether the window is active.
 
 #include "views/classLVActionManager.h"
 
@@ -34,6 +35,11 @@ public:
 private:
   bool BeginShow(bool& GroupShown) const;
   bool BeginHide(bool& GroupShown) const;
+  void ShowFocusGroup(bool& GroupShown, TLVDisplayGroups Group);
+  void HideFocusGroup(bool& GroupShown, TLVDisplayGroups Group);
+  TLVDisplayGroups ShownFocusGroups() const;
+  // Another binding on Binding's action that belongs to one of Groups, or null.
+  TLVAction* OtherBindingOfAction(const TLVAction& Binding, TLVDisplayGroups Groups) const;
   // The focus group conditions, in the order they are hidden and shown.
   void ShowHideFocusGroups(bool Show);
 };

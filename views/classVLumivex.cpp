@@ -4,7 +4,6 @@
 
 #include "model/Exceptions.h"
 #include "model/classTree.h"
-#include "settings/classLVSettings.h"
 #include "toolkit/Forms.h"
 #include "toolkit/TrayIcon.h"
 #include "toolkit/TreeView.h"
@@ -170,5 +169,5 @@ void TVLumivex::RestoreFromTray() {
 }
 
 void TVLumivex::UpdateTrayIcon() {
-  if (TrayIcon && Services.Settings) TrayIcon->SetVisible(Services.Settings->ShowTrayIcon);
+  if (TrayIcon && Services.ShowTrayIcon) TrayIcon->SetVisible(*Services.ShowTrayIcon);
 }

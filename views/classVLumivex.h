@@ -16,7 +16,6 @@
 #include "views/classLumivexWindow.h"
 
 class TArticleHyperlinkOperator;
-class TLVSettings;
 class TLVTextEncodingIDs;
 class TNode;
 class TTrayIcon;
@@ -27,7 +26,7 @@ class TZNTDatabase;
 // Services of the application model the views use; none is owned.
 struct TViewServices {
   TZNTDatabase* Database = nullptr;
-  TLVSettings* Settings = nullptr;
+  const bool* ShowTrayIcon = nullptr; // the settings' ShowTrayIcon
   TLVTextEncodingIDs* EncodingIDs = nullptr;
   TArticleHyperlinkOperator* HyperlinkOperator = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "toolkit/StatusBar.h"
 #include "toolkit/StdCtrls.h"
 #include "toolkit/ToolBar.h"
+#include "views/ActionPictures.h"
 #include "views/LVKeyBindings.h"
 #include "views/classVLumivex.h"
 
@@ -23,47 +24,7 @@ constexpr int FormLeft = 506, FormTop = 177, FormWidth = 618, FormHeight = 414;
 constexpr int MemoFontHeight = -13; // a 13-pixel character height
 constexpr int ModifiedPanelWidth = 180, PathPanelWidth = 50;
 constexpr int ModifiedPanel = 0, PathPanel = 1;
-constexpr int ArticlePane = 1;
-constexpr int32_t MemoFocusContext = 1, OtherFocusContext = 0;
 constexpr const char* ModifiedNotice = "Changes are not saved";
-
-struct TActionDesign {
-  TAction* TFormArticle::*Field;
-  const char* Name;
-  const char* Category;
-  const char* Caption;
-  const char* Hint;
-  int ImageIndex; // -1 = no picture
-  void (TFormArticle::*Execute)(TObject*);
-};
-
-constexpr TActionDesign ActionDesigns[] = {
-    {&TFormArticle::ActionEditCut, "ActionEditCut", "Edit", "Cut", "Cut", 3,
-     &TFormArticle::ActionEditCutExecute},
-    {&TFormArticle::ActionEditCopy, "ActionEditCopy", "Edit", "Copy", "Copy", 2,
-     &TFormArticle::ActionEditCopyExecute},
-    {&TFormArticle::ActionEditDelete, "ActionEditDelete", "Edit", "Delete", "Delete", 5,
-     &TFormArticle::ActionEditDeleteExecute},
-    {&TFormArticle::ActionEditSelectAll, "ActionEditSelectAll", "Edit", "Select All", "Select all",
-     -1, &TFormArticle::ActionEditSelectAllExecute},
-    {&TFormArticle::ActionEditPaste, "ActionEditPaste", "Edit", "Paste", "Paste", 15,
-     &TFormArticle::ActionEditPasteExecute},
-    {&TFormArticle::ActionEditPasteAsHyperlink, "ActionEditPasteAsHyperlink", "Edit",
-     "Paste as Hyperlink", "Paste as hyperlink", -1,
-     &TFormArticle::ActionEditPasteAsHyperlinkExecute},
-    {&TFormArticle::ActionFileSave, "ActionFileSave", "File", "Save", "Save", 7,
-     &TFormArticle::ActionFileSaveExecute},
-    {&TFormArticle::ActionCloseWindow, "ActionCloseWindow", "Window", "Close Window", "", -1,
-     &TFormArticle::ActionCloseWindowExecute},
-    {&TFormArticle::ActionToggleWordwrap, "ActionToggleWordwrap", "View", "Wrap text",
-     "Toggle Wordwrap", 32, &TFormArticle::ActionToggleWordwrapExecute},
-    {&TFormArticle::ActionZoomIn, "ActionZoomIn", "View", "Zoom In", "Zoom in", 34,
-     &TFormArticle::ActionZoomInExecute},
-    {&TFormArticle::ActionZoomOut, "ActionZoomOut", "View", "Zoom Out", "Zoom out", 33,
-     &TFormArticle::ActionZoomOutExecute},
-    {&TFormArticle::ActionMinimizeToTray, "ActionMinimizeToTray", "File", "Minimize to tray", "",
-     -1, &TFormArticle::ActionMinimizeToTrayExecute},
-};
 
 // A menu item under Parent: bound to Action, or a separator line for null.
 TMenuItem* AddMenuItem(TComponent* Owner, TMenuItem* Parent, TAction* Action) {
@@ -129,21 +90,33 @@ void TFormArticle::CreateComponents(TImageList* Images) {
 }
 
 void TFormArticle::CreateActions(TImageList* Images) {
+  using F = TFormArticle;
+  static const TActionRow<TFormArticle> Rows[] = {
+      {&F::ActionEditCut, "ActionEditCut", "Edit", "Cut", "Cut", apCut, &F::ActionEditCutExecute},
+      {&F::ActionEditCopy, "ActionEditCopy", "Edit", "Copy", "Copy", apCopy,
+       &F::ActionEditCopyExecute},
+      {&F::ActionEditDelete, "ActionEditDelete", "Edit", "Delete", "Delete", apDelete,
+       &F::ActionEditDeleteExecute},
+      {&F::ActionEditSelectAll, "ActionEditSelectAll", "Edit", "Select All", "Select all", apNone,
+       &F::ActionEditSelectAllExecute},
+      {&F::ActionEditPaste, "ActionEditPaste", "Edit", "Paste", "Paste", apPaste,
+       &F::ActionEditPasteExecute},
+      {&F::ActionEditPasteAsHyperlink, "ActionEditPasteAsHyperlink", "Edit", "Paste as Hyperlink",
+       "Paste as hyperlink", apNone, &F::ActionEditPasteAsHyperlinkExecute},
+      {&F::ActionFileSave, "ActionFileSave", "File", "Save", "Save", apSave, &F::SaveDocument},
+      {&F::ActionCloseWindow, "ActionCloseWindow", "Window", "Close Window", "", apNone, &F::Close},
+      {&F::ActionToggleWordwrap, "ActionToggleWordwrap", "View", "Wrap text", "Toggle Wordwrap",
+       apWrapText, &F::ActionToggleWordwrapExecute, 0, true},
+      {&F::ActionZoomIn, "ActionZoomIn", "View", "Zoom In", "Zoom in", apZoomIn,
+       &F::ActionZoomInExecute},
+      {&F::ActionZoomOut, "ActionZoomOut", "View", "Zoom Out", "Zoom out", apZoomOut,
+       &F::ActionZoomOutExecute},
+      {&F::ActionMinimizeToTray, "ActionMinimizeToTray", "File", "Minimize to tray", "", apNone,
+       &F::MinimizeToTray},
+  };
   ActionList = new TActionList(this);
   ActionList->Images = Images;
-  for (const TActionDesign& Design : ActionDesigns) {
-    auto* Action = new TAction(ActionList);
-    Action->Name = Design.Name;
-    Action->Category = Design.Category;
-    Action->SetCaption(Design.Caption);
-    Action->SetHint(Design.Hint);
-    Action->SetImageIndex(Design.ImageIndex);
-    Action->OnExecute = [this, Execute = Design.Execute](TObject* Sender) {
-      (this->*Execute)(Sender);
-    };
-    this->*Design.Field = Action;
-  }
-  ActionToggleWordwrap->SetChecked(true);
+  ::CreateActions<TFormArticle>(*ActionList, *this, Rows);
 }
 
 void TFormArticle::CreateMemo() {
@@ -202,12 +175,6 @@ void TFormArticle::CreatePopupMenu() {
        {ActionEditCut, ActionEditCopy, ActionEditDelete, Separator, ActionEditPaste,
         ActionEditPasteAsHyperlink, Separator, ActionEditSelectAll, Separator, ActionCloseWindow})
     AddMenuItem(this, PopupArticle->Items(), Action);
-}
-
-TAction* TFormArticle::ActionNamed(std::string_view Name) const {
-  for (const TActionDesign& Design : ActionDesigns)
-    if (Name == Design.Name) return this->*Design.Field;
-  return nullptr;
 }
 
 // ---- Showing and status -----------------------------------------------------
@@ -271,12 +238,38 @@ void TFormArticle::MinimizeToTray() {
 
 // ---- Key bindings -----------------------------------------------------------
 
+// The article window's key table. The window never offers key presses to its
+// manager: each key works through the shortcut the manager puts on its action
+// while the window is active, so no row names a command of its own.
+const std::vector<TLVKeyRow<TFormArticle>>& ArticleFormKeyRows() {
+  using namespace LVKeys;
+  using F = TFormArticle;
+  static const std::vector<TLVKeyRow<F>> Rows = [] {
+    const auto Editor = EditorKeyRows<F>(nullptr);
+    std::vector<TLVKeyRow<F>> Table(Editor.begin(), Editor.end());
+    Table.insert(Table.end(),
+                 {
+                     {67, KeyOf('S'), Ctrl, AnyContext, paNone, paNone, &F::ActionFileSave, nullptr,
+                      Sw, dgAlways, nullptr, 0},
+                     {74, KeyOf('M'), Ctrl, AnyContext, paNone, paNone, &F::ActionMinimizeToTray,
+                      nullptr, NotSw, dgOnRefresh, nullptr, 0},
+                     {72, KeyOf('W'), ShiftCtrl, AnyContext, paNone, paNone, &F::ActionCloseWindow,
+                      nullptr, NotSw, dgAlways, nullptr, 0},
+                     {56, KeyOf('W'), Ctrl, AnyContext, paNone, paNone, &F::ActionToggleWordwrap,
+                      nullptr, NotSw, dgAlways, nullptr, 0},
+                     {57, VK_SUBTRACT, Ctrl, AnyContext, paNone, paNone, &F::ActionZoomOut, nullptr,
+                      NotSw, dgAlways, nullptr, 0},
+                     {58, VK_ADD, Ctrl, AnyContext, paNone, paNone, &F::ActionZoomIn, nullptr,
+                      NotSw, dgAlways, nullptr, 0},
+                 });
+    return Table;
+  }();
+  return Rows;
+}
+
 void TFormArticle::RegisterShortcuts() {
   ShortcutManager = std::make_unique<TLVActionManagerChildForm>();
-  RegisterKeyBindings(
-      *ShortcutManager, ChildFormKeyBindings(),
-      [this](std::string_view Name) { return ActionNamed(Name); },
-      [](std::string_view) { return TLVHandler(); });
+  RegisterKeyRows(*ShortcutManager, *this, ArticleFormKeyRows());
   ShortcutManager->RefreshAllShortcuts();
 }
 
@@ -295,13 +288,12 @@ void TFormArticle::UpdateFocusContext() {
   // While this form deactivates, the application still names it the active
   // form; its own window has lost the focus already.
   ShortcutManager->FormActive = Application && Application->ActiveForm() == this && Active();
-  ShortcutManager->FocusContext =
-      ActiveControl() == MemoArticle ? MemoFocusContext : OtherFocusContext;
+  ShortcutManager->FocusContext = ActiveControl() == MemoArticle ? fcEditor : fcNone;
 }
 
 void TFormArticle::UpdateVisiblePanes() {
   ShortcutManager->VisiblePanes = 0;
-  ShortcutManager->AddVisiblePane(ArticlePane);
+  ShortcutManager->AddVisiblePane(paArticle);
 }
 
 void TFormArticle::ReattachMainMenu() {
@@ -372,42 +364,33 @@ void TFormArticle::MenuWindowsClick(TObject* Sender) {
 
 // ---- Execute handlers -------------------------------------------------------
 
-void TFormArticle::ActionEditCutExecute(TObject*) {
+void TFormArticle::ActionEditCutExecute() {
   Window->CutToClipboard();
 }
-void TFormArticle::ActionEditCopyExecute(TObject*) {
+void TFormArticle::ActionEditCopyExecute() {
   Window->CopyToClipboard();
 }
-void TFormArticle::ActionEditDeleteExecute(TObject*) {
+void TFormArticle::ActionEditDeleteExecute() {
   Window->DeleteSelection();
 }
-void TFormArticle::ActionEditSelectAllExecute(TObject*) {
+void TFormArticle::ActionEditSelectAllExecute() {
   Window->SelectAll();
 }
-void TFormArticle::ActionEditPasteExecute(TObject*) {
+void TFormArticle::ActionEditPasteExecute() {
   Window->PasteFromClipboard();
 }
-void TFormArticle::ActionEditPasteAsHyperlinkExecute(TObject*) {
+void TFormArticle::ActionEditPasteAsHyperlinkExecute() {
   Window->PasteAsHyperlink();
 }
-void TFormArticle::ActionFileSaveExecute(TObject*) {
-  SaveDocument();
-}
-void TFormArticle::ActionCloseWindowExecute(TObject*) {
-  Close();
-}
-void TFormArticle::ActionToggleWordwrapExecute(TObject*) {
+void TFormArticle::ActionToggleWordwrapExecute() {
   ActionToggleWordwrap->SetChecked(!ActionToggleWordwrap->Checked());
   Window->SetWordWrap(ActionToggleWordwrap->Checked());
 }
-void TFormArticle::ActionZoomInExecute(TObject*) {
+void TFormArticle::ActionZoomInExecute() {
   Window->ZoomIn();
 }
-void TFormArticle::ActionZoomOutExecute(TObject*) {
+void TFormArticle::ActionZoomOutExecute() {
   Window->ZoomOut();
-}
-void TFormArticle::ActionMinimizeToTrayExecute(TObject*) {
-  MinimizeToTray();
 }
 
 // ---- Installation -----------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "toolkit/Forms.h"
 #include "views/classLVActionManagerChildForm.h"
@@ -88,18 +89,15 @@ public:
   void MenuWindowsClick(TObject* Sender);
 
   // Execute handlers of the actions.
-  void ActionEditCutExecute(TObject* Sender);
-  void ActionEditCopyExecute(TObject* Sender);
-  void ActionEditDeleteExecute(TObject* Sender);
-  void ActionEditSelectAllExecute(TObject* Sender);
-  void ActionEditPasteExecute(TObject* Sender);
-  void ActionEditPasteAsHyperlinkExecute(TObject* Sender);
-  void ActionFileSaveExecute(TObject* Sender);
-  void ActionCloseWindowExecute(TObject* Sender);
-  void ActionToggleWordwrapExecute(TObject* Sender);
-  void ActionZoomInExecute(TObject* Sender);
-  void ActionZoomOutExecute(TObject* Sender);
-  void ActionMinimizeToTrayExecute(TObject* Sender);
+  void ActionEditCutExecute();
+  void ActionEditCopyExecute();
+  void ActionEditDeleteExecute();
+  void ActionEditSelectAllExecute();
+  void ActionEditPasteExecute();
+  void ActionEditPasteAsHyperlinkExecute();
+  void ActionToggleWordwrapExecute();
+  void ActionZoomInExecute();
+  void ActionZoomOutExecute();
 
 private:
   void CreateComponents(TImageList* Images);
@@ -109,7 +107,6 @@ private:
   void CreateStatusBar();
   void CreateMainMenu();
   void CreatePopupMenu();
-  TAction* ActionNamed(std::string_view Name) const;
 
   std::function<void()> FSaveDocument;
 };
@@ -118,3 +115,7 @@ private:
 // TFormArticle, owned by the application, with these pictures and this save
 // command. The main window runs it once after creating VLumivex.
 void InstallArticleWindows(TImageList* Images, std::function<void()> SaveDocument);
+
+// The article window's key table, in registration order.
+template <class TOwner> struct TLVKeyRow;
+const std::vector<TLVKeyRow<TFormArticle>>& ArticleFormKeyRows();

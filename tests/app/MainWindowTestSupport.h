@@ -96,19 +96,18 @@ protected:
                  nullptr, nullptr, nullptr, nullptr);
   }
 
-  // As the program entry does, then the start-up sequence at once (instead
-  // of 300 ms after the first show).
+  // As the program entry does, then the start-up sequence at once (its timer
+  // ticks without waiting the 300 ms after the first show).
   void CreateMainWindow() {
     Application->CreateForm(FormMain);
     Application->CreateForm(DataModuleMain);
     FormMain->ConnectDataModule(*DataModuleMain);
-    FormMain->Show();
-    PumpEvents();
     // Tests of the start-up dialogs switch them on again themselves.
     LumivexApp->Settings->ShowWarningScreen = false;
     LumivexApp->Settings->ShowStartupScreen = false;
-    FormMain->TimerStartupTimer(FormMain->TimerStartup);
+    FormMain->Show();
     PumpEvents();
+    ASSERT_TRUE(TickTimer(*FormMain->TimerStartup));
   }
 
   std::string Path(const std::string& Name) const { return Folder + "/" + Name; }

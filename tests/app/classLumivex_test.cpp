@@ -85,7 +85,7 @@ TEST_F(TLumivexTest, CreatesEveryServiceAndAnEmptyReadOnlyDocument) {
 
   const TViewServices Services = App.ViewServices();
   EXPECT_EQ(Services.Database, App.Database.get());
-  EXPECT_EQ(Services.Settings, App.Settings.get());
+  EXPECT_EQ(Services.ShowTrayIcon, &App.Settings->ShowTrayIcon);
   EXPECT_EQ(Services.EncodingIDs, App.EncodingIDs.get());
   EXPECT_EQ(Services.HyperlinkOperator, App.HyperlinkOperator.get());
 }

@@ -8,6 +8,7 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/ImgList.h"
 #include "toolkit/TestSupport.h"
+#include "views/ActionPictures.h"
 #include "toolkit/Timer.h"
 
 namespace {
@@ -74,6 +75,13 @@ TEST_F(DataModuleTest, DialogsAndImageListsAreBuiltAsDesigned) {
 
   EXPECT_EQ(Module.ImageListTree->Count(), 1);
   EXPECT_EQ(Module.ImageListMenu->Count(), 35);
+  EXPECT_EQ(Module.ImageListMenu->Count(), apCount);
+  for (int I = 0; I < apCount; ++I) {
+    GdkPixbuf* Picture = Module.ImageListMenu->Pixbuf(I);
+    ASSERT_NE(Picture, nullptr) << I;
+    EXPECT_EQ(gdk_pixbuf_get_width(Picture), 16) << I;
+    EXPECT_EQ(gdk_pixbuf_get_height(Picture), 16) << I;
+  }
   for (TImageList* List : {Module.ImageListTree, Module.ImageListMenu}) {
     EXPECT_EQ(List->Width(), 16);
     EXPECT_EQ(List->Height(), 16);

@@ -311,8 +311,14 @@ TEST_F(ArticleCommandsTest, CancelledImportStillMarksTheDocumentModified) {
 }
 
 TEST_F(ArticleCommandsTest, ImportWithoutASelectedNodeShowsTheError) {
-  Form().CloseDocument();
-  PumpEvents();
+  // A writable document whose tree has no selection, as for a moment inside
+  // a rebuild of the view (the window otherwise selects a node again at
+  // once; with no document open the import is disabled, as every switchable
+  // command is).
+  VLumivex->RebuildingView = true;
+  Form().VTree->SetSelected(nullptr);
+  VLumivex->RebuildingView = false;
+  ASSERT_TRUE(Form().ActionImportTextFileIntoArticle->Enabled());
   AnswerNextModal("OK");
   Run([] { Form().ActionImportTextFileIntoArticle->Execute(); });
   EXPECT_EQ(LastModal().Text, "Please first select a node");

@@ -161,7 +161,7 @@ TEST_F(ImportExportTest, SubtreeAsDocumentTakesTheNameAsItStandsAndChangesNothin
   const std::string File = Path("copy-without-extension");
   TypeIntoArticle("!");
   AnswerNextFileDialog({File});
-  Form().ActionExportSubtreeAsLumivexFileExecute(nullptr);
+  Form().ActionExportSubtreeAsLumivexFile->Execute();
   ASSERT_TRUE(Exists(File));
   EXPECT_FALSE(Exists(File + ".znt"));
   EXPECT_EQ(Database().FileName, Document);
@@ -344,4 +344,13 @@ TEST_F(ImportExportTest, TreePopUpAndFileMenuOfferTheSameCommands) {
   AnswerNextFileDialog({File});
   Export->Items(2)->Click();
   EXPECT_EQ(FileText(File), SubtreeAsHTML(Child(Root(), "A"), Path("expected.html")));
+}
+
+TEST_F(ImportExportTest, AFileNameWithLineBreaksBecomesATitleOnOneLine) {
+  TNode* A = Child(Root(), "A");
+  const std::string Odd = WriteFile("two\nlines\r.txt", "text");
+  AnswerNextFileDialog({Odd});
+  Form().ActionImportTextFilesIntoTree->Execute();
+  EXPECT_EQ(ChildTitles(A), (std::vector<std::string>{"A1", "two lines .txt"}));
+  EXPECT_EQ(Child(A, "two lines .txt")->ViewNode->Text(), "two lines .txt");
 }

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr TLVSet Any = 0;
-
 // The shortcut text shown at the right of a menu item.
 std::string KeyTextOf(TMenuItem* Item) {
   GtkWidget* Box = gtk_bin_get_child(GTK_BIN(Item->Handle()));
@@ -38,25 +36,6 @@ bool PumpUntil(const std::function<bool()>& Done) {
 
 class MainWindowKeysTest : public MainWindowTest {
 protected:
-  // The rows of the main window's table whose action and handler the form
-  // has: the whole table once every command is in the form.
-  static std::vector<TLVKeyBinding> ResolvableRows() {
-    std::vector<TLVKeyBinding> Rows;
-    for (const TLVKeyBinding& Row : MainFormKeyBindings()) {
-      if (Row.ActionName && !Form().ActionNamed(Row.ActionName)) continue;
-      if (Row.HandlerName && !Form().HandlerNamed(Row.HandlerName)) continue;
-      Rows.push_back(Row);
-    }
-    return Rows;
-  }
-
-  // Registers Rows as the window's bindings, as the creation of the window
-  // does with its table.
-  static void Register(const std::vector<TLVKeyBinding>& Rows) {
-    Form().RegisterShortcutTable(Rows);
-    Form().ApplyReadOnlyState();
-  }
-
   static void Focus(TWinControl* Control) {
     Control->SetFocus();
     PumpEvents();
@@ -69,10 +48,34 @@ protected:
   }
 
   static TLVActionManagerMainForm& Manager() { return *Form().ShortcutManager; }
+
+  // The manager's inputs set by hand, with the refresh timer off so that the
+  // real focus does not overwrite them.
+  static void SetInputs(TLVFocusContext Context, std::initializer_list<TLVPane> Panes,
+                        bool Active = true) {
+    Form().StopShortcutTimer();
+    Manager().FocusContext = Context;
+    Manager().VisiblePanes = 0;
+    for (TLVPane Pane : Panes)
+      Manager().AddVisiblePane(Pane);
+    Manager().FormActive = Active;
+  }
+
+  // The form's action of that name (a test's way to name them in tables).
+  static TAction* A(const std::string& Name) {
+    TAction* Action = Form().ActionListMain->FindAction(Name);
+    EXPECT_NE(Action, nullptr) << Name;
+    return Action;
+  }
+
+  static std::string Key(const std::string& ActionName) {
+    return ShortCutToText(A(ActionName)->ShortCut());
+  }
+
+  static int EditorFontSize() { return VLumivex->MainWindow->GetFontSize(); }
 };
 
 TEST_F(MainWindowKeysTest, CtrlTabGoesFromTheTreeToTheEditorAndBack) {
-  Register(ResolvableRows());
   Form().OpenDocument(MakeDocument("doc.znt"));
   Focus(Form().VTree);
 
@@ -83,7 +86,6 @@ TEST_F(MainWindowKeysTest, CtrlTabGoesFromTheTreeToTheEditorAndBack) {
 }
 
 TEST_F(MainWindowKeysTest, FocusContextAndPanesFollowTheControlsAndTheViewMode) {
-  Register(ResolvableRows());
   Form().OpenDocument(MakeDocument("doc.znt"));
   TEdit Other(nullptr);
   Other.SetParent(FormMain);
@@ -92,10 +94,10 @@ TEST_F(MainWindowKeysTest, FocusContextAndPanesFollowTheControlsAndTheViewMode) 
 
   struct TCase {
     TWinControl* Focused;
-    int32_t Context;
+    TLVFocusContext Context;
   };
   for (const TCase& Case :
-       {TCase{Form().VTree, 2}, TCase{Form().MemoArticle, 1}, TCase{&Other, 0}}) {
+       {TCase{Form().VTree, fcTree}, TCase{Form().MemoArticle, fcEditor}, TCase{&Other, fcNone}}) {
     Focus(Case.Focused);
     Form().UpdateShortcutContext();
     EXPECT_EQ(Manager().FocusContext, Case.Context) << Case.Focused->Name;
@@ -106,9 +108,10 @@ TEST_F(MainWindowKeysTest, FocusContextAndPanesFollowTheControlsAndTheViewMode) 
     TAction* TFormMain::*Mode;
     TLVSet Panes;
   };
-  for (const TViewCase& Case : {TViewCase{&TFormMain::ActionShowTree, LVSet({2})},
-                                TViewCase{&TFormMain::ActionShowArticle, LVSet({1})},
-                                TViewCase{&TFormMain::ActionShowTreeAndArticle, LVSet({1, 2})}}) {
+  for (const TViewCase& Case :
+       {TViewCase{&TFormMain::ActionShowTree, LVSet({paTree})},
+        TViewCase{&TFormMain::ActionShowArticle, LVSet({paArticle})},
+        TViewCase{&TFormMain::ActionShowTreeAndArticle, LVSet({paArticle, paTree})}}) {
     (Form().*Case.Mode)->Execute();
     PumpEvents();
     Form().UpdateShortcutContext();
@@ -118,11 +121,10 @@ TEST_F(MainWindowKeysTest, FocusContextAndPanesFollowTheControlsAndTheViewMode) 
   // A bar counts by its own visibility flag.
   Form().PanelTreeSearch->Show();
   Form().UpdateVisiblePanes();
-  EXPECT_EQ(Manager().VisiblePanes, LVSet({1, 2, 5}));
+  EXPECT_EQ(Manager().VisiblePanes, LVSet({paArticle, paTree, paTreeSearchBar}));
 }
 
 TEST_F(MainWindowKeysTest, CtrlTabNeedsTheOtherPaneShown) {
-  Register(ResolvableRows());
   Form().OpenDocument(MakeDocument("doc.znt"));
 
   Form().ActionShowTree->Execute();
@@ -142,7 +144,6 @@ TEST_F(MainWindowKeysTest, CtrlTabNeedsTheOtherPaneShown) {
 }
 
 TEST_F(MainWindowKeysTest, CtrlSSavesAWritableDocumentAndClosesAReadOnlyOne) {
-  Register(ResolvableRows());
   const std::string Writable = MakeDocument("writable.znt");
   Form().OpenDocument(Writable);
   EXPECT_TRUE(Form().ActionFileSave->Enabled());
@@ -171,32 +172,21 @@ TEST_F(MainWindowKeysTest, CtrlSSavesAWritableDocumentAndClosesAReadOnlyOne) {
   EXPECT_EQ(KeyTextOf(Form().MenuFileSave), "Ctrl+S");
 }
 
-// Bindings of the tree group and of the text-control group on actions the
-// form has, to watch the display follow the focus.
-std::vector<TLVKeyBinding> DisplayRows() {
-  constexpr int32_t TreeGroupID = 10, TextGroupID = 20;
-  return {
-      {TreeGroupID, VK_F1 + 1, 0, LVSet({2}), 0, 0, "ActionFileClose", nullptr, false, nullptr, 0},
-      {TextGroupID, 'V', ssCtrl, LVSet({1}), 0, 0, "ActionFileSaveAs", nullptr, false, "Paste", 41},
-  };
-}
-
 TEST_F(MainWindowKeysTest, ShownKeysMoveWithTheFocusOnRefresh) {
-  Register(DisplayRows());
   Form().OpenDocument(MakeDocument("doc.znt"));
   const std::string PastePadded = "Paste" + std::string(41, ' ') + "Ctrl+V";
 
   Focus(Form().VTree);
   Form().RefreshShortcutDisplay();
-  EXPECT_EQ(KeyTextOf(Form().MenuFileClose), "F2");
-  EXPECT_EQ(Form().ActionFileSaveAs->Caption(), "Paste");
-  EXPECT_EQ(Form().ActionFileSaveAs->Hint(), "Paste");
+  EXPECT_EQ(KeyTextOf(Form().MenuDeleteNode), "Del");
+  EXPECT_EQ(Form().ActionEditPaste->Caption(), "Paste");
+  EXPECT_EQ(Form().ActionEditPaste->Hint(), "Paste");
 
   Focus(Form().MemoArticle);
   Form().RefreshShortcutDisplay();
-  EXPECT_EQ(KeyTextOf(Form().MenuFileClose), "");
-  EXPECT_EQ(Form().ActionFileSaveAs->Caption(), PastePadded);
-  EXPECT_EQ(Form().ActionFileSaveAs->Hint(), "Paste  (Ctrl+V)");
+  EXPECT_EQ(KeyTextOf(Form().MenuDeleteNode), "");
+  EXPECT_EQ(Form().ActionEditPaste->Caption(), PastePadded);
+  EXPECT_EQ(Form().ActionEditPaste->Hint(), "Paste  (Ctrl+V)");
   EXPECT_EQ(Form().Menu(), Form().MainMenu);
 
   // A second refresh with the focus unchanged changes nothing.
@@ -204,31 +194,29 @@ TEST_F(MainWindowKeysTest, ShownKeysMoveWithTheFocusOnRefresh) {
 }
 
 TEST_F(MainWindowKeysTest, TheTimerBringsTheKeysInLineWithTheFocus) {
-  Register(DisplayRows());
   Form().OpenDocument(MakeDocument("doc.znt"));
   ASSERT_TRUE(Form().TimerShowHideKeyboardShortcuts->Enabled());
 
   Focus(Form().MemoArticle);
-  EXPECT_TRUE(PumpUntil([] { return KeyTextOf(Form().MenuFileClose).empty(); }));
+  EXPECT_TRUE(PumpUntil([] { return KeyTextOf(Form().MenuDeleteNode).empty(); }));
   Focus(Form().VTree);
-  EXPECT_TRUE(PumpUntil([] { return KeyTextOf(Form().MenuFileClose) == "F2"; }));
+  EXPECT_TRUE(PumpUntil([] { return KeyTextOf(Form().MenuDeleteNode) == "Del"; }));
   EXPECT_TRUE(Form().TimerShowHideKeyboardShortcuts->Enabled());
 }
 
 TEST_F(MainWindowKeysTest, TheTimerStaysOffOnceClosingWasAccepted) {
-  Register(DisplayRows());
+  Form().OpenDocument(MakeDocument("doc.znt"));
   Focus(Form().MemoArticle);
   Form().Closing = true;
   Form().TimerShowHideKeyboardShortcutsTimer(Form().TimerShowHideKeyboardShortcuts);
   EXPECT_FALSE(Form().TimerShowHideKeyboardShortcuts->Enabled());
   // Nor does a refresh change anything then.
   Form().RefreshShortcutDisplay();
-  EXPECT_EQ(KeyTextOf(Form().MenuFileClose), "F2");
+  EXPECT_EQ(KeyTextOf(Form().MenuDeleteNode), "Del");
   Form().Closing = false;
 }
 
 TEST_F(MainWindowKeysTest, WhileAnotherFormIsActiveKeysDoNothingAndShowNothing) {
-  Register(ResolvableRows());
   Form().OpenDocument(MakeDocument("doc.znt"));
   Focus(Form().VTree);
   Form().RefreshShortcutDisplay();
@@ -250,27 +238,206 @@ TEST_F(MainWindowKeysTest, WhileAnotherFormIsActiveKeysDoNothingAndShowNothing) 
 }
 
 TEST_F(MainWindowKeysTest, KeypadKeysMatchOnlyWithTheirExactModifiers) {
-  Register({
-      {0, VK_ADD, ssCtrl, Any, 0, 0, nullptr, "FocusTree", false, nullptr, 0},
-      {0, VK_SUBTRACT, ssCtrl, Any, 0, 0, nullptr, "FocusArticle", false, nullptr, 0},
-  });
   Form().OpenDocument(MakeDocument("doc.znt"));
   Focus(Form().MemoArticle);
+  const int Size = EditorFontSize();
 
   Press(VK_ADD, ssCtrl | ssShift);
-  EXPECT_EQ(Form().ActiveControl(), Form().MemoArticle);
+  EXPECT_EQ(EditorFontSize(), Size);
   Press(VK_ADD, ssCtrl);
-  EXPECT_EQ(Form().ActiveControl(), Form().VTree);
+  EXPECT_EQ(EditorFontSize(), Size + 1);
   Press(VK_SUBTRACT, ssCtrl);
-  EXPECT_EQ(Form().ActiveControl(), Form().MemoArticle);
+  EXPECT_EQ(EditorFontSize(), Size);
 }
 
-TEST_F(MainWindowKeysTest, ANameThatResolvesToNothingIsRefused) {
-  EXPECT_EQ(Form().ActionNamed("NoSuchAction"), nullptr);
-  EXPECT_FALSE(Form().HandlerNamed("NoSuchHandler"));
-  EXPECT_THROW(Form().RegisterShortcutTable(
-                   {{0, 'Q', ssCtrl, Any, 0, 0, nullptr, "NoSuchHandler", false, nullptr, 0}}),
-               std::invalid_argument);
+// The window as the program creates it registers every row of its table,
+// each bound to the form's action and command.
+TEST_F(MainWindowKeysTest, CreationRegistersTheWholeTable) {
+  const std::vector<TLVKeyRow<TFormMain>>& Rows = MainFormKeyRows();
+  ASSERT_EQ(Rows.size(), 76u);
+  ASSERT_EQ(Manager().Actions->Count(), 76);
+  for (int I = 0; I < 76; ++I) {
+    const TLVKeyRow<TFormMain>& Row = Rows[I];
+    const TLVAction& Binding = *Manager().Actions->Items(I);
+    SCOPED_TRACE("row " + std::to_string(I + 1));
+    EXPECT_EQ(Binding.ID, Row.ID);
+    EXPECT_EQ(Binding.Shortcut.Key, Row.Key);
+    EXPECT_EQ(Binding.Shortcut.Shift, Row.Shift);
+    if (Row.Action) {
+      ASSERT_NE(Form().*Row.Action, nullptr);
+      EXPECT_EQ(Binding.Action, Form().*Row.Action);
+    } else {
+      EXPECT_EQ(Binding.Action, nullptr);
+    }
+    EXPECT_EQ(static_cast<bool>(Binding.Handler), Row.Command != nullptr);
+    EXPECT_TRUE(Binding.Handler || Binding.Action) << "a row that runs nothing";
+    EXPECT_EQ(Binding.Switchable, Row.Switchable);
+    EXPECT_EQ(Binding.DisplayOnly, Row.Caption != nullptr);
+  }
+  EXPECT_EQ(Manager().Actions->Items(0)->ID, 60);
+  EXPECT_EQ(Manager().Actions->FindByID(20)->Caption, "Paste");
+  EXPECT_TRUE(Manager().Actions->FindByID(67)->Switchable);
+  EXPECT_FALSE(Manager().Actions->FindByID(68)->Switchable);
+  // The form's own keys.
+  EXPECT_EQ(Key("ActionCopyNodeHyperlinkAddress"), "Shift+Ctrl+H");
+  EXPECT_EQ(Key("ActionArticleReplace_SkipNext"), "Shift+Ctrl+Right");
+  EXPECT_EQ(Key("ActionArticleReplace_SkipPrevious"), "Shift+Ctrl+Left");
+  EXPECT_EQ(ShortCutToText(Form().MenuExit->ShortCut()), "Alt+F4");
+}
+
+// ---- The shortcut display of the main window's table --------------------------------
+// The manager's inputs are set by hand here; the keys shown follow them.
+
+class MainWindowDisplayTest : public MainWindowKeysTest {
+protected:
+  void SetUp() override {
+    MainWindowKeysTest::SetUp();
+    Form().OpenDocument(MakeDocument("doc.znt"));
+    SetInputs(fcTree, {paArticle, paTree});
+    Manager().RefreshAllShortcuts();
+  }
+};
+
+TEST_F(MainWindowDisplayTest, RefreshShowsTheTreeFocusDisplay) {
+  EXPECT_FALSE(Manager().ForceAll);
+  EXPECT_TRUE(Manager().TreeGroupShown);
+  EXPECT_TRUE(Manager().AllShown);
+  EXPECT_EQ(Key("ActionNodeMoveUp"), "Shift+Up");
+  EXPECT_EQ(Key("ActionInsertNodeBefore"), "Shift+Ctrl+Ins");
+  EXPECT_EQ(Key("ActionShowTreeSearch"), "Ctrl+F");
+  EXPECT_EQ(Key("ActionShowArticleSearch"), "Shift+F12");
+  EXPECT_EQ(Key("ActionFormatToUppercase"), "Shift+Ctrl+U");
+  EXPECT_EQ(Key("ActionFormatRemoveSpacesAndReturns"), "");
+  EXPECT_EQ(Key("ActionMinimizeToTray"), "Ctrl+M");
+  EXPECT_EQ(Key("ActionNewWindow"), "Shift+Ctrl+W");
+  EXPECT_EQ(Key("ActionZoomIn"), "");
+  EXPECT_EQ(A("ActionZoomIn")->ShortCut(), scCtrl | VK_ADD);
+  EXPECT_EQ(Key("ActionFileClose"), "") << "the Close binding's key is never shown";
+  EXPECT_EQ(Key("ActionArticleReplace_SkipNext"), "Shift+Ctrl+Right");
+  EXPECT_EQ(A("ActionEditPaste")->Caption(), "Paste");
+  EXPECT_EQ(A("ActionEditPaste")->Hint(), "Paste");
+  // A second refresh with nothing changed reports no change.
+  EXPECT_FALSE(Manager().ShowHideKBShortcuts());
+}
+
+TEST_F(MainWindowDisplayTest, SharedKeysMoveWithTheFocus) {
+  SetInputs(fcEditor, {paArticle, paTree});
+  EXPECT_TRUE(Manager().ShowHideKBShortcuts());
+  EXPECT_EQ(Key("ActionNodeMoveUp"), "");
+  EXPECT_EQ(Key("ActionDeleteNode"), "");
+  EXPECT_EQ(Key("ActionShowTreeSearch"), "Shift+F11");
+  EXPECT_EQ(Key("ActionShowArticleSearch"), "Ctrl+F");
+  EXPECT_EQ(Key("ActionFormatToUppercase"), "Shift+Ctrl+U");
+  EXPECT_EQ(Key("ActionFormatRemoveSpacesAndReturns"), "Shift+Ctrl+2");
+  EXPECT_EQ(Key("ActionShowArticleReplace"), "Ctrl+R");
+  EXPECT_EQ(Key("ActionArticleReplace_SkipNext"), "Shift+Ctrl+Right");
+  // The display-only captions line their key texts up in the menus.
+  struct Decoration {
+    const char* Action;
+    const char* Caption;
+    int Blanks;
+    const char* Key;
+  };
+  const Decoration Decorations[] = {
+      {"ActionEditPaste", "Paste", 41, "Ctrl+V"},
+      {"ActionEditCut", "Cut", 45, "Ctrl+X"},
+      {"ActionEditCopy", "Copy", 42, "Ctrl+C"},
+      {"ActionEditDelete", "Delete", 39, "Del"},
+      {"ActionEditSelectAll", "Select All", 33, "Ctrl+A"},
+  };
+  for (const Decoration& D : Decorations) {
+    EXPECT_EQ(A(D.Action)->Caption(), D.Caption + std::string(D.Blanks, ' ') + D.Key);
+    EXPECT_EQ(A(D.Action)->Hint(), D.Caption + std::string("  (") + D.Key + ")");
+    EXPECT_EQ(A(D.Action)->ShortCut(), 0) << "display only";
+  }
+  EXPECT_FALSE(Manager().ShowHideKBShortcuts());
+
+  // Back to the tree: every key returns to where it was.
+  SetInputs(fcTree, {paArticle, paTree});
+  EXPECT_TRUE(Manager().ShowHideKBShortcuts());
+  EXPECT_EQ(Key("ActionNodeMoveUp"), "Shift+Up");
+  EXPECT_EQ(Key("ActionShowTreeSearch"), "Ctrl+F");
+  EXPECT_EQ(Key("ActionShowArticleSearch"), "Shift+F12");
+  EXPECT_EQ(Key("ActionFormatToUppercase"), "Shift+Ctrl+U");
+  EXPECT_EQ(Key("ActionFormatRemoveSpacesAndReturns"), "");
+  EXPECT_EQ(A("ActionEditPaste")->Caption(), "Paste");
+
+  // Neither a text control nor the tree: both bars show their second keys.
+  SetInputs(fcNone, {paArticle, paTree});
+  EXPECT_TRUE(Manager().ShowHideKBShortcuts());
+  EXPECT_EQ(Key("ActionShowTreeSearch"), "Shift+F11");
+  EXPECT_EQ(Key("ActionShowArticleSearch"), "Shift+F12");
+  EXPECT_EQ(Key("ActionFormatToUppercase"), "");
+}
+
+TEST_F(MainWindowDisplayTest, SearchEditGroupsShowTheirEscapeKeys) {
+  SetInputs(fcTreeSearchEdit, {paArticle, paTree, paTreeSearchBar});
+  EXPECT_TRUE(Manager().ShowHideKBShortcuts());
+  EXPECT_EQ(Key("ActionTreeSearch"), "Enter");
+  EXPECT_EQ(Key("ActionHideTreeSearch"), "Esc");
+  SetInputs(fcArticleSearchEdit, {paArticle, paTree, paArticleSearchBar});
+  Manager().ShowHideKBShortcuts();
+  EXPECT_EQ(Key("ActionHideTreeSearch"), "");
+  EXPECT_EQ(Key("ActionHideArticleSearch"), "Esc");
+  EXPECT_EQ(Key("ActionShowArticleSearch"), "Ctrl+F") << "the search edit is a text control";
+  SetInputs(fcReplaceEdit, {paArticle, paTree, paReplaceBar});
+  Manager().ShowHideKBShortcuts();
+  EXPECT_EQ(Key("ActionHideArticleSearch"), "");
+  EXPECT_EQ(Key("ActionHideArticleReplace"), "Esc");
+  EXPECT_EQ(Key("ActionArticleReplace_Next"), "F3");
+  EXPECT_EQ(Key("ActionArticleReplace_Previous"), "Shift+F3");
+}
+
+TEST_F(MainWindowDisplayTest, FindKeysFollowTheSearchBarsEvenWhenInactive) {
+  SetInputs(fcNone, {paArticle, paTree, paArticleSearchBar}, false);
+  EXPECT_TRUE(Manager().ShowHideKBShortcuts());
+  EXPECT_EQ(Key("ActionArticleFindNext"), "F3");
+  EXPECT_EQ(Key("ActionArticleFindPrevious"), "Shift+F3");
+  SetInputs(fcNone, {paArticle, paTree, paTreeSearchBar}, false);
+  Manager().ShowHideKBShortcuts();
+  EXPECT_EQ(Key("ActionArticleFindNext"), "");
+  EXPECT_EQ(Key("ActionSearchTree_ArticleFindNext"), "F3");
+  EXPECT_EQ(Key("ActionSearchTree_ArticleFindPrevious"), "Shift+F3");
+}
+
+TEST_F(MainWindowDisplayTest, InactiveWindowHidesItsGroupsButNotMinimizeToTray) {
+  SetInputs(fcTree, {paArticle, paTree}, false);
+  EXPECT_TRUE(Manager().ShowHideKBShortcuts());
+  EXPECT_FALSE(Manager().AllShown);
+  EXPECT_FALSE(Manager().TreeGroupShown);
+  for (const char* Name :
+       {"ActionFileNew", "ActionFileSave", "ActionNodeMoveUp", "ActionShowTreeSearch",
+        "ActionShowArticleSearch", "ActionZoomIn", "ActionNavigateDown", "ActionNewWindow"})
+    EXPECT_EQ(A(Name)->ShortCut(), 0) << Name;
+  EXPECT_EQ(Key("ActionMinimizeToTray"), "Ctrl+M");
+  SetInputs(fcTree, {paArticle, paTree}, true);
+  EXPECT_TRUE(Manager().ShowHideKBShortcuts());
+  EXPECT_EQ(Key("ActionFileNew"), "Ctrl+N");
+  EXPECT_EQ(Key("ActionShowTreeSearch"), "Ctrl+F");
+}
+
+TEST_F(MainWindowDisplayTest, SwitchableBindingsFollowTheReadOnlyState) {
+  Manager().DisableShortcuts();
+  EXPECT_FALSE(A("ActionFileSave")->Enabled());
+  EXPECT_FALSE(A("ActionEditPaste")->Enabled());
+  EXPECT_TRUE(A("ActionEditCopy")->Enabled());
+  EXPECT_TRUE(A("ActionFileClose")->Enabled());
+
+  // A disabled binding never shows its key; right after the read-only change
+  // the display is the one for focus in the tree.
+  Manager().RefreshAllShortcuts();
+  EXPECT_EQ(Key("ActionFileSave"), "");
+  EXPECT_EQ(Key("ActionNodeMoveUp"), "");
+  EXPECT_EQ(Key("ActionFileNew"), "Ctrl+N");
+  SetInputs(fcEditor, {paArticle, paTree});
+  Manager().ShowHideKBShortcuts();
+  EXPECT_EQ(A("ActionEditPaste")->Caption(), "Paste");
+  EXPECT_EQ(A("ActionEditCopy")->Caption(), "Copy" + std::string(42, ' ') + "Ctrl+C");
+
+  Manager().EnableShortcuts();
+  Manager().RefreshAllShortcuts();
+  EXPECT_TRUE(A("ActionFileSave")->Enabled());
+  EXPECT_EQ(Key("ActionFileSave"), "Ctrl+S");
 }
 
 } // namespace

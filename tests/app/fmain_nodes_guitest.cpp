@@ -5,6 +5,7 @@
 #include <glib.h>
 
 #include "MainWindowTestSupport.h"
+#include "model/DocumentTestSupport.h"
 #include "model/classTreeClipboard.h"
 #include "text/classTreeSearch.h"
 #include "toolkit/ActnList.h"
@@ -19,8 +20,8 @@ namespace {
 // Root; A (A1, A2, A3); B (B1); C.
 const std::vector<TTestNode>& NodeDocument() {
   static const std::vector<TTestNode> Nodes = {
-      {0, "Root", "root"}, {1, "A", "a"},   {2, "A1", "a1"}, {2, "A2", "a2"},
-      {2, "A3", "a3"},     {1, "B", "b"},   {2, "B1", "b1"}, {1, "C", "c"},
+      {0, "Root", "root"}, {1, "A", "a"}, {2, "A1", "a1"}, {2, "A2", "a2"},
+      {2, "A3", "a3"},     {1, "B", "b"}, {2, "B1", "b1"}, {1, "C", "c"},
   };
   return Nodes;
 }
@@ -177,7 +178,7 @@ TEST_F(NodeCommandsTest, NodeCommandsWaitForIdleViews) {
   Form().DeleteNode();
   Form().MoveNodeDown();
   Form().SortSubtreeOneLevel();
-  Form().NavigateTree(1);
+  Form().ActionNavigateDown->Execute();
   VLumivex->TreeOperation = false;
   EXPECT_EQ(Children(Root()), "A,B,C");
   EXPECT_EQ(Selected(), A);
@@ -193,11 +194,11 @@ TEST_F(NodeCommandsTest, ChangingAReadOnlyDocumentIsRefused) {
   Open(File);
   ASSERT_TRUE(Database().ReadOnly);
   Select(A);
-  for (auto Command : {&TFormMain::InsertChildNode, &TFormMain::InsertNodeAfter,
-                       &TFormMain::InsertNodeBefore, &TFormMain::DeleteNode,
-                       &TFormMain::MoveNodeDown, &TFormMain::MoveNodeRight,
-                       &TFormMain::SortSubtreeOneLevel, &TFormMain::SortSubtreeAllLevels,
-                       &TFormMain::EditNodeTitle}) {
+  for (auto Command :
+       {&TFormMain::InsertChildNode, &TFormMain::InsertNodeAfter, &TFormMain::InsertNodeBefore,
+        &TFormMain::DeleteNode, &TFormMain::MoveNodeDown, &TFormMain::MoveNodeRight,
+        &TFormMain::SortSubtreeOneLevel, &TFormMain::SortSubtreeAllLevels,
+        &TFormMain::EditNodeTitle}) {
     EXPECT_EQ(ErrorOf([Command] { (Form().*Command)(); }),
               "Action cancelled: the database is readonly");
     EXPECT_FALSE(VLumivex->TreeOperation);
@@ -210,19 +211,20 @@ TEST_F(NodeCommandsTest, ChangingAReadOnlyDocumentIsRefused) {
 
 TEST_F(NodeCommandsTest, CommandsWithoutASelectedNode) {
   Select(A);
-  Form().ActionCopySubtreeExecute(nullptr); // so that the paste gets as far as the selection
-  WithoutSelection([this] {
-    for (auto Command : {&TFormMain::ActionCopySubtreeExecute, &TFormMain::ActionPasteSubtreeExecute})
-      EXPECT_EQ(ErrorOf([Command] { (Form().*Command)(nullptr); }), "Please first select a node");
+  Form().ActionCopySubtree->Execute(); // so that the paste gets as far as the selection
+  WithoutSelection([] {
+    for (TAction* TFormMain::*Action :
+         {&TFormMain::ActionCopySubtree, &TFormMain::ActionPasteSubtree})
+      EXPECT_EQ(ErrorOf([Action] { (Form().*Action)->Execute(); }), "Please first select a node");
     ClearModalRecords();
     Form().InsertChildNode();
     Form().DeleteNode();
     Form().MoveNodeUp();
     Form().SortSubtreeAllLevels();
     Form().ExpandSubtreeAllLevels();
-    Form().NavigateTree(1);
-    Form().ActionSubtreeStatisticsExecute(nullptr);
-    Form().ActionPasteNodeTitleFromClipboardExecute(nullptr);
+    Form().ActionNavigateDown->Execute();
+    Form().ActionSubtreeStatistics->Execute();
+    Form().ActionPasteNodeTitleFromClipboard->Execute();
     EXPECT_TRUE(ModalRecords().empty());
   });
   EXPECT_FALSE(Modified());
@@ -369,9 +371,9 @@ TEST_F(NodeCommandsTest, MovesAtTheEdgesDoNothing) {
     void (TFormMain::*Command)();
     const char* Node;
   } Cases[] = {
-      {&TFormMain::MoveNodeUp, "/Root/A"},      {&TFormMain::MoveNodeDown, "/Root/C"},
-      {&TFormMain::MoveNodeRight, "/Root/A"},   {&TFormMain::MoveNodeLeft, "/Root/B"},
-      {&TFormMain::MoveNodeLeft, "/Root"},      {&TFormMain::MoveNodeUp, "/Root"},
+      {&TFormMain::MoveNodeUp, "/Root/A"},       {&TFormMain::MoveNodeDown, "/Root/C"},
+      {&TFormMain::MoveNodeRight, "/Root/A"},    {&TFormMain::MoveNodeLeft, "/Root/B"},
+      {&TFormMain::MoveNodeLeft, "/Root"},       {&TFormMain::MoveNodeUp, "/Root"},
       {&TFormMain::MoveNodeRight, "/Root/A/A1"}, {&TFormMain::MoveNodeDown, "/Root/A/A3"},
   };
   for (const TCase& Case : Cases) {
@@ -390,7 +392,7 @@ TEST_F(NodeCommandsTest, MovesAtTheEdgesDoNothing) {
 
 TEST_F(NodeCommandsTest, MovesDoNothingWhileTheTreeIsHidden) {
   Select(B);
-  Form().ActionShowArticleExecute(nullptr);
+  Form().ActionShowArticle->Execute();
   PumpEvents();
   ASSERT_FALSE(Form().VTree->Visible());
   Form().MoveNodeUp();
@@ -412,12 +414,9 @@ TEST_F(NodeCommandsTest, AMoveRebuildsOnlyTheChangedSubtree) {
 // ---- Sorting, expanding, collapsing, navigating -------------------------------------
 
 TEST_F(NodeCommandsTest, SortingMarksModifiedOnlyWhenTheOrderChanged) {
-  Open(MakeDocument("sort.znt", {{0, "Root", ""},
-                                 {1, "b", ""},
-                                 {2, "z", ""},
-                                 {2, "y", ""},
-                                 {1, "B", ""},
-                                 {1, "a", ""}}));
+  Open(MakeDocument(
+      "sort.znt",
+      {{0, "Root", ""}, {1, "b", ""}, {2, "z", ""}, {2, "y", ""}, {1, "B", ""}, {1, "a", ""}}));
   TNode* LowerB = Root()->FirstChild; // the title lookup would find "B" as well
   Select(Root());
   Form().SortSubtreeOneLevel();
@@ -467,20 +466,21 @@ TEST_F(NodeCommandsTest, CollapsingOneLevelKeepsTheChildrensOwnExpandedStates) {
 
 TEST_F(NodeCommandsTest, NavigationFollowsTheVisibleNodes) {
   struct TStep {
-    int Direction;
+    TAction* TFormMain::*Action;
     const char* Expected;
   } Steps[] = {
-      {2, "Root"}, // left from the root: stays
-      {1, "A"},    // down from the expanded root: its first child
-      {1, "B"},    // down from collapsed A: its next sibling
-      {3, "B1"},   // right: the first child
-      {1, "C"},    // down from the last child: the next sibling of the parent
-      {0, "B1"},   // up: the last visible node before
-      {2, "B"},    // left: the parent
+      {&TFormMain::ActionNavigateLeft, "Root"}, // left from the root: stays
+      {&TFormMain::ActionNavigateDown, "A"},    // down from the expanded root: its first child
+      {&TFormMain::ActionNavigateDown, "B"},    // down from collapsed A: its next sibling
+      {&TFormMain::ActionNavigateRight, "B1"},  // right: the first child
+      {&TFormMain::ActionNavigateDown,
+       "C"}, // down from the last child: the next sibling of the parent
+      {&TFormMain::ActionNavigateUp, "B1"},  // up: the last visible node before
+      {&TFormMain::ActionNavigateLeft, "B"}, // left: the parent
   };
   Select(Root());
   for (const TStep& Step : Steps) {
-    Form().NavigateTree(Step.Direction);
+    ASSERT_TRUE((Form().*Step.Action)->Execute());
     PumpEvents();
     EXPECT_EQ(Selected()->Title, Step.Expected);
     EXPECT_EQ(Shown(), Selected());
@@ -492,30 +492,29 @@ TEST_F(NodeCommandsTest, NavigationFollowsTheVisibleNodes) {
 
 TEST_F(NodeCommandsTest, NodeNameAndHyperlinkAddressGoToTheClipboard) {
   Select(Root());
-  Form().ActionCopyNodeHyperlinkAddressExecute(nullptr);
+  Form().ActionCopyNodeHyperlinkAddress->Execute();
   EXPECT_EQ(Clipboard()->AsText(), "[node:/Root]");
   Select(Child(A, "A2"));
-  Form().ActionCopyNodeHyperlinkAddressExecute(nullptr);
+  Form().ActionCopyNodeHyperlinkAddress->Execute();
   EXPECT_EQ(Clipboard()->AsText(), "[node:/Root/A/A2]");
-  Form().ActionCopyNodeNameExecute(nullptr);
+  Form().ActionCopyNodeName->Execute();
   EXPECT_EQ(Clipboard()->AsText(), "A2");
   EXPECT_FALSE(Modified());
 }
 
 TEST_F(NodeCommandsTest, ASubtreeTravelsBetweenTwoDocumentsThroughTheTreeClipboard) {
-  EXPECT_EQ(ErrorOf([] { Form().ActionPasteSubtreeExecute(nullptr); }),
-            "The tree-clipboard is empty");
+  EXPECT_EQ(ErrorOf([] { Form().ActionPasteSubtree->Execute(); }), "The tree-clipboard is empty");
   EXPECT_EQ(TTreeClipboard::GetFileName(), Path("clipboard.znt"));
 
   Select(A);
-  Form().ActionCopySubtreeExecute(nullptr);
+  Form().ActionCopySubtree->Execute();
   EXPECT_FALSE(Modified());
   ASSERT_TRUE(Exists(Path("clipboard.znt")));
 
   Open(MakeDocument("other.znt", {{0, "Other", ""}, {1, "X", "x"}}));
   TNode* X = Child(Root(), "X");
   Select(X);
-  Form().ActionPasteSubtreeExecute(nullptr);
+  Form().ActionPasteSubtree->Execute();
   PumpEvents();
   TNode* Pasted = Child(X, "A");
   ASSERT_NE(Pasted, nullptr);
@@ -527,7 +526,7 @@ TEST_F(NodeCommandsTest, ASubtreeTravelsBetweenTwoDocumentsThroughTheTreeClipboa
   EXPECT_TRUE(Pasted->ViewNode->Expanded());
   ExpectViewMatchesModel(Root());
 
-  Form().ActionPasteSubtreeExecute(nullptr);
+  Form().ActionPasteSubtree->Execute();
   EXPECT_EQ(Children(X), "A,A");
 }
 
@@ -535,9 +534,9 @@ TEST_F(NodeCommandsTest, CopySubtreeTakesTheTextBeingTyped) {
   TNode* B1 = Child(B, "B1");
   Select(B1);
   TypeIntoArticle(" more");
-  Form().ActionCopySubtreeExecute(nullptr);
+  Form().ActionCopySubtree->Execute();
   Select(C);
-  Form().ActionPasteSubtreeExecute(nullptr);
+  Form().ActionPasteSubtree->Execute();
   EXPECT_EQ(Child(C, "B1")->Article->GetText(), "b1 more\r\n");
 }
 
@@ -559,7 +558,7 @@ TEST_F(NodeCommandsTest, PasteNodeTitleTakesTheFirstNonBlankLine) {
     B->ViewNode->SetText("B");
     Form().SetModified(false);
     Clipboard()->SetAsText(Case.Clipboard);
-    Form().ActionPasteNodeTitleFromClipboardExecute(nullptr);
+    Form().ActionPasteNodeTitleFromClipboard->Execute();
     EXPECT_EQ(B->Title, Case.Title);
     EXPECT_EQ(B->ViewNode->Text(), Case.Title);
     EXPECT_EQ(Modified(), B->Title != "B");
@@ -570,14 +569,15 @@ TEST_F(NodeCommandsTest, StatisticsShowNodesAndCharacters) {
   Open(MakeDocument("notes.znt", {{0, "Notes", ""}}));
   ClearModalRecords();
   AnswerNextModal("OK");
-  Form().ActionSubtreeStatisticsExecute(nullptr);
-  EXPECT_EQ(LastModal().Text,
-            "Subtree statistics for \"Notes\" :\n\nNumber of nodes = 1\nNumber of characters = 5\n");
+  Form().ActionSubtreeStatistics->Execute();
+  EXPECT_EQ(
+      LastModal().Text,
+      "Subtree statistics for \"Notes\" :\n\nNumber of nodes = 1\nNumber of characters = 5\n");
 
   Open(MakeDocument("nodes.znt", NodeDocument()));
   Select(A);
   AnswerNextModal("OK");
-  Form().ActionSubtreeStatisticsExecute(nullptr);
+  Form().ActionSubtreeStatistics->Execute();
   // Titles A A1 A2 A3 (7 bytes), articles a a1 a2 a3 (7 characters + 4 line ends).
   EXPECT_NE(LastModal().Text.find("Number of nodes = 4\nNumber of characters = 22\n"),
             std::string::npos);
@@ -593,10 +593,10 @@ TEST_F(NodeCommandsTest, TheTreeMenuAndThePopupRunTheNodeActions) {
   std::vector<std::string> Captions;
   for (int I = 0; I < Tree->Count(); ++I)
     Captions.push_back(Tree->Items(I)->Caption());
-  EXPECT_EQ(Captions, (std::vector<std::string>{"Insert Node", "Delete Node", "-",
-                                                "Edit Node Title", "Copy", "Paste", "-", "Move",
-                                                "Sort", "-", "Collapse", "Expand", "-",
-                                                "Subtree statistics"}));
+  EXPECT_EQ(Captions,
+            (std::vector<std::string>{"Insert Node", "Delete Node", "-", "Edit Node Title", "Copy",
+                                      "Paste", "-", "Move", "Sort", "-", "Collapse", "Expand", "-",
+                                      "Subtree statistics"}));
   EXPECT_EQ(Form().MenuInsertNode->Items(0)->Caption(), "Child");
   EXPECT_EQ(Form().MenuTreeMove->Items(3)->Caption(), "Right");
   EXPECT_EQ(Form().VTree->PopupMenu, Form().PopupTree);
@@ -607,4 +607,37 @@ TEST_F(NodeCommandsTest, TheTreeMenuAndThePopupRunTheNodeActions) {
   PumpEvents();
   EXPECT_EQ(Children(A), "A1,A2,A3,(New node)");
   Form().VTree->EndEditing(true);
+}
+
+TEST_F(NodeCommandsTest, ALineBreakPastedIntoTheTitleEditorBecomesABlank) {
+  // A node at depth 3 with a child and a sibling.
+  Open(MakeDocument("deep.znt", {{0, "Root", ""},
+                                 {1, "A", ""},
+                                 {2, "A1", ""},
+                                 {3, "Old", "article"},
+                                 {4, "Child", "c"},
+                                 {3, "Sibling", "s"}}));
+  TNode* Node = Child(Child(Child(Root(), "A"), "A1"), "Old");
+  ASSERT_NE(Node, nullptr);
+  Select(Node);
+  Form().FocusTree();
+  Form().ActionNodeTitleEdit->Execute();
+  PumpEvents();
+  ASSERT_TRUE(Form().VTree->IsEditing());
+  ASSERT_TRUE(SendKey('A', ssCtrl));
+  Clipboard()->SetAsText("pasted\ntitle\r\n");
+  ASSERT_TRUE(SendKey('V', ssCtrl));
+  ASSERT_TRUE(SendKey(VK_RETURN));
+  PumpEvents();
+  EXPECT_EQ(Node->Title, "pasted title  ");
+  EXPECT_EQ(Node->ViewNode->Text(), "pasted title  ");
+
+  const std::vector<std::string> Before = DescribeTree(Root(), false);
+  Form().ActionFileSave->Execute();
+  const std::string Saved = FileText(Database().FileName);
+  Open(Database().FileName);
+  EXPECT_EQ(DescribeTree(Root(), false), Before);
+  Form().SetModified(true);
+  Form().ActionFileSave->Execute();
+  EXPECT_EQ(FileText(Database().FileName), Saved);
 }

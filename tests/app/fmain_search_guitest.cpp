@@ -43,7 +43,8 @@ void Select(int Start, int Length) {
 std::vector<std::string> Row(int Index) {
   TListItem* Item = FormMain->ListViewAccessoryPane->Item(Index);
   std::vector<std::string> Texts = {Item->Caption()};
-  for (const std::string& S : Item->SubItems().ToVector()) Texts.push_back(S);
+  for (const std::string& S : Item->SubItems().ToVector())
+    Texts.push_back(S);
   return Texts;
 }
 
@@ -137,64 +138,84 @@ TEST_F(SearchBarTest, FindCommandsDoNothingWhileTheirBarIsHidden) {
   EXPECT_EQ(Selection(), (TSelection{0, 0}));
 }
 
-TEST_F(SearchBarTest, ReplaceFindsFirstThenReplacesKeepingTheRest) {
-  OpenArticle("Cat and CAT");
-  ReplaceBar("cat", "dog");
-  Select(0, 0);
-  ASSERT_TRUE(Click(Form().ButtonReplaceNext));
-  EXPECT_EQ(Memo().Text(), "Cat and CAT");
-  EXPECT_EQ(Selection(), (TSelection{0, 3}));
-  EXPECT_FALSE(Modified());
+// One replace-bar case: the article, the bar's two texts, the selection at
+// the start, then the buttons clicked (or, with no button, a selection made
+// by hand) with the text and the selection after each.
+struct TReplaceStep {
+  TButton* TFormMain::*Button;
+  TSelection Selection;       // after the click, or the one made by hand
+  const char* Text = nullptr; // after the click
+};
+struct TReplaceCase {
+  const char* Name;
+  const char* Article;
+  const char* Find;
+  const char* Replace;
+  TSelection Start;
+  std::vector<TReplaceStep> Steps;
+};
 
-  Form().ReplaceAndFindNext();
-  EXPECT_EQ(Memo().Text(), "dog and CAT");
-  EXPECT_EQ(Selection(), (TSelection{8, 3}));
-  Form().ReplaceAndFindNext();
-  EXPECT_EQ(Memo().Text(), "dog and dog");
-  EXPECT_TRUE(Modified());
-
-  Form().SaveDocument();
-  EXPECT_EQ(Root()->Article->Lines.Get(0), "dog and dog");
-}
-
-TEST_F(SearchBarTest, ReplaceCountsTheReplacementInCharacters) {
-  OpenArticle("tea for tea");
-  ReplaceBar("TEA", "café");
-  Select(0, 3);
-  Form().ReplaceAndFindNext();
-  EXPECT_EQ(Memo().Text(), "café for tea");
-  EXPECT_EQ(Selection(), (TSelection{9, 3}));
-
-  // Alone in the article the replacement stays selected: the search after
-  // it finds no other occurrence and keeps the caret at its start.
-  Form().SaveDocument();
-  OpenArticle("tea");
-  ReplaceBar("tea", "café");
-  Select(0, 3);
-  Form().ReplaceAndFindPrevious();
-  EXPECT_EQ(Memo().Text(), "café");
-  EXPECT_EQ(Selection(), (TSelection{0, 4}));
-}
-
-TEST_F(SearchBarTest, ReplaceChangesTheOccurrenceSelectedByHand) {
-  OpenArticle("cat cat cat");
-  ReplaceBar("cat", "dog");
-  Select(0, 0);
-  Form().SkipAndFindNext();
-  ASSERT_EQ(Selection(), (TSelection{0, 3}));
-  Select(8, 3);
-  Form().ReplaceAndFindNext();
-  EXPECT_EQ(Memo().Text(), "cat cat dog");
-  EXPECT_EQ(Selection(), (TSelection{0, 3}));
-}
-
-TEST_F(SearchBarTest, AReplacementHoldingTheFindTextIsSearchedNext) {
-  OpenArticle("cat");
-  ReplaceBar("cat", "cats");
-  Select(0, 3);
-  Form().ReplaceAndFindNext();
-  EXPECT_EQ(Memo().Text(), "cats");
-  EXPECT_EQ(Selection(), (TSelection{0, 3}));
+TEST_F(SearchBarTest, ReplaceFindsReplacesAndMovesOnAsTheCasesSay) {
+  constexpr auto Next = &TFormMain::ButtonReplaceNext;
+  constexpr auto Previous = &TFormMain::ButtonReplacePrevious;
+  constexpr auto SkipNext = &TFormMain::ButtonArticleSearchReplace_Next;
+  const TReplaceCase Cases[] = {
+      // Without a selected occurrence the first click only finds; then each
+      // replaces, keeping the rest of the text.
+      {"finds first, then replaces keeping the rest",
+       "Cat and CAT",
+       "cat",
+       "dog",
+       {0, 0},
+       {{Next, {0, 3}, "Cat and CAT"},
+        {Next, {8, 3}, "dog and CAT"},
+        {Next, {8, 0}, "dog and dog"}}},
+      // The replacement is counted in characters.
+      {"counts the replacement in characters",
+       "tea for tea",
+       "TEA",
+       "café",
+       {0, 3},
+       {{Next, {9, 3}, "café for tea"}}},
+      // Alone in the article the replacement stays selected: the search after
+      // it finds no other occurrence and keeps the caret at its start.
+      {"keeps a lone replacement selected",
+       "tea",
+       "tea",
+       "café",
+       {0, 3},
+       {{Previous, {0, 4}, "café"}}},
+      {"changes the occurrence selected by hand",
+       "cat cat cat",
+       "cat",
+       "dog",
+       {0, 0},
+       {{SkipNext, {0, 3}, "cat cat cat"}, {nullptr, {8, 3}}, {Next, {0, 3}, "cat cat dog"}}},
+      {"searches a replacement holding the find text next",
+       "cat",
+       "cat",
+       "cats",
+       {0, 3},
+       {{Next, {0, 3}, "cats"}}},
+  };
+  for (const TReplaceCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    OpenArticle(Case.Article);
+    ReplaceBar(Case.Find, Case.Replace);
+    Select(Case.Start.Start, Case.Start.Length);
+    for (const TReplaceStep& Step : Case.Steps) {
+      if (!Step.Button) {
+        Select(Step.Selection.Start, Step.Selection.Length);
+        continue;
+      }
+      ASSERT_TRUE(Click(Form().*Step.Button));
+      EXPECT_EQ(Memo().Text(), Step.Text);
+      EXPECT_EQ(Selection(), Step.Selection);
+      EXPECT_EQ(Modified(), Memo().Text() != Case.Article);
+    }
+    Form().SaveDocument();
+    EXPECT_EQ(Root()->Article->Lines.Get(0), Memo().Text());
+  }
 }
 
 TEST_F(SearchBarTest, SkipMovesBetweenOccurrencesWithoutChangingTheText) {

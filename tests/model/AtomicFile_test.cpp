@@ -3,6 +3,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include "ModelTestSupport.h"
 #include "model/Exceptions.h"
@@ -20,6 +21,33 @@ size_t EntriesIn(const std::string& Folder) {
   for ([[maybe_unused]] auto& E : std::filesystem::directory_iterator(Folder))
     ++Count;
   return Count;
+}
+
+std::string AttributeOf(const std::string& Path, const char* Name) {
+  char Value[256];
+  ssize_t Length = getxattr(Path.c_str(), Name, Value, sizeof Value);
+  return Length < 0 ? "(none)" : std::string(Value, static_cast<size_t>(Length));
+}
+
+// An access control list in the system's stored form: the owner rw-, the user
+// nobody rw-, the owning group ---, mask rw-, others ---.
+std::string NobodyMayWriteList() {
+  std::string List;
+  auto Put = [&](uint32_t Value, int Bytes) {
+    for (int I = 0; I < Bytes; ++I)
+      List += static_cast<char>((Value >> (8 * I)) & 0xFF);
+  };
+  Put(2, 4); // version
+  const uint32_t Entries[][3] = {
+      {0x01, 6, 0xFFFFFFFF}, {0x02, 6, 65534},      {0x04, 0, 0xFFFFFFFF},
+      {0x10, 6, 0xFFFFFFFF}, {0x20, 0, 0xFFFFFFFF},
+  };
+  for (const auto& Entry : Entries) {
+    Put(Entry[0], 2);
+    Put(Entry[1], 2);
+    Put(Entry[2], 4);
+  }
+  return List;
 }
 
 } // namespace
@@ -111,4 +139,29 @@ TEST(AtomicFile, AWriteCutShortLeavesTheOldFileIntact) {
   }
   // The killed writer could not clean up: only its temporary file may be left.
   EXPECT_LE(EntriesIn(Temp.Folder), 2u);
+}
+
+TEST(AtomicFile, CarriesExtendedAttributesOver) {
+  TTempFolder Temp;
+  const std::string Target = Temp.Path("a.znt");
+  WriteBytes(Target, "old");
+  if (setxattr(Target.c_str(), "user.note", "kept", 4, 0) != 0)
+    GTEST_SKIP() << "the temporary folder's file system takes no extended attributes";
+  const std::string List = NobodyMayWriteList();
+  const bool HasLists =
+      setxattr(Target.c_str(), "system.posix_acl_access", List.data(), List.size(), 0) == 0;
+  const std::string ListBefore = AttributeOf(Target, "system.posix_acl_access");
+  const unsigned ModeBefore = ModeOf(Target);
+
+  AtomicWriteFile(Target, "new");
+  EXPECT_EQ(ReadBytes(Target), "new");
+  EXPECT_EQ(AttributeOf(Target, "user.note"), "kept");
+  EXPECT_EQ(ModeOf(Target), ModeBefore);
+  EXPECT_EQ(AttributeOf(Target, "system.posix_acl_access"), HasLists ? ListBefore : "(none)");
+
+  // A file that only takes the place of a link keeps nothing of the link.
+  std::filesystem::create_symlink("a.znt", Temp.Path("link.znt"));
+  AtomicWriteFile(Temp.Path("link.znt"), "private", TLinkHandling::ReplacePrivate);
+  EXPECT_EQ(AttributeOf(Temp.Path("link.znt"), "user.note"), "(none)");
+  EXPECT_EQ(ModeOf(Temp.Path("link.znt")), 0600u);
 }

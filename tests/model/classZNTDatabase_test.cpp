@@ -159,8 +159,9 @@ TEST_F(DatabaseTest, WritableFilesAreLockedUntilClosed) {
             TDRLockFile::LockedMessage(Temp.Path("doc.znt")));
   EXPECT_EQ(Message([&] { Db.ImportFile(Temp.Path("doc.znt"), Db.Tree->Root); }),
             "Cannot import this file into itself");
+  // Another form of the same path reaches the same lock file.
   EXPECT_EQ(Message([&] { Db.ImportFile(Temp.Folder + "/./doc.znt", Db.Tree->Root); }),
-            TDRLockFile::LockedMessage(Temp.Folder + "/./doc.znt"));
+            TDRLockFile::LockedMessage(Temp.Path("doc.znt")));
 
   Db.Close();
   EXPECT_FALSE(std::filesystem::exists(Lock));
@@ -340,4 +341,167 @@ TEST_F(DatabaseTest, ALoadThatFailsAfterLockingReleasesTheLockOnClose) {
   EXPECT_TRUE(std::filesystem::exists(Pipe + ".lck"));
   Db.Close();
   EXPECT_FALSE(std::filesystem::exists(Pipe + ".lck"));
+}
+
+TEST_F(DatabaseTest, LineBreaksNeverReachATitle) {
+  // A depth-3 node whose title was given a line break, with a child and a sibling.
+  Db.New();
+  Db.Tree->Root->SetTitle("root");
+  TNode* Depth2 = Db.Tree->Root->AddChildWithArticle("a", "")->AddChildWithArticle("b", "");
+  TNode* Pasted = Depth2->AddChildWithArticle("", "article");
+  Pasted->SetTitle("pasted\ntitle");
+  Pasted->AddChildWithArticle("child", "c");
+  Depth2->AddChildWithArticle("sibling", "s");
+  // Imported file names reach the tree the same way.
+  Db.Tree->Root->AddChildWithArticle("file\r\nname\r.txt", "");
+  EXPECT_EQ(Pasted->Title, "pasted title");
+  const Strings Before = DescribeTree(Db.Tree->Root, false);
+  EXPECT_EQ(Before.back(), "1||file  name .txt|0|0");
+
+  Db.SaveAs(Temp.Path("titles.znt"));
+  const std::string Saved = ReadBytes(Temp.Path("titles.znt"));
+  Db.Close();
+  Db.LoadFromFile(Temp.Path("titles.znt"));
+  EXPECT_EQ(DescribeTree(Db.Tree->Root, false), Before);
+  Db.SaveAs(Temp.Path("titles.znt"));
+  EXPECT_EQ(ReadBytes(Temp.Path("titles.znt")), Saved);
+}
+
+TEST_F(DatabaseTest, NodesTheFormatCannotStoreStopTheSaveAndKeepTheFile) {
+  struct Row {
+    const char* What;
+    std::string Title;
+    std::string Article;
+    std::string Message;
+  };
+  const std::string CannotStore = ", which a document file cannot store.\n\n";
+  const Row Rows[] = {
+      {"title with LF", "two\nlines", "",
+       "The title of the node \"/r/two\nlines\" holds a line break" + CannotStore +
+           "The file was not saved."},
+      {"title with CR", "two\rlines", "",
+       "The title of the node \"/r/two\rlines\" holds a line break" + CannotStore +
+           "The file was not saved."},
+  };
+  const std::string ArticleMessage =
+      "The article of the node \"/r/x\" has a line \"" + Marker + "\"" + CannotStore +
+      "Please change that line and save again. The file was not saved.";
+  const Strings MarkerArticles = {Marker, "a\n" + Marker, Marker + "\nb", "a\r\n" + Marker + "\nb"};
+
+  Db.New();
+  Db.Tree->Root->SetTitle("r");
+  TNode* Node = Db.Tree->Root->AddChildWithArticle("x", "kept");
+  Db.SaveAs(Temp.Path("doc.znt"));
+  const std::string Old = ReadBytes(Temp.Path("doc.znt"));
+  auto ExpectRefused = [&](const std::string& What, const std::string& Expected) {
+    EXPECT_EQ(Message([&] { Db.SaveAs(Temp.Path("doc.znt")); }), Expected) << What;
+    EXPECT_EQ(ReadBytes(Temp.Path("doc.znt")), Old) << What;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Temp.Folder), {}), 1) << What;
+  };
+  for (const Row& R : Rows) {
+    Node->Title = R.Title; // past the setter, as nothing in the program does
+    ExpectRefused(R.What, R.Message);
+  }
+  Node->SetTitle("x");
+  for (const std::string& Text : MarkerArticles) {
+    Node->Article->SetText(Text);
+    ExpectRefused(Text, ArticleMessage);
+  }
+
+  // Lines that only look like the marker are stored and read back unchanged.
+  const Strings NearMarkers = {Marker + " ", " " + Marker, "x" + Marker, "<end node>"};
+  Node->Article->Lines.Clear();
+  for (const std::string& Line : NearMarkers)
+    Node->Article->Lines.Add(Line);
+  Node->Article->Lines.Add("last");
+  const Strings Saved = DescribeTree(Db.Tree->Root);
+  Db.SaveAs(Temp.Path("doc.znt"));
+  Db.Close();
+  Db.LoadFromFile(Temp.Path("doc.znt"));
+  EXPECT_EQ(DescribeTree(Db.Tree->Root), Saved);
+}
+
+TEST_F(DatabaseTest, OneFileHasOneLockWhateverNameReachesIt) {
+  std::filesystem::create_directory(Temp.Path("sub"));
+  WriteBytes(Temp.Path("sub/doc.znt"), CRLFLines({"<node>", "shared", "0"}));
+  std::filesystem::create_symlink("sub/doc.znt", Temp.Path("link.znt"));
+  const std::string Real = Temp.Path("sub/doc.znt");
+  Db.LoadFromFile(Temp.Path("link.znt"));
+  EXPECT_EQ(Db.FileName, Real);
+  EXPECT_TRUE(std::filesystem::exists(Real + ".lck"));
+  EXPECT_FALSE(std::filesystem::exists(Temp.Path("link.znt.lck")));
+  EXPECT_TRUE(Db.IsCurrentFile(Temp.Path("sub/../link.znt")));
+
+  // Other instances, started in the document's folder, reach it by other names.
+  const Strings OtherNames = {Real, "../link.znt", "./doc.znt", "../sub/./doc.znt"};
+  for (const std::string& Name : OtherNames) {
+    std::string Result = RunInChild([&] {
+      if (chdir(Temp.Path("sub").c_str()) != 0) return std::string("no folder");
+      TZNTDatabase Second;
+      Second.LoadFromFile(Name);
+      return std::string("opened");
+    });
+    EXPECT_EQ(Result, "exception: " + TDRLockFile::LockedMessage(Real)) << Name;
+    // A save-as or backup onto that name is refused the same way.
+    EXPECT_EQ(Message([&] { TDRLockFile::CheckNotLocked(Temp.Path("link.znt")); }),
+              TDRLockFile::LockedMessage(Real));
+  }
+  Db.Close();
+  EXPECT_FALSE(std::filesystem::exists(Real + ".lck"));
+
+  std::string Result = RunInChild([&] {
+    if (chdir(Temp.Path("sub").c_str()) != 0) return std::string("no folder");
+    TZNTDatabase Relative;
+    Relative.LoadFromFile("doc.znt");
+    Relative.SaveAs("copy");
+    return Relative.FileName;
+  });
+  EXPECT_EQ(Result, Temp.Path("sub/copy.znt"));
+}
+
+TEST_F(DatabaseTest, OpeningRemovesWhatAKilledSaveLeftBehind) {
+  Db.New();
+  Db.Tree->Root->AddChildWithArticle("kept", "text");
+  Db.SaveAs(Temp.Path("doc.znt"));
+  Db.Close();
+  const std::string Document = ReadBytes(Temp.Path("doc.znt"));
+  // A save of the document killed before it was done.
+  RunInChild([&] {
+    TAtomicFile Save(Temp.Path("doc.znt"));
+    Save.Write("half of a document");
+    kill(getpid(), SIGKILL);
+    return std::string();
+  });
+  Strings Left;
+  for (auto& E : std::filesystem::directory_iterator(Temp.Folder))
+    if (E.path().filename() != "doc.znt") Left.push_back(E.path().filename());
+  ASSERT_EQ(Left.size(), 1u);
+  const std::string Killed = Temp.Path(Left[0]);
+  const Strings Neighbours = {".doc.znt.abc12",    ".doc.znt.abc1234", ".doc.znt.abc-12",
+                              ".other.znt.Abc123", "doc.znt.Abc123",   ".doc.znt.Abc123.znt"};
+  for (const std::string& Name : Neighbours)
+    WriteBytes(Temp.Path(Name), "not ours");
+  std::filesystem::create_directory(Temp.Path(".doc.znt.Dir123"));
+  std::filesystem::create_symlink("doc.znt", Temp.Path(".doc.znt.Lnk123"));
+
+  // Read-only, or locked by another instance: nothing is removed.
+  chmod(Temp.Path("doc.znt").c_str(), 0444);
+  Db.LoadFromFile(Temp.Path("doc.znt"));
+  Db.Close();
+  chmod(Temp.Path("doc.znt").c_str(), 0644);
+  WriteBytes(Temp.Path("doc.znt.lck"), "");
+  EXPECT_NE(Message([&] { Db.LoadFromFile(Temp.Path("doc.znt")); }), "no error");
+  std::filesystem::remove(Temp.Path("doc.znt.lck"));
+  EXPECT_TRUE(std::filesystem::exists(Killed));
+
+  Db.LoadFromFile(Temp.Path("doc.znt"));
+  EXPECT_FALSE(std::filesystem::exists(Killed));
+  EXPECT_EQ(ReadBytes(Temp.Path("doc.znt")), Document);
+  for (const std::string& Name : Neighbours)
+    EXPECT_EQ(ReadBytes(Temp.Path(Name)), "not ours") << Name;
+  EXPECT_TRUE(std::filesystem::is_directory(Temp.Path(".doc.znt.Dir123")));
+  EXPECT_TRUE(std::filesystem::is_symlink(Temp.Path(".doc.znt.Lnk123")));
+  // The document, its lock and the planted names.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Temp.Folder), {}),
+            static_cast<long>(Neighbours.size() + 4));
 }

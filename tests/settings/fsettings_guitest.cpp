@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "DialogTestSupport.h"
-#include "app/classDebugLog.h"
+#include "model/classDebugLog.h"
 #include "model/Exceptions.h"
 #include "settings/fsettings.h"
 
@@ -305,7 +305,7 @@ TEST_F(SettingsWindowTest, NothingCanBeStoredBeforeTheStartupTimerFilledTheWindo
   for (TButton* Button : {Form.ButtonDefault, Form.ButtonApply, Form.ButtonOK})
     EXPECT_FALSE(Button->Enabled()) << Button->Name;
   EXPECT_TRUE(Form.ButtonCancel->Enabled());
-  Form.TimerStartupTimer(&Form);
+  ASSERT_TRUE(TickTimer(*Form.TimerStartup));
   EXPECT_FALSE(Form.Creating);
   EXPECT_TRUE(Form.CheckShowTrayIcon->Checked());
   for (TButton* Button : {Form.ButtonDefault, Form.ButtonApply, Form.ButtonOK})

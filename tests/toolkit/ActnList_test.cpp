@@ -137,4 +137,44 @@ TEST(TActionLink, BoundMenuItemsFollowEveryChangeOfTheirAction) {
   Item->Click(); // nothing left to run
 }
 
+// A form-like owner with two action fields and two commands.
+struct TRowOwner {
+  TAction* Open = nullptr;
+  TAction* Wrap = nullptr;
+  int Opened = 0;
+  int Wrapped = 0;
+  void OpenCommand() { ++Opened; }
+  void WrapCommand() { ++Wrapped; }
+};
+
+TEST(TActionRow, CreatesTheActionsOfATableInOrderEachRunningItsCommand) {
+  static const TActionRow<TRowOwner> Rows[] = {
+      {&TRowOwner::Open, "ActionOpen", "File", "Open", "Open a file", 13, &TRowOwner::OpenCommand},
+      {&TRowOwner::Wrap, "ActionWrap", "View", "Wrap", "", -1, &TRowOwner::WrapCommand, 2, true},
+  };
+  TActionList List(nullptr);
+  TRowOwner Owner;
+  CreateActions<TRowOwner>(List, Owner, Rows);
+  ASSERT_EQ(List.ActionCount(), 2);
+  EXPECT_EQ(List.Actions(0), Owner.Open);
+  EXPECT_EQ(List.Actions(1), Owner.Wrap);
+  EXPECT_EQ(Owner.Open->Name, "ActionOpen");
+  EXPECT_EQ(Owner.Open->Category, "File");
+  EXPECT_EQ(Owner.Open->Caption(), "Open");
+  EXPECT_EQ(Owner.Open->Hint(), "Open a file");
+  EXPECT_EQ(Owner.Open->ImageIndex(), 13);
+  EXPECT_EQ(Owner.Open->GroupIndex(), 0);
+  EXPECT_FALSE(Owner.Open->Checked());
+  EXPECT_EQ(Owner.Wrap->ImageIndex(), -1);
+  EXPECT_EQ(Owner.Wrap->GroupIndex(), 2);
+  EXPECT_TRUE(Owner.Wrap->Checked());
+  EXPECT_TRUE(Owner.Open->Execute());
+  EXPECT_TRUE(Owner.Wrap->Execute());
+  EXPECT_TRUE(Owner.Wrap->Execute());
+  EXPECT_EQ(Owner.Opened, 1);
+  EXPECT_EQ(Owner.Wrapped, 2);
+  EXPECT_EQ(List.FindAction("ActionWrap"), Owner.Wrap);
+  EXPECT_EQ(List.FindAction("ActionNone"), nullptr);
+}
+
 } // namespace

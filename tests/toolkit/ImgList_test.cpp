@@ -4,21 +4,22 @@
 
 namespace {
 
-TEST(TImageList, HoldsTheActionAndTreePictures) {
-  TImageList Menu(nullptr);
-  AddActionPictures(Menu);
-  ASSERT_EQ(Menu.Count(), 35);
-  for (int I = 0; I < Menu.Count(); ++I) {
-    GdkPixbuf* Picture = Menu.Pixbuf(I);
+TEST(TImageList, HoldsStockPicturesAtItsSize) {
+  TImageList List(nullptr);
+  EXPECT_EQ(List.AddStock("gtk-save"), 0);
+  EXPECT_EQ(List.AddStock("gtk-zoom-in"), 1);
+  EXPECT_EQ(List.AddStock("no-such-stock-icon"), 2); // shown as the missing picture
+  ASSERT_EQ(List.Count(), 3);
+  for (int I = 0; I < List.Count(); ++I) {
+    GdkPixbuf* Picture = List.Pixbuf(I);
     ASSERT_NE(Picture, nullptr) << I;
     EXPECT_EQ(gdk_pixbuf_get_width(Picture), 16) << I;
     EXPECT_EQ(gdk_pixbuf_get_height(Picture), 16) << I;
   }
-  EXPECT_EQ(Menu.Pixbuf(35), nullptr);
-  EXPECT_EQ(Menu.Pixbuf(-1), nullptr);
-  TImageList Tree(nullptr);
-  AddTreeItemPicture(Tree);
-  EXPECT_EQ(Tree.Count(), 1);
+  EXPECT_EQ(List.Pixbuf(3), nullptr);
+  EXPECT_EQ(List.Pixbuf(-1), nullptr);
+  List.Clear();
+  EXPECT_EQ(List.Count(), 0);
 }
 
 TEST(TImageList, ScalesPicturesToItsSize) {

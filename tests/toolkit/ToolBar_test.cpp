@@ -10,7 +10,7 @@ TEST(TToolBar, ButtonsFollowTheirActions) {
   TForm Form(Application);
   Form.SetBounds(0, 0, 400, 300);
   TImageList Images(nullptr);
-  AddActionPictures(Images);
+  AddBlankPictures(Images, 14);
   TActionList List(nullptr);
   auto* Save = new TAction(&List);
   Save->SetHint("Save");
@@ -18,7 +18,7 @@ TEST(TToolBar, ButtonsFollowTheirActions) {
   int Saves = 0;
   Save->OnExecute = [&](TObject*) { ++Saves; };
   auto* Wrap = new TAction(&List);
-  Wrap->SetImageIndex(32);
+  Wrap->SetImageIndex(12);
   Wrap->SetChecked(true);
   Wrap->OnExecute = [&](TObject*) { Wrap->SetChecked(!Wrap->Checked()); };
 

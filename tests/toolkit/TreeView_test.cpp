@@ -323,7 +323,7 @@ TEST_F(TreeViewTest, InPlaceEditingCanBeRefusedAndAccepted) {
 TEST_F(TreeViewTest, ItemsAtPointsAndTheirHeight) {
   TSample S = Fill(Tree);
   TImageList Images(nullptr);
-  AddTreeItemPicture(Images);
+  Images.AddStock("gtk-file");
   Tree->SetImages(&Images);
   for (TTreeNode* N = S.Root; N; N = N->GetNext())
     N->SetImageIndex(0);

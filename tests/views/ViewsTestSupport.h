@@ -13,7 +13,6 @@
 #include "model/classLVTextEncodingIDs.h"
 #include "model/classTree.h"
 #include "model/classZNTDatabase.h"
-#include "settings/classLVSettings.h"
 #include "text/classarticlehyperlinkoperator.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Menus.h"
@@ -99,7 +98,7 @@ protected:
     C = B->AddChildWithArticle("C", "charlie\r\n");
 
     VLumivex = new TVLumivex;
-    VLumivex->Services = {Database.get(), &Settings, &EncodingIDs, &HyperlinkOperator};
+    VLumivex->Services = {Database.get(), &ShowTrayIcon, &EncodingIDs, &HyperlinkOperator};
     VLumivex->OnCreateArticleWindow = [] {
       auto* Form = new TTestArticleForm(Application);
       ++TTestArticleForm::Alive;
@@ -171,7 +170,7 @@ protected:
   }
 
   std::unique_ptr<TZNTDatabase> Database;
-  TLVSettings Settings{std::string(g_get_home_dir())};
+  bool ShowTrayIcon = false; // stands for the settings' ShowTrayIcon
   TLVTextEncodingIDs EncodingIDs;
   TArticleHyperlinkOperator HyperlinkOperator;
   TNode *Root = nullptr, *A = nullptr, *B = nullptr, *C = nullptr;

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app/classDebugLog.h"
+#include "model/classDebugLog.h"
 #include "toolkit/ActnList.h"
 #include "views/LVKeyBindings.h"
 #include "views/classLVActionManagerChildForm.h"
@@ -73,302 +73,165 @@ TEST(TLVActionShortcut, GetShortCutPacksKeyAndModifiers) {
   EXPECT_EQ(Shortcut.GetText(), "Alt+A");
 }
 
-// Real actions named as in the binding tables; every action execution and
-// handler call is recorded by name.
-class BindingTest : public ::testing::Test {
-protected:
-  void CreateActions(const std::vector<TLVKeyBinding>& Rows) {
-    for (const TLVKeyBinding& Row : Rows) {
-      if (!Row.ActionName || Actions.count(Row.ActionName)) continue;
-      auto* Action = new TAction(&List);
-      Action->Name = Row.ActionName;
-      Action->OnExecute = [this, Name = std::string(Row.ActionName)](TObject*) {
-        Ran.push_back("action " + Name);
+// A window with four actions and four commands that record what ran; its
+// small key table shows how a manager dispatches whatever a window's table
+// says (the real tables are tested with their windows).
+struct TRecordingForm {
+  explicit TRecordingForm(std::vector<std::string>& ARan) : Ran(ARan) {
+    for (TAction** Field : {&ActionSave, &ActionClose, &ActionPaste, &ActionMove}) {
+      *Field = new TAction(&List);
+      (*Field)->OnExecute = [this, Field](TObject*) {
+        Ran.push_back("action " + std::to_string(Field - &ActionSave));
       };
-      Actions[Row.ActionName] = Action;
     }
   }
+  void Save() { Ran.push_back("Save"); }
+  void Close() { Ran.push_back("Close"); }
+  void Move() { Ran.push_back("Move"); }
+  void FocusBar() { Ran.push_back("FocusBar"); }
 
-  void Register(TLVActionManager& Manager, const std::vector<TLVKeyBinding>& Rows) {
-    CreateActions(Rows);
-    RegisterKeyBindings(
-        Manager, Rows,
-        [this](std::string_view Name) -> TAction* {
-          auto Found = Actions.find(std::string(Name));
-          return Found == Actions.end() ? nullptr : Found->second;
-        },
-        [this](std::string_view Name) -> TLVHandler {
-          return [this, Name = std::string(Name)] { Ran.push_back(Name); };
-        });
-  }
-
-  TAction* A(const std::string& Name) { return Actions.at(Name); }
-
+  std::vector<std::string>& Ran;
   TActionList List{nullptr};
-  std::map<std::string, TAction*> Actions;
-  std::vector<std::string> Ran;
+  TAction* ActionSave = nullptr;
+  TAction* ActionClose = nullptr;
+  TAction* ActionPaste = nullptr;
+  TAction* ActionMove = nullptr;
+  TAction* ActionMissing = nullptr; // never created
 };
 
-// The main window's manager with its 76 bindings; the window starts with the
-// tree and the article pane visible and the focus in the tree.
-class MainFormTest : public BindingTest {
+class ManagerTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Register(Manager, MainFormKeyBindings());
-    // The skip actions carry the form's own shortcuts at all times.
-    A("ActionArticleReplace_SkipNext")->SetShortCut(scShift | scCtrl | VK_RIGHT);
-    A("ActionArticleReplace_SkipPrevious")->SetShortCut(scShift | scCtrl | VK_LEFT);
-    Manager.RefreshAllShortcuts();
-    SetFocus(2, {1, 2});
+    using namespace LVKeys;
+    using F = TRecordingForm;
+    RegisterKeyRows<F>(Manager, Form,
+                       {
+                           {1, KeyOf('F'), Ctrl, In({fcTree}), paTreeSearchBar, paNone, nullptr,
+                            &F::FocusBar, NotSw, dgNone, nullptr, 0},
+                           {2, VK_DOWN, Shift, In({fcTree}), paNone, paNone, &F::ActionMove,
+                            &F::Move, Sw, dgTree, nullptr, 0},
+                           {3, VK_DOWN, Alt, AnyContext, paNone, paNone, &F::ActionMove, nullptr,
+                            NotSw, dgAlways, nullptr, 0},
+                           {4, KeyOf('V'), Ctrl, In({fcEditor}), paNone, paNone, &F::ActionPaste,
+                            nullptr, Sw, dgTextControl, "Paste", 41},
+                           {5, KeyOf('S'), Ctrl, AnyContext, paNone, paNone, &F::ActionSave,
+                            &F::Save, Sw, dgAlways, nullptr, 0},
+                           {6, KeyOf('S'), Ctrl, AnyContext, paNone, paNone, &F::ActionClose,
+                            &F::Close, NotSw, dgNone, nullptr, 0},
+                           {7, VK_TAB, Ctrl, In({fcEditor}), paTree, paArticleSearchBar, nullptr,
+                            &F::FocusBar, NotSw, dgNone, nullptr, 0},
+                       });
+    SetFocus(fcTree, {paArticle, paTree});
   }
 
-  void SetFocus(int32_t Context, std::initializer_list<int> Panes, bool Active = true) {
+  void SetFocus(TLVFocusContext Context, std::initializer_list<TLVPane> Panes) {
     Manager.FocusContext = Context;
     Manager.VisiblePanes = 0;
-    for (int Pane : Panes)
+    for (TLVPane Pane : Panes)
       Manager.AddVisiblePane(Pane);
-    Manager.FormActive = Active;
   }
 
-  // The key press the main window offers its manager; returns what ran.
+  // The key press a window offers its manager; returns what ran.
   std::string Press(uint16_t Key, TShiftState Shift) {
     Ran.clear();
-    bool Taken = Manager.HandleKey(Key, Shift);
+    const bool Taken = Manager.HandleKey(Key, Shift);
     std::string Result = Taken ? "" : "(not taken)";
     for (const std::string& Name : Ran)
       Result += (Result.empty() ? "" : " ") + Name;
     return Result;
   }
 
-  std::string Key(const std::string& ActionName) {
-    return ShortCutToText(A(ActionName)->ShortCut());
-  }
-
+  std::vector<std::string> Ran;
+  TRecordingForm Form{Ran};
   TLVActionManagerMainForm Manager;
 };
 
-TEST_F(MainFormTest, RegistersTheWholeTable) {
-  EXPECT_EQ(Manager.Actions->Count(), 76);
-  EXPECT_EQ(Manager.Actions->Items(0)->ID, 60);
-  EXPECT_EQ(Manager.Actions->FindByID(20)->Caption, "Paste");
-  EXPECT_TRUE(Manager.Actions->FindByID(20)->DisplayOnly);
-  EXPECT_TRUE(Manager.Actions->FindByID(67)->Switchable);
-  EXPECT_FALSE(Manager.Actions->FindByID(68)->Switchable);
+TEST_F(ManagerTest, RegistrationBindsEachRowToTheFormsActionAndCommand) {
+  ASSERT_EQ(Manager.Actions->Count(), 7);
+  EXPECT_EQ(Manager.Actions->Items(1)->Action, Form.ActionMove);
+  EXPECT_EQ(Manager.Actions->Items(1)->Groups, dgTree);
+  EXPECT_TRUE(Manager.Actions->Items(1)->Switchable);
+  EXPECT_EQ(Manager.Actions->Items(0)->Action, nullptr);
+  EXPECT_TRUE(Manager.Actions->FindByID(4)->DisplayOnly);
+  EXPECT_EQ(Manager.Actions->FindByID(4)->Caption, "Paste");
+  EXPECT_EQ(Manager.Actions->FindByID(4)->PadWidth, 41);
+  EXPECT_EQ(Manager.Actions->FindByID(7)->ForbiddenPane, paArticleSearchBar);
   EXPECT_EQ(Manager.Actions->FindByID(999), nullptr);
   Manager.ShowShortcutByID(999);
   Manager.HideShortcutByID(999);
 }
 
-TEST_F(MainFormTest, FirstRegisteredBindingWinsASharedKey) {
-  // Ctrl+F in the tree: focus the tree search edit while its bar is shown,
-  // otherwise show the bar.
-  SetFocus(2, {1, 2, 5});
-  EXPECT_EQ(Press('F', ssCtrl), "FocusTreeSearchEdit");
-  SetFocus(2, {1, 2});
-  EXPECT_EQ(Press('F', ssCtrl), "ToggleTreeSearchBar");
-  SetFocus(5, {1, 2, 5});
-  EXPECT_EQ(Press('F', ssCtrl), "HideTreeSearchBar");
-  SetFocus(1, {1, 2, 3});
-  EXPECT_EQ(Press('F', ssCtrl), "FocusArticleSearchEdit");
-  SetFocus(4, {1, 2, 4});
-  EXPECT_EQ(Press('F', ssCtrl), "ToggleArticleSearchBar");
-  // Ctrl+S saves; on a read-only document the save binding is off and the
-  // next binding with the key closes the document.
-  EXPECT_EQ(Press('S', ssCtrl), "SaveDocument");
-  Manager.DisableShortcuts();
-  EXPECT_EQ(Press('S', ssCtrl), "CloseDocumentCommand");
-  Manager.EnableShortcuts();
-  EXPECT_EQ(Press('S', ssCtrl), "SaveDocument");
+TEST_F(ManagerTest, ARowOnAnActionTheFormHasNotMadeIsRefused) {
+  using F = TRecordingForm;
+  TLVActionManagerChildForm Other;
+  EXPECT_THROW(RegisterKeyRows<F>(Other, Form,
+                                  {{1, 'A', ssCtrl, 0, paNone, paNone, &F::ActionMissing, nullptr,
+                                    false, dgNone, nullptr, 0}}),
+               std::logic_error);
 }
 
-TEST_F(MainFormTest, ModifiersMustMatchExactly) {
+TEST_F(ManagerTest, TheFirstRowThatTakesTheKeyWins) {
+  EXPECT_EQ(Press('S', ssCtrl), "Save");
+  Manager.DisableShortcuts();
+  EXPECT_EQ(Press('S', ssCtrl), "Close") << "the switchable row is off";
+  EXPECT_FALSE(Form.ActionSave->Enabled());
+  EXPECT_FALSE(Form.ActionMove->Enabled());
+  EXPECT_TRUE(Form.ActionClose->Enabled());
+  Manager.EnableShortcuts();
+  EXPECT_EQ(Press('S', ssCtrl), "Save");
+  EXPECT_TRUE(Form.ActionMove->Enabled());
+}
+
+TEST_F(ManagerTest, ModifiersMustMatchExactly) {
   EXPECT_EQ(Press('F', ShiftCtrl), "(not taken)");
   EXPECT_EQ(Press(VK_DOWN, ssAlt | ssCtrl), "(not taken)");
-  EXPECT_EQ(Press(VK_DOWN, ssAlt), "action ActionNavigateDown");
-  EXPECT_EQ(Press(VK_DOWN, ssShift), "MoveNodeDown");
+  EXPECT_EQ(Press(VK_DOWN, ssAlt), "action 3");
+  EXPECT_EQ(Press(VK_DOWN, ssShift), "Move");
   EXPECT_EQ(Press(VK_DOWN, NoShift), "(not taken)");
-  EXPECT_EQ(Press(0, NoShift), "(not taken)") << "bindings without a key match nothing";
+  EXPECT_EQ(Press(0, NoShift), "(not taken)") << "rows without a key match nothing";
 }
 
-TEST_F(MainFormTest, FocusContextsAndPanesDecide) {
-  EXPECT_EQ(Press(VK_TAB, ssCtrl), "FocusArticle");
-  SetFocus(2, {2});
-  EXPECT_EQ(Press(VK_TAB, ssCtrl), "(not taken)") << "article pane hidden";
-  SetFocus(1, {1, 2});
-  EXPECT_EQ(Press(VK_TAB, ssCtrl), "FocusTree");
-  SetFocus(5, {1, 2, 5});
-  EXPECT_EQ(Press(VK_TAB, ssCtrl), "(not taken)");
-  EXPECT_EQ(Press(VK_RETURN, NoShift), "RunTreeSearch");
-  EXPECT_EQ(Press(VK_F1 + 2, NoShift), "TreeSearchFindNextInArticle");
-  SetFocus(0, {1, 2});
-  EXPECT_EQ(Press(VK_F1 + 10, ssShift), "ToggleTreeSearchBar");
-  SetFocus(0, {1});
-  EXPECT_EQ(Press(VK_F1 + 10, ssShift), "(not taken)") << "tree hidden";
-  SetFocus(1, {1, 2, 4});
-  EXPECT_EQ(Press('R', ssCtrl), "FocusArticleReplaceEdit");
-  SetFocus(3, {1, 2, 4});
-  EXPECT_EQ(Press('R', ssCtrl), "(not taken)") << "forbidden while the replace bar is shown";
+TEST_F(ManagerTest, FocusContextsAndPanesDecide) {
+  EXPECT_EQ(Press('F', ssCtrl), "(not taken)") << "the required pane is hidden";
+  SetFocus(fcTree, {paArticle, paTree, paTreeSearchBar});
+  EXPECT_EQ(Press('F', ssCtrl), "FocusBar");
+  SetFocus(fcEditor, {paArticle, paTree, paTreeSearchBar});
+  EXPECT_EQ(Press('F', ssCtrl), "(not taken)") << "another focus context";
+  EXPECT_EQ(Press(VK_TAB, ssCtrl), "FocusBar");
+  SetFocus(fcEditor, {paArticle, paTree, paArticleSearchBar});
+  EXPECT_EQ(Press(VK_TAB, ssCtrl), "(not taken)") << "the forbidden pane is shown";
 }
 
-TEST_F(MainFormTest, DisplayOnlyBindingsLeaveTheKeyToTheEditor) {
-  SetFocus(1, {1, 2});
+TEST_F(ManagerTest, DisplayOnlyRowsLeaveTheKeyToTheFocusedControl) {
+  SetFocus(fcEditor, {paArticle, paTree});
   EXPECT_EQ(Press('V', ssCtrl), "(not taken)");
-  EXPECT_EQ(Press('A', ssCtrl), "(not taken)");
-  EXPECT_EQ(Press(VK_DELETE, NoShift), "(not taken)");
-  SetFocus(2, {1, 2});
-  EXPECT_EQ(Press(VK_DELETE, NoShift), "DeleteNode");
 }
 
-TEST_F(MainFormTest, DisabledActionStillTakesItsKey) {
-  A("ActionNavigateDown")->SetEnabled(false);
+TEST_F(ManagerTest, ADisabledActionStillTakesItsKey) {
+  Form.ActionMove->SetEnabled(false);
   EXPECT_EQ(Press(VK_DOWN, ssAlt), "");
 }
 
-TEST_F(MainFormTest, SwitchableBindingsFollowTheReadOnlyState) {
-  SetFocus(4, {1, 2, 4});
-  EXPECT_EQ(Press(VK_RETURN, NoShift), "ReplaceAndFindNext");
-  Manager.DisableShortcuts();
-  EXPECT_EQ(Press(VK_RETURN, NoShift), "(not taken)");
-  EXPECT_FALSE(A("ActionFileSave")->Enabled());
-  EXPECT_FALSE(A("ActionEditPaste")->Enabled());
-  EXPECT_TRUE(A("ActionEditCopy")->Enabled());
-  EXPECT_TRUE(A("ActionFileClose")->Enabled());
-
-  // A disabled binding never shows its key; right after the read-only change
-  // the display is the one for focus in the tree.
+TEST_F(ManagerTest, AFocusGroupsKeyWinsOverTheAlwaysKeyOfItsAction) {
   Manager.RefreshAllShortcuts();
-  EXPECT_EQ(Key("ActionFileSave"), "");
-  EXPECT_EQ(Key("ActionNodeMoveUp"), "");
-  EXPECT_EQ(Key("ActionFileNew"), "Ctrl+N");
-  SetFocus(1, {1, 2});
-  Manager.ShowHideKBShortcuts();
-  EXPECT_EQ(A("ActionEditPaste")->Caption(), "Paste");
-  EXPECT_EQ(A("ActionEditCopy")->Caption(), "Copy" + std::string(42, ' ') + "Ctrl+C");
-
-  Manager.EnableShortcuts();
-  Manager.RefreshAllShortcuts();
-  EXPECT_TRUE(A("ActionFileSave")->Enabled());
-  EXPECT_EQ(Key("ActionFileSave"), "Ctrl+S");
+  EXPECT_EQ(ShortCutToText(Form.ActionMove->ShortCut()), "Shift+Down");
+  EXPECT_EQ(ShortCutToText(Form.ActionSave->ShortCut()), "Ctrl+S");
+  EXPECT_EQ(Form.ActionClose->ShortCut(), 0) << "a row in no group is never shown";
+  SetFocus(fcEditor, {paArticle, paTree});
+  EXPECT_TRUE(Manager.ShowHideKBShortcuts());
+  EXPECT_EQ(ShortCutToText(Form.ActionMove->ShortCut()), "Alt+Down");
+  EXPECT_EQ(Form.ActionPaste->Caption(), "Paste" + std::string(41, ' ') + "Ctrl+V");
+  SetFocus(fcTree, {paArticle, paTree});
+  EXPECT_TRUE(Manager.ShowHideKBShortcuts());
+  EXPECT_EQ(ShortCutToText(Form.ActionMove->ShortCut()), "Shift+Down");
+  EXPECT_EQ(Form.ActionPaste->Caption(), "Paste");
+  Manager.FormActive = false;
+  EXPECT_TRUE(Manager.ShowHideKBShortcuts());
+  EXPECT_EQ(Form.ActionMove->ShortCut(), 0);
+  EXPECT_EQ(Form.ActionSave->ShortCut(), 0);
 }
 
-TEST_F(MainFormTest, RefreshShowsTheTreeFocusDisplay) {
-  EXPECT_FALSE(Manager.ForceAll);
-  EXPECT_TRUE(Manager.TreeGroupShown);
-  EXPECT_TRUE(Manager.AllShown);
-  EXPECT_EQ(Key("ActionNodeMoveUp"), "Shift+Up");
-  EXPECT_EQ(Key("ActionInsertNodeBefore"), "Shift+Ctrl+Ins");
-  EXPECT_EQ(Key("ActionShowTreeSearch"), "Ctrl+F");
-  EXPECT_EQ(Key("ActionShowArticleSearch"), "Shift+F12");
-  EXPECT_EQ(Key("ActionFormatToUppercase"), "Shift+Ctrl+U");
-  EXPECT_EQ(Key("ActionFormatRemoveSpacesAndReturns"), "");
-  EXPECT_EQ(Key("ActionMinimizeToTray"), "Ctrl+M");
-  EXPECT_EQ(Key("ActionZoomIn"), "");
-  EXPECT_EQ(A("ActionZoomIn")->ShortCut(), scCtrl | VK_ADD);
-  EXPECT_EQ(Key("ActionFileClose"), "") << "the Close binding's key is never shown";
-  EXPECT_EQ(Key("ActionArticleReplace_SkipNext"), "Shift+Ctrl+Right");
-  EXPECT_EQ(A("ActionEditPaste")->Caption(), "Paste");
-  EXPECT_EQ(A("ActionEditPaste")->Hint(), "Paste");
-  // A second refresh with nothing changed reports no change.
-  EXPECT_FALSE(Manager.ShowHideKBShortcuts());
-}
-
-TEST_F(MainFormTest, SharedKeysMoveWithTheFocus) {
-  SetFocus(1, {1, 2});
-  EXPECT_TRUE(Manager.ShowHideKBShortcuts());
-  EXPECT_EQ(Key("ActionNodeMoveUp"), "");
-  EXPECT_EQ(Key("ActionDeleteNode"), "");
-  EXPECT_EQ(Key("ActionShowTreeSearch"), "Shift+F11");
-  EXPECT_EQ(Key("ActionShowArticleSearch"), "Ctrl+F");
-  EXPECT_EQ(Key("ActionFormatToUppercase"), "Shift+Ctrl+U");
-  EXPECT_EQ(Key("ActionFormatRemoveSpacesAndReturns"), "Shift+Ctrl+2");
-  EXPECT_EQ(Key("ActionShowArticleReplace"), "Ctrl+R");
-  EXPECT_EQ(Key("ActionArticleReplace_SkipNext"), "Shift+Ctrl+Right");
-  // The display-only captions line their key texts up in the menus.
-  struct Decoration {
-    const char* Action;
-    const char* Caption;
-    int Blanks;
-    const char* Key;
-  };
-  const Decoration Decorations[] = {
-      {"ActionEditPaste", "Paste", 41, "Ctrl+V"},
-      {"ActionEditCut", "Cut", 45, "Ctrl+X"},
-      {"ActionEditCopy", "Copy", 42, "Ctrl+C"},
-      {"ActionEditDelete", "Delete", 39, "Del"},
-      {"ActionEditSelectAll", "Select All", 33, "Ctrl+A"},
-  };
-  for (const Decoration& D : Decorations) {
-    EXPECT_EQ(A(D.Action)->Caption(), D.Caption + std::string(D.Blanks, ' ') + D.Key);
-    EXPECT_EQ(A(D.Action)->Hint(), D.Caption + std::string("  (") + D.Key + ")");
-    EXPECT_EQ(A(D.Action)->ShortCut(), 0) << "display only";
-  }
-  EXPECT_FALSE(Manager.ShowHideKBShortcuts());
-
-  // Back to the tree: every key returns to where it was.
-  SetFocus(2, {1, 2});
-  EXPECT_TRUE(Manager.ShowHideKBShortcuts());
-  EXPECT_EQ(Key("ActionNodeMoveUp"), "Shift+Up");
-  EXPECT_EQ(Key("ActionShowTreeSearch"), "Ctrl+F");
-  EXPECT_EQ(Key("ActionShowArticleSearch"), "Shift+F12");
-  EXPECT_EQ(Key("ActionFormatToUppercase"), "Shift+Ctrl+U");
-  EXPECT_EQ(Key("ActionFormatRemoveSpacesAndReturns"), "");
-  EXPECT_EQ(A("ActionEditPaste")->Caption(), "Paste");
-
-  // Neither a text control nor the tree: both bars show their second keys.
-  SetFocus(0, {1, 2});
-  EXPECT_TRUE(Manager.ShowHideKBShortcuts());
-  EXPECT_EQ(Key("ActionShowTreeSearch"), "Shift+F11");
-  EXPECT_EQ(Key("ActionShowArticleSearch"), "Shift+F12");
-  EXPECT_EQ(Key("ActionFormatToUppercase"), "");
-}
-
-TEST_F(MainFormTest, SearchEditGroupsShowTheirEscapeKeys) {
-  SetFocus(5, {1, 2, 5});
-  EXPECT_TRUE(Manager.ShowHideKBShortcuts());
-  EXPECT_EQ(Key("ActionTreeSearch"), "Enter");
-  EXPECT_EQ(Key("ActionHideTreeSearch"), "Esc");
-  SetFocus(3, {1, 2, 3});
-  Manager.ShowHideKBShortcuts();
-  EXPECT_EQ(Key("ActionHideTreeSearch"), "");
-  EXPECT_EQ(Key("ActionHideArticleSearch"), "Esc");
-  EXPECT_EQ(Key("ActionShowArticleSearch"), "Ctrl+F") << "the search edit is a text control";
-  SetFocus(4, {1, 2, 4});
-  Manager.ShowHideKBShortcuts();
-  EXPECT_EQ(Key("ActionHideArticleSearch"), "");
-  EXPECT_EQ(Key("ActionHideArticleReplace"), "Esc");
-  EXPECT_EQ(Key("ActionArticleReplace_Next"), "F3");
-  EXPECT_EQ(Key("ActionArticleReplace_Previous"), "Shift+F3");
-}
-
-TEST_F(MainFormTest, FindKeysFollowTheSearchBarsEvenWhenInactive) {
-  SetFocus(0, {1, 2, 3}, false);
-  EXPECT_TRUE(Manager.ShowHideKBShortcuts());
-  EXPECT_EQ(Key("ActionArticleFindNext"), "F3");
-  EXPECT_EQ(Key("ActionArticleFindPrevious"), "Shift+F3");
-  SetFocus(0, {1, 2, 5}, false);
-  Manager.ShowHideKBShortcuts();
-  EXPECT_EQ(Key("ActionArticleFindNext"), "");
-  EXPECT_EQ(Key("ActionSearchTree_ArticleFindNext"), "F3");
-  EXPECT_EQ(Key("ActionSearchTree_ArticleFindPrevious"), "Shift+F3");
-}
-
-TEST_F(MainFormTest, InactiveWindowHidesItsGroupsButNotMinimizeToTray) {
-  SetFocus(2, {1, 2}, false);
-  EXPECT_TRUE(Manager.ShowHideKBShortcuts());
-  EXPECT_FALSE(Manager.AllShown);
-  EXPECT_FALSE(Manager.TreeGroupShown);
-  for (const char* Name :
-       {"ActionFileNew", "ActionFileSave", "ActionNodeMoveUp", "ActionShowTreeSearch",
-        "ActionShowArticleSearch", "ActionZoomIn", "ActionNavigateDown", "ActionNewWindow"})
-    EXPECT_EQ(A(Name)->ShortCut(), 0) << Name;
-  EXPECT_EQ(Key("ActionMinimizeToTray"), "Ctrl+M");
-  SetFocus(2, {1, 2}, true);
-  EXPECT_TRUE(Manager.ShowHideKBShortcuts());
-  EXPECT_EQ(Key("ActionFileNew"), "Ctrl+N");
-  EXPECT_EQ(Key("ActionShowTreeSearch"), "Ctrl+F");
-}
-
-TEST_F(MainFormTest, HandlerEffectsArePumpedAndItsErrorsPassThrough) {
+TEST(TLVActionManager, HandlerEffectsArePumpedAndItsErrorsPassThrough) {
   TLVActionManagerMainForm Own;
   bool IdleRan = false;
   Own.Actions->AddAction(
@@ -381,17 +244,17 @@ TEST_F(MainFormTest, HandlerEffectsArePumpedAndItsErrorsPassThrough) {
             },
             &IdleRan);
       },
-      0);
+      paNone);
   Own.Actions->AddAction(
-      0, 'E', ssCtrl, nullptr, [] { throw std::runtime_error("boom"); }, 0);
-  Own.Actions->AddAction(0, 'N', ssCtrl, nullptr, nullptr, 0);
+      0, 'E', ssCtrl, nullptr, [] { throw std::runtime_error("boom"); }, paNone);
+  Own.Actions->AddAction(0, 'N', ssCtrl, nullptr, nullptr, paNone);
   EXPECT_TRUE(Own.HandleKey('K', ssCtrl));
   EXPECT_TRUE(IdleRan);
   EXPECT_THROW(Own.HandleKey('E', ssCtrl), std::runtime_error);
   EXPECT_FALSE(Own.HandleKey('N', ssCtrl)) << "neither handler nor action";
 }
 
-TEST_F(MainFormTest, DisplayRefreshWritesTheDebugLog) {
+TEST_F(ManagerTest, DisplayRefreshWritesTheDebugLog) {
   auto Folder = std::filesystem::temp_directory_path() / "lvviews-debuglog";
   std::filesystem::create_directories(Folder);
   DebugLogFileName = "debug.txt";
@@ -407,55 +270,6 @@ TEST_F(MainFormTest, DisplayRefreshWritesTheDebugLog) {
             std::string::npos);
   EXPECT_NE(Text.str().find("  TLVActionManagerMainForm:  ShowHideKBShortcuts end\n"),
             std::string::npos);
-}
-
-TEST_F(BindingTest, UnknownNamesAreRefused) {
-  TLVActionManagerChildForm Manager;
-  const std::vector<TLVKeyBinding> Rows = {
-      {1, 'A', ssCtrl, 0, 0, 0, "ActionMissing", nullptr, false, nullptr, 0}};
-  EXPECT_THROW(RegisterKeyBindings(
-                   Manager, Rows, [](std::string_view) { return nullptr; },
-                   [](std::string_view) { return TLVHandler(); }),
-               std::invalid_argument);
-}
-
-class ChildFormTest : public BindingTest {
-protected:
-  void SetUp() override {
-    Register(Manager, ChildFormKeyBindings());
-    Manager.FocusContext = 1;
-    Manager.VisiblePanes = LVSet({1});
-    Manager.RefreshAllShortcuts();
-  }
-  TLVActionManagerChildForm Manager;
-};
-
-TEST_F(ChildFormTest, ShowsEverythingWhileActiveAndNothingOtherwise) {
-  EXPECT_EQ(Manager.Actions->Count(), 12);
-  EXPECT_TRUE(Manager.Shown);
-  EXPECT_FALSE(Manager.ForceAll);
-  EXPECT_EQ(ShortCutToText(A("ActionFileSave")->ShortCut()), "Ctrl+S");
-  EXPECT_EQ(ShortCutToText(A("ActionCloseWindow")->ShortCut()), "Shift+Ctrl+W");
-  EXPECT_EQ(ShortCutToText(A("ActionEditPasteAsHyperlink")->ShortCut()), "Shift+Alt+H");
-  EXPECT_EQ(A("ActionZoomOut")->ShortCut(), scCtrl | VK_SUBTRACT);
-  EXPECT_EQ(A("ActionEditCut")->Hint(), "Cut  (Ctrl+X)");
-  EXPECT_FALSE(Manager.ShowHideKBShortcuts());
-
-  Manager.FormActive = false;
-  EXPECT_TRUE(Manager.ShowHideKBShortcuts());
-  EXPECT_EQ(A("ActionFileSave")->ShortCut(), 0);
-  EXPECT_EQ(A("ActionZoomOut")->ShortCut(), 0);
-  EXPECT_EQ(A("ActionEditCut")->Caption(), "Cut");
-  EXPECT_EQ(A("ActionEditCut")->Hint(), "Cut");
-  EXPECT_EQ(ShortCutToText(A("ActionMinimizeToTray")->ShortCut()), "Ctrl+M");
-  EXPECT_FALSE(Manager.ShowHideKBShortcuts());
-
-  Manager.FormActive = true;
-  Manager.DisableShortcuts();
-  Manager.RefreshAllShortcuts();
-  EXPECT_EQ(A("ActionFileSave")->ShortCut(), 0);
-  EXPECT_EQ(A("ActionEditPaste")->Caption(), "Paste");
-  EXPECT_EQ(A("ActionEditCopy")->Hint(), "Copy  (Ctrl+C)");
 }
 
 } // namespace

@@ -167,7 +167,7 @@ TEST_F(TVLumivexTest, TheTrayHidesEveryWindowAndRestoringFollowsTheOption) {
   TTestNotificationArea Area;
   TTrayIcon Icon(nullptr);
   VLumivex->TrayIcon = &Icon;
-  Settings.ShowTrayIcon = false;
+  ShowTrayIcon = false;
   TTestArticleForm* Window = OpenWindow(A);
   ASSERT_NE(Window, nullptr);
   VLumivex->MinimizeToTray();
@@ -182,7 +182,7 @@ TEST_F(TVLumivexTest, TheTrayHidesEveryWindowAndRestoringFollowsTheOption) {
   EXPECT_TRUE(MainForm->Visible());
   EXPECT_TRUE(Window->Visible());
 
-  Settings.ShowTrayIcon = true;
+  ShowTrayIcon = true;
   VLumivex->UpdateTrayIcon();
   EXPECT_TRUE(Icon.Visible());
   VLumivex->TrayIcon = nullptr;

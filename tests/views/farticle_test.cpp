@@ -5,7 +5,9 @@
 #include "toolkit/Clipbrd.h"
 #include "toolkit/ImgList.h"
 #include "toolkit/StatusBar.h"
+#include "toolkit/TestSupport.h"
 #include "toolkit/ToolBar.h"
+#include "views/ActionPictures.h"
 #include "views/ViewsTestSupport.h"
 
 namespace {
@@ -18,7 +20,7 @@ protected:
     ViewsTest::SetUp();
     Application->SetMainForm(MainForm);
     Images = new TImageList(MainForm);
-    AddActionPictures(*Images);
+    AddBlankPictures(*Images, apCount);
     InstallArticleWindows(Images, [this] {
       ++Saves;
       VLumivex->Modified = false;
@@ -85,7 +87,7 @@ TEST_F(FormArticleTest, AFreshFormHasItsDesignedComponents) {
   EXPECT_TRUE(Form->ActionToggleWordwrap->Checked());
   EXPECT_EQ(Form->ActionEditPasteAsHyperlink->Caption(), "Paste as Hyperlink");
   EXPECT_EQ(Form->ActionToggleWordwrap->Hint(), "Toggle Wordwrap");
-  EXPECT_EQ(Form->ActionZoomIn->ImageIndex(), 34);
+  EXPECT_EQ(Form->ActionZoomIn->ImageIndex(), apZoomIn);
   EXPECT_EQ(Form->ActionEditSelectAll->ImageIndex(), -1);
 
   TMenuItem* Root = Form->MenuMain->Items();
@@ -302,6 +304,44 @@ TEST_F(FormArticleTest, OnAReadOnlyDocumentOnlyCopyAndSelectAllWork) {
   EXPECT_FALSE(Form->MemoArticle->ReadOnly());
   EXPECT_TRUE(Form->ActionFileSave->Enabled());
   EXPECT_EQ(Form->ActionFileSave->ShortCut(), ShortCut('S', ssCtrl));
+}
+
+// The window's manager with its own table: everything shown while the window
+// is active, nothing otherwise; minimize to tray only by the full refresh.
+TEST_F(FormArticleTest, ItsManagerShowsEverythingWhileActiveAndNothingOtherwise) {
+  TFormArticle* Form = Open(B);
+  ASSERT_NE(Form, nullptr);
+  TLVActionManagerChildForm& Manager = *Form->ShortcutManager;
+  Manager.FormActive = true;
+  Manager.FocusContext = fcEditor;
+  Manager.RefreshAllShortcuts();
+  EXPECT_EQ(Manager.Actions->Count(), 12);
+  EXPECT_TRUE(Manager.Shown);
+  EXPECT_FALSE(Manager.ForceAll);
+  EXPECT_EQ(ShortCutToText(Form->ActionFileSave->ShortCut()), "Ctrl+S");
+  EXPECT_EQ(ShortCutToText(Form->ActionCloseWindow->ShortCut()), "Shift+Ctrl+W");
+  EXPECT_EQ(ShortCutToText(Form->ActionEditPasteAsHyperlink->ShortCut()), "Shift+Alt+H");
+  EXPECT_EQ(Form->ActionZoomOut->ShortCut(), scCtrl | VK_SUBTRACT);
+  EXPECT_EQ(Form->ActionEditCut->Hint(), "Cut  (Ctrl+X)");
+  EXPECT_FALSE(Manager.ShowHideKBShortcuts());
+
+  Manager.FormActive = false;
+  EXPECT_TRUE(Manager.ShowHideKBShortcuts());
+  EXPECT_EQ(Form->ActionFileSave->ShortCut(), 0);
+  EXPECT_EQ(Form->ActionZoomOut->ShortCut(), 0);
+  EXPECT_EQ(Form->ActionEditCut->Caption(), "Cut");
+  EXPECT_EQ(Form->ActionEditCut->Hint(), "Cut");
+  EXPECT_EQ(ShortCutToText(Form->ActionMinimizeToTray->ShortCut()), "Ctrl+M");
+  EXPECT_FALSE(Manager.ShowHideKBShortcuts());
+
+  Manager.FormActive = true;
+  Manager.DisableShortcuts();
+  Manager.RefreshAllShortcuts();
+  EXPECT_EQ(Form->ActionFileSave->ShortCut(), 0);
+  EXPECT_EQ(Form->ActionEditPaste->Caption(), "Paste");
+  EXPECT_EQ(Form->ActionEditCopy->Hint(), "Copy  (Ctrl+C)");
+  Manager.EnableShortcuts();
+  delete Form;
 }
 
 TEST_F(FormArticleTest, ABindingErrorLeavesTheWindowOpen) {

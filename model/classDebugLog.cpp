@@ -1,4 +1,4 @@
-#include "app/classDebugLog.h"
+#include "model/classDebugLog.h"
 
 #include <cerrno>
 #include <cstdio>
