@@ -26,7 +26,6 @@ namespace {
 
 constexpr const char* NewNodeTitle = "(New node)";
 constexpr const char* EmptyTreeClipboard = "The tree-clipboard is empty";
-constexpr const char* Line = "-";
 
 enum TDirection { DirectionUp = 0, DirectionDown = 1, DirectionLeft = 2, DirectionRight = 3 };
 
@@ -44,115 +43,9 @@ public:
   TTreeOperationBracket& operator=(const TTreeOperationBracket&) = delete;
 };
 
-// A button for Action at the right end of Bar (a divider or separator without).
-void AddToolButton(TToolBar& Bar, TAction* Action, TToolButtonStyle Style = tbsButton) {
-  auto* Button = new TToolButton(Bar.Owner(), Style);
-  if (Action) Button->SetAction(Action);
-  Button->SetParent(&Bar);
-}
-
 } // namespace
 
 // ---- Components -----------------------------------------------------------------------
-
-void TFormMain::CreateTreeMenu(TMenuItem* Bar) {
-  MenuTree = AddMenuItem(Bar, "MenuTree", "Tree");
-  MenuInsertNode = AddMenuItem(MenuTree, "MenuInsertNode", "Insert Node");
-  MenuInsertChildNode =
-      AddMenuItem(MenuInsertNode, "MenuInsertChildNode", "", ActionInsertChildNode);
-  AddMenuItem(MenuInsertNode, "", Line);
-  MenuInsertNodeBefore =
-      AddMenuItem(MenuInsertNode, "MenuInsertNodeBefore", "", ActionInsertNodeBefore);
-  MenuInsertNodeAfter =
-      AddMenuItem(MenuInsertNode, "MenuInsertNodeAfter", "", ActionInsertNodeAfter);
-  MenuDeleteNode = AddMenuItem(MenuTree, "MenuDeleteNode", "", ActionDeleteNode);
-  AddMenuItem(MenuTree, "", Line);
-  MenuEditNodeName = AddMenuItem(MenuTree, "MenuEditNodeName", "", ActionNodeTitleEdit);
-  AddCopyPasteMenus(MenuTree, "Node title");
-  AddMenuItem(MenuTree, "", Line);
-  MenuTreeMove = AddMenuItem(MenuTree, "MenuTreeMove", "Move");
-  MenuTreeSort = AddMenuItem(MenuTree, "MenuTreeSort", "Sort");
-  AddMenuItem(MenuTree, "", Line);
-  MenuTreeCollapse = AddMenuItem(MenuTree, "MenuTreeCollapse", "Collapse");
-  MenuTreeExpand = AddMenuItem(MenuTree, "MenuTreeExpand", "Expand");
-  FillMoveSortCollapseExpand(MenuTreeMove, MenuTreeSort, MenuTreeCollapse, MenuTreeExpand);
-  AddMenuItem(MenuTree, "", Line);
-  AddMenuItem(MenuTree, "", "", ActionSubtreeStatistics);
-}
-
-void TFormMain::AddCopyPasteMenus(TMenuItem* Parent, const std::string& PasteTitleCaption) {
-  TMenuItem* Copy = AddMenuItem(Parent, "", "Copy");
-  AddMenuItem(Copy, "", "", ActionCopyNodeName);
-  AddMenuItem(Copy, "", "", ActionCopyNodeHyperlinkAddress);
-  AddMenuItem(Copy, "", Line);
-  AddMenuItem(Copy, "", "", ActionCopySubtree);
-  TMenuItem* Paste = AddMenuItem(Parent, "", "Paste");
-  AddMenuItem(Paste, "", PasteTitleCaption, ActionPasteNodeTitleFromClipboard);
-  AddMenuItem(Paste, "", "", ActionPasteSubtree);
-}
-
-void TFormMain::FillMoveSortCollapseExpand(TMenuItem* Move, TMenuItem* Sort, TMenuItem* Collapse,
-                                           TMenuItem* Expand) {
-  for (TAction* Action :
-       {ActionNodeMoveUp, ActionNodeMoveDown, ActionNodeMoveLeft, ActionNodeMoveRight})
-    AddMenuItem(Move, "", "", Action);
-  AddMenuItem(Sort, "", "", ActionSubtreeSortOneLevel);
-  AddMenuItem(Sort, "", "", ActionSubtreeSortAllLevels);
-  AddMenuItem(Collapse, "", "", ActionCollapseSubtreeOneLevel);
-  AddMenuItem(Collapse, "", "", ActionCollapseSubtreeAllLevels);
-  AddMenuItem(Expand, "", "", ActionExpandSubtreeOneLevel);
-  AddMenuItem(Expand, "", "", ActionExpandSubtreeAllLevels);
-}
-
-void TFormMain::CreateNavigateTreeMenuItems() {
-  MenuNavigateTreeUp = AddMenuItem(MenuNavigate, "MenuNavigateTreeUp", "", ActionNavigateUp);
-  MenuNavigateTreeDown = AddMenuItem(MenuNavigate, "MenuNavigateTreeDown", "", ActionNavigateDown);
-  MenuNavigateTreeLeft = AddMenuItem(MenuNavigate, "MenuNavigateTreeLeft", "", ActionNavigateLeft);
-  MenuNavigateTreeRight =
-      AddMenuItem(MenuNavigate, "MenuNavigateTreeRight", "", ActionNavigateRight);
-  AddMenuItem(MenuNavigate, "", Line);
-}
-
-void TFormMain::CreateTreePopupNodeItems() {
-  TMenuItem* Items = PopupTree->Items();
-  TMenuItem* Insert = AddMenuItem(Items, "", "Insert Node");
-  AddMenuItem(Insert, "", "", ActionInsertChildNode);
-  AddMenuItem(Insert, "", Line);
-  AddMenuItem(Insert, "", "", ActionInsertNodeBefore);
-  AddMenuItem(Insert, "", "", ActionInsertNodeAfter);
-  AddMenuItem(Items, "", "", ActionDeleteNode);
-  AddMenuItem(Items, "", Line);
-}
-
-void TFormMain::CreateTreePopupEditItems() {
-  TMenuItem* Items = PopupTree->Items();
-  AddMenuItem(Items, "", Line);
-  AddMenuItem(Items, "", "", ActionNodeTitleEdit);
-  AddMenuItem(Items, "", Line);
-  AddCopyPasteMenus(Items, "Node Title");
-  AddMenuItem(Items, "", Line);
-  TMenuItem* Move = AddMenuItem(Items, "", "Move");
-  TMenuItem* Sort = AddMenuItem(Items, "", "Sort");
-  AddMenuItem(Items, "", Line);
-  TMenuItem* Collapse = AddMenuItem(Items, "", "Collapse");
-  TMenuItem* Expand = AddMenuItem(Items, "", "Expand");
-  FillMoveSortCollapseExpand(Move, Sort, Collapse, Expand);
-}
-
-void TFormMain::CreateNodeToolButtons() {
-  for (TAction* Action : {ActionInsertNodeBefore, ActionInsertNodeAfter, ActionInsertChildNode,
-                          ActionDeleteNode, ActionSubtreeSortOneLevel})
-    AddToolButton(*ToolBarMain, Action);
-  AddToolButton(*ToolBarMain, nullptr, tbsDivider);
-  AddToolButton(*ToolBarMain, nullptr, tbsSeparator);
-}
-
-void TFormMain::CreateNavigateToolButtons() {
-  for (TAction* Action :
-       {ActionNavigateUp, ActionNavigateDown, ActionNavigateLeft, ActionNavigateRight,
-        ActionExpandSubtreeAllLevels, ActionCollapseSubtreeAllLevels})
-    AddToolButton(*ToolBarMain, Action);
-}
 
 // ---- Action handlers ------------------------------------------------------------------
 
@@ -200,13 +93,15 @@ void TFormMain::ActionPasteSubtreeExecute() {
   VLumivex->CheckNodeSelected();
   VLumivex->MainWindow->StoreCurrentArticle();
   TNode* Node = SelectedNode();
+  TBusyCursor Busy;
   TNode* Pasted = LumivexApp->TreeClipboard->PasteSubtree(Node);
   if (!Pasted) return;
   SetModified(true);
-  RebuildSubtreeView(Node);
+  if (!AddViewItems(Pasted)) RebuildSubtreeView(Node);
   Node->Expand();
   Pasted->Expand();
-  ApplyExpandedState(Node);
+  for (TNode* Shown : {Pasted, Node})
+    if (Shown->ViewNode) Shown->ViewNode->SetExpanded(Shown->Expanded);
 }
 
 void TFormMain::ActionPasteNodeTitleFromClipboardExecute() {
@@ -219,8 +114,8 @@ void TFormMain::ActionPasteNodeTitleFromClipboardExecute() {
   const std::string Title = Reader.GetFirstNonBlankLine(0);
   if (Title.empty()) return;
   SetModified(true);
-  Node->Title = Title;
-  if (Node->ViewNode) Node->ViewNode->SetText(Title);
+  Node->SetTitle(Title);
+  if (Node->ViewNode) Node->ViewNode->SetText(Node->Title);
 }
 
 void TFormMain::ActionSubtreeStatisticsExecute() {
@@ -258,9 +153,9 @@ void TFormMain::InsertNode(TNode* (TNode::*Make)(), bool AsSibling) {
     TNode* Inserted = (Node->*Make)();
     if (!Inserted) return;
     Inserted->Article = Database().Articles->Add();
-    Inserted->Title = NewNodeTitle;
+    Inserted->SetTitle(NewNodeTitle);
     SetModified(true);
-    RebuildSubtreeView(AsSibling ? Node->Parent : Node);
+    if (!AddViewItems(Inserted)) RebuildSubtreeView(AsSibling ? Node->Parent : Node);
     VLumivex->SelectNode(Inserted);
   }
   // The view starts no edit while the views are busy, so only after the bracket.
@@ -271,7 +166,8 @@ void TFormMain::EditNodeTitle() {
   TTreeNode* Item = VTree->Selected();
   if (!VTree->Visible() || !Item) return;
   RequireWritable();
-  Item->EditText();
+  VTree->SetFocus();
+  VTree->StartEditingSoon(Item);
 }
 
 // ---- Deleting -------------------------------------------------------------------------
@@ -294,10 +190,10 @@ void TFormMain::DeleteNode() {
   VLumivex->SelectNode(Replacement ? Replacement : Parent);
   VLumivex->CloseArticleWindowsInSubtree(Node);
   ClearSearchResults();
+  // The items of the subtree go with it; every other item stays as it is.
   RemoveViewItems(Node);
   Database().Tree->DeleteNode(Node);
   SetModified(true);
-  RebuildSubtreeView(Parent);
 }
 
 void TFormMain::RemoveViewItems(TNode* Top) {
@@ -343,52 +239,67 @@ void TFormMain::MoveNode(bool (TNode::*Move)(), bool RebuildGrandparent) {
   TNode* Changed = RebuildGrandparent && Node->Parent ? Node->Parent->Parent : Node->Parent;
   if (!(Node->*Move)()) return;
   SetModified(true);
-  RebuildSubtreeView(Changed);
+  if (!MoveViewItems(Node)) RebuildSubtreeView(Changed);
 }
 
 void TFormMain::SortSubtreeOneLevel() {
-  SortSubtree(&TNode::SortChildren);
+  SortSubtree(&TNode::SortChildren, false);
 }
 
 void TFormMain::SortSubtreeAllLevels() {
-  SortSubtree(&TNode::SortSubtree);
+  SortSubtree(&TNode::SortSubtree, true);
 }
 
-void TFormMain::SortSubtree(bool (TNode::*Sort)()) {
+void TFormMain::SortSubtree(bool (TNode::*Sort)(), bool AllLevels) {
   if (!VLumivex->IsIdle()) return;
   TTreeOperationBracket Bracket;
   TNode* Node = SelectedNode();
   if (!Node) return;
   RequireWritable();
+  TBusyCursor Busy;
   if (!(Node->*Sort)()) return;
   SetModified(true);
-  RebuildSubtreeView(Node);
+  if (!ReorderViewItems(Node, AllLevels)) RebuildSubtreeView(Node);
 }
 
 // ---- Expanding, collapsing and navigating ---------------------------------------------
 
 void TFormMain::ExpandSubtreeOneLevel() {
-  ChangeExpandedState(&TNode::Expand);
+  ChangeExpandedState(&TNode::Expand, false);
 }
 
 void TFormMain::ExpandSubtreeAllLevels() {
-  ChangeExpandedState(&TNode::ExpandSubtree);
+  ChangeExpandedState(&TNode::ExpandSubtree, true);
 }
 
 void TFormMain::CollapseSubtreeOneLevel() {
-  ChangeExpandedState(&TNode::Collapse);
+  ChangeExpandedState(&TNode::Collapse, false);
 }
 
 void TFormMain::CollapseSubtreeAllLevels() {
-  ChangeExpandedState(&TNode::CollapseSubtree);
+  ChangeExpandedState(&TNode::CollapseSubtree, true);
 }
 
-void TFormMain::ChangeExpandedState(bool (TNode::*Change)()) {
+void TFormMain::ChangeExpandedState(bool (TNode::*Change)(), bool AllLevels) {
   if (!VLumivex->IsIdle()) return;
   TNode* Node = SelectedNode();
   if (!Node) return;
   (Node->*Change)();
-  ApplyExpandedState(Node);
+  if (!AllLevels) {
+    ApplyExpandedState(Node);
+    return;
+  }
+  // Every item of the subtree changes: the view takes them all at once when
+  // it is attached again, instead of one row at a time.
+  TBusyCursor Busy;
+  VTree->Items().BeginUpdate();
+  try {
+    ApplyExpandedState(Node);
+  } catch (...) {
+    VTree->Items().EndUpdate();
+    throw;
+  }
+  VTree->Items().EndUpdate();
 }
 
 void TFormMain::NavigateTree(int Direction) {

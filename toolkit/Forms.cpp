@@ -72,7 +72,15 @@ void TForm::WidgetAssigned() {
 void TForm::DoCreate() {
   if (FCreated) return;
   FCreated = true;
-  if (OnCreate) OnCreate(this);
+  if (!OnCreate) return;
+  try {
+    OnCreate(this);
+  } catch (...) {
+    // The subclass's constructor ends with this exception, so its members go
+    // before ~TForm runs: the destroy handler must run now.
+    DoDestroy();
+    throw;
+  }
 }
 
 void TForm::DoDestroy() {
@@ -436,6 +444,14 @@ void TScreen::ApplyCursor(TForm* Form) const {
   GdkCursor* Cursor = FCursor == crHourGlass ? gdk_cursor_new(GDK_WATCH) : nullptr;
   gdk_window_set_cursor(Window, Cursor);
   if (Cursor) gdk_cursor_unref(Cursor);
+}
+
+TBusyCursor::TBusyCursor() : FBefore(Screen->Cursor()) {
+  Screen->SetCursor(crHourGlass);
+}
+
+TBusyCursor::~TBusyCursor() {
+  Screen->SetCursor(FBefore);
 }
 
 int TScreen::Width() const {

@@ -106,6 +106,8 @@ public:
 
   // For a subclass: fires OnCreate (call at the end of the constructor) and
   // OnDestroy (call first in the destructor; ~TForm fires it when not yet done).
+  // When OnCreate throws, OnDestroy runs at once, while the subclass's
+  // members still exist, and the exception goes on.
   void DoCreate();
   void DoDestroy();
 
@@ -177,6 +179,19 @@ private:
   void ApplyCursor(TForm* Form) const;
   TCursor FCursor = crDefault;
   std::vector<TForm*> FForms;
+};
+
+// Shows the busy cursor over every form while it lives (a command that may
+// take long); the cursor before it comes back afterwards.
+class TBusyCursor {
+public:
+  TBusyCursor();
+  ~TBusyCursor();
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+private:
+  TCursor FBefore;
 };
 
 // ---- TApplication -------------------------------------------------------------

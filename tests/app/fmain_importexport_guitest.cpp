@@ -145,10 +145,16 @@ TEST_F(ImportExportTest, SuggestedNameReplacesColonsAndStars) {
   TNode* B = Child(Root(), "B");
   B->Title = "a:b*c";
   Select(B);
-  AnswerNextModal("Cancel");
+  std::string NameField;
+  AnswerNextModal([&](GtkWindow* W) {
+    NameField = FileDialogNameField(W);
+    ClickWidget(FindButton(GTK_WIDGET(W), "Cancel"));
+  });
   Form().ActionExportSubtreeAsLumivexFile->Execute();
   EXPECT_EQ(LastModal().Title, "Export subtree as Lumivex file");
   EXPECT_EQ(DataModuleMain->SaveDialogLumivexFile->FileName, "a.b.c.znt");
+  // The user sees the suggestion in the dialog's name field.
+  EXPECT_EQ(NameField, "a.b.c.znt");
 }
 
 TEST_F(ImportExportTest, SubtreeAsDocumentTakesTheNameAsItStandsAndChangesNothingOpen) {
@@ -338,4 +344,13 @@ TEST_F(ImportExportTest, TreePopUpAndFileMenuOfferTheSameCommands) {
   AnswerNextFileDialog({File});
   Export->Items(2)->Click();
   EXPECT_EQ(FileText(File), SubtreeAsHTML(Child(Root(), "A"), Path("expected.html")));
+}
+
+TEST_F(ImportExportTest, AFileNameWithLineBreaksBecomesATitleOnOneLine) {
+  TNode* A = Child(Root(), "A");
+  const std::string Odd = WriteFile("two\nlines\r.txt", "text");
+  AnswerNextFileDialog({Odd});
+  Form().ActionImportTextFilesIntoTree->Execute();
+  EXPECT_EQ(ChildTitles(A), (std::vector<std::string>{"A1", "two lines .txt"}));
+  EXPECT_EQ(Child(A, "two lines .txt")->ViewNode->Text(), "two lines .txt");
 }

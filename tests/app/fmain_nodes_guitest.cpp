@@ -4,7 +4,10 @@
 
 #include <glib.h>
 
+#include <algorithm>
+
 #include "MainWindowTestSupport.h"
+#include "model/DocumentTestSupport.h"
 #include "model/classTreeClipboard.h"
 #include "text/classTreeSearch.h"
 #include "toolkit/ActnList.h"
@@ -410,6 +413,108 @@ TEST_F(NodeCommandsTest, AMoveRebuildsOnlyTheChangedSubtree) {
   EXPECT_EQ(Child(B, "B1")->ViewNode, B1Item);
 }
 
+// ---- Only the touched items change --------------------------------------------------
+
+// Whether the view itself shows Node's row expanded.
+bool RowExpanded(TNode* Node) {
+  GtkTreePath* Path = FormMain->VTree->PathOf(Node->ViewNode);
+  const bool Expanded = gtk_tree_view_row_expanded(FormMain->VTree->View(), Path);
+  gtk_tree_path_free(Path);
+  return Expanded;
+}
+
+TEST_F(NodeCommandsTest, StructuralCommandsKeepTheOtherItemsAndTheirExpandedStates) {
+  struct TCase {
+    const char* Name;
+    const char* Selected;
+    TAction* TFormMain::*Action;
+    const char* RootChildren; // afterwards
+  } Cases[] = {
+      {"insert child", "/Root", &TFormMain::ActionInsertChildNode, "C,A,B,(New node)"},
+      {"insert before", "/Root/A", &TFormMain::ActionInsertNodeBefore, "C,(New node),A,B"},
+      {"insert after", "/Root/A", &TFormMain::ActionInsertNodeAfter, "C,A,(New node),B"},
+      {"delete", "/Root/B", &TFormMain::ActionDeleteNode, "C,A"},
+      {"move up", "/Root/A", &TFormMain::ActionNodeMoveUp, "A,C,B"},
+      {"move down", "/Root/A", &TFormMain::ActionNodeMoveDown, "C,B,A"},
+      {"move right", "/Root/B", &TFormMain::ActionNodeMoveRight, "C,A"},
+      {"move left", "/Root/A/A1", &TFormMain::ActionNodeMoveLeft, "C,A,A1,B"},
+      {"sort one level", "/Root", &TFormMain::ActionSubtreeSortOneLevel, "A,B,C"},
+      {"sort all levels", "/Root", &TFormMain::ActionSubtreeSortAllLevels, "A,B,C"},
+      {"paste", "/Root", &TFormMain::ActionPasteSubtree, "C,A,B,C"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Open(MakeDocument("order.znt", {{0, "Root", ""},
+                                    {1, "C", ""},
+                                    {2, "C1", ""},
+                                    {1, "A", ""},
+                                    {2, "A2", ""},
+                                    {2, "A1", ""},
+                                    {1, "B", ""},
+                                    {2, "B1", ""}}));
+    TNode* C = Child(Root(), "C");
+    TNode* A2 = Child(A, "A2");
+    TNode* C1 = Child(C, "C1");
+    A->ViewNode->SetExpanded(true);
+    C->ViewNode->SetExpanded(true);
+    if (Case.Action == &TFormMain::ActionPasteSubtree) {
+      Select(C);
+      Form().ActionCopySubtree->Execute();
+    }
+    TTreeNode* A2Item = A2->ViewNode;
+    TTreeNode* C1Item = C1->ViewNode;
+    TNode* Node = Database().Tree->FindNodeByPath(Case.Selected);
+    Select(Node);
+    if (Case.Action == &TFormMain::ActionDeleteNode) AnswerNextModal("Yes");
+    EXPECT_TRUE((Form().*Case.Action)->Execute());
+    Form().VTree->EndEditing(true);
+    PumpEvents();
+    EXPECT_EQ(Children(Root()), Case.RootChildren);
+    ExpectViewMatchesModel(Root());
+    EXPECT_EQ(A2->ViewNode, A2Item);
+    EXPECT_EQ(C1->ViewNode, C1Item);
+    EXPECT_TRUE(RowExpanded(A));
+    EXPECT_TRUE(RowExpanded(C));
+    if (Case.Action != &TFormMain::ActionDeleteNode) {
+      EXPECT_FALSE(B->ViewNode->Expanded());
+      EXPECT_FALSE(RowExpanded(B));
+    }
+    if (Case.Action == &TFormMain::ActionNodeMoveRight) {
+      EXPECT_EQ(Children(A), "A2,A1,B");
+      EXPECT_EQ(Selected(), B); // its new parent opened to show it
+    }
+    EXPECT_TRUE(Modified());
+  }
+}
+
+TEST_F(NodeCommandsTest, LongCommandsShowTheBusyCursorWhileTheyRun) {
+  TTreeView& Tree = *Form().VTree;
+  std::vector<TCursor> Seen;
+  const auto Expanded = Tree.OnExpanded, Collapsed = Tree.OnCollapsed;
+  Tree.OnExpanded = [&](TObject* Sender, TTreeNode* Item) {
+    Seen.push_back(Screen->Cursor());
+    Expanded(Sender, Item);
+  };
+  Tree.OnCollapsed = [&](TObject* Sender, TTreeNode* Item) {
+    Seen.push_back(Screen->Cursor());
+    Collapsed(Sender, Item);
+  };
+  Select(A);
+  Form().ActionCopySubtree->Execute();
+  for (TAction* Action : {Form().ActionExpandSubtreeAllLevels,
+                          Form().ActionCollapseSubtreeAllLevels, Form().ActionPasteSubtree}) {
+    SCOPED_TRACE(Action->Name);
+    Select(Root());
+    Seen.clear();
+    EXPECT_TRUE(Action->Execute());
+    EXPECT_FALSE(Seen.empty());
+    EXPECT_EQ(std::count(Seen.begin(), Seen.end(), crHourGlass), std::ssize(Seen));
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+  }
+  Tree.OnExpanded = Expanded;
+  Tree.OnCollapsed = Collapsed;
+}
+
 // ---- Sorting, expanding, collapsing, navigating -------------------------------------
 
 TEST_F(NodeCommandsTest, SortingMarksModifiedOnlyWhenTheOrderChanged) {
@@ -585,6 +690,88 @@ TEST_F(NodeCommandsTest, StatisticsShowNodesAndCharacters) {
 
 // ---- Menus and tool bar ---------------------------------------------------------------
 
+// ---- Reached by the user: menu bar, pop-up menu, keys --------------------------------
+
+namespace {
+
+// A right click in the middle of Node's row, as a user makes it.
+void RightClickRow(TNode* Node) {
+  TTreeView& Tree = *FormMain->VTree;
+  GtkTreePath* Path = Tree.PathOf(Node->ViewNode);
+  GdkRectangle Cell{};
+  gtk_tree_view_get_cell_area(Tree.View(), Path, gtk_tree_view_get_column(Tree.View(), 0), &Cell);
+  gtk_tree_path_free(Path);
+  ASSERT_TRUE(ClickAt(Tree.InnerWidget(), gtk_tree_view_get_bin_window(Tree.View()),
+                      Cell.x + Cell.width / 2, Cell.y + Cell.height / 2, 3));
+  PumpEvents();
+}
+
+TMenuItem* ItemCaptioned(TMenuItem* Parent, const std::string& Caption) {
+  for (int I = 0; I < Parent->Count(); ++I)
+    if (Parent->Items(I)->Caption() == Caption) return Parent->Items(I);
+  ADD_FAILURE() << "no item " << Caption;
+  return nullptr;
+}
+
+// Chooses Item of the shown pop-up menu as a click does: the menu closes,
+// then the item runs.
+void ChoosePopupItem(TPopupMenu& Menu, TMenuItem* Item) {
+  ASSERT_TRUE(gtk_widget_get_visible(Menu.Handle()));
+  gtk_menu_shell_activate_item(GTK_MENU_SHELL(Menu.Handle()), Item->Handle(), TRUE);
+  PumpEvents();
+}
+
+} // namespace
+
+TEST_F(NodeCommandsTest, ARightClickSelectsTheRowUnderThePointerBeforeThePopup) {
+  Select(A);
+  RightClickRow(B);
+  EXPECT_EQ(Selected(), B);
+  EXPECT_EQ(Shown(), B);
+  // The pop-up's commands work on the node that was clicked.
+  AnswerNextModal("No");
+  ChoosePopupItem(*Form().PopupTree, ItemCaptioned(Form().PopupTree->Items(), "Delete Node"));
+  EXPECT_EQ(LastModal().Text, "Delete subtree: \r\"B\" ?");
+}
+
+// Edit Node Title opens an editor that stays open, however it is reached.
+TEST_F(NodeCommandsTest, EditNodeTitleWorksFromTheMenuBarThePopupAndItsKey) {
+  struct TCase {
+    const char* Way;
+    std::function<void()> Run;
+  } Cases[] = {
+      {"menu bar",
+       [] {
+         // F10 opens the menu bar; Tree is the seventh menu, the title
+         // editor its third item.
+         const uint16_t Keys[] = {VK_F1 + 9, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT,
+                                  VK_RIGHT,  VK_DOWN,  VK_DOWN,  VK_DOWN,  VK_RETURN};
+         for (uint16_t Key : Keys)
+           ASSERT_TRUE(SendKey(Key));
+       }},
+      {"pop-up",
+       [this] {
+         RightClickRow(B);
+         ChoosePopupItem(*Form().PopupTree,
+                         ItemCaptioned(Form().PopupTree->Items(), "Edit Node Title"));
+       }},
+      {"F2", [] { ASSERT_TRUE(SendKey(VK_F1 + 1)); }},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Way);
+    Select(B);
+    Form().VTree->SetFocus();
+    PumpEvents();
+    Case.Run();
+    PumpEvents();
+    ASSERT_TRUE(Form().VTree->IsEditing());
+    ASSERT_TRUE(TypeText(std::string("Renamed by ") + Case.Way));
+    ASSERT_TRUE(SendKey(VK_RETURN));
+    PumpEvents();
+    EXPECT_EQ(B->Title, std::string("Renamed by ") + Case.Way);
+  }
+}
+
 TEST_F(NodeCommandsTest, TheTreeMenuAndThePopupRunTheNodeActions) {
   TMenuItem* Tree = Form().MenuTree;
   ASSERT_NE(Tree, nullptr);
@@ -606,4 +793,37 @@ TEST_F(NodeCommandsTest, TheTreeMenuAndThePopupRunTheNodeActions) {
   PumpEvents();
   EXPECT_EQ(Children(A), "A1,A2,A3,(New node)");
   Form().VTree->EndEditing(true);
+}
+
+TEST_F(NodeCommandsTest, ALineBreakPastedIntoTheTitleEditorBecomesABlank) {
+  // A node at depth 3 with a child and a sibling.
+  Open(MakeDocument("deep.znt", {{0, "Root", ""},
+                                 {1, "A", ""},
+                                 {2, "A1", ""},
+                                 {3, "Old", "article"},
+                                 {4, "Child", "c"},
+                                 {3, "Sibling", "s"}}));
+  TNode* Node = Child(Child(Child(Root(), "A"), "A1"), "Old");
+  ASSERT_NE(Node, nullptr);
+  Select(Node);
+  Form().FocusTree();
+  Form().ActionNodeTitleEdit->Execute();
+  PumpEvents();
+  ASSERT_TRUE(Form().VTree->IsEditing());
+  ASSERT_TRUE(SendKey('A', ssCtrl));
+  Clipboard()->SetAsText("pasted\ntitle\r\n");
+  ASSERT_TRUE(SendKey('V', ssCtrl));
+  ASSERT_TRUE(SendKey(VK_RETURN));
+  PumpEvents();
+  EXPECT_EQ(Node->Title, "pasted title  ");
+  EXPECT_EQ(Node->ViewNode->Text(), "pasted title  ");
+
+  const std::vector<std::string> Before = DescribeTree(Root(), false);
+  Form().ActionFileSave->Execute();
+  const std::string Saved = FileText(Database().FileName);
+  Open(Database().FileName);
+  EXPECT_EQ(DescribeTree(Root(), false), Before);
+  Form().SetModified(true);
+  Form().ActionFileSave->Execute();
+  EXPECT_EQ(FileText(Database().FileName), Saved);
 }

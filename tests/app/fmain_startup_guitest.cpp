@@ -2,7 +2,9 @@
 // by the command line or the settings, the tray icon, the close query, the
 // desktop's session end and the About box.
 
+#include <climits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "MainWindowTestSupport.h"
 #include "model/classDRLockFile.h"
@@ -196,6 +198,7 @@ TEST_F(MainWindowTest, AboutShowsTheProductAndItsVersion) {
 }
 
 TEST_F(MainWindowTest, MinimizingToTheTrayShowsTheIconAndHidesTheWindow) {
+  TTestNotificationArea Area;
   Form().MinimizeToTray();
   PumpEvents();
   EXPECT_TRUE(Form().TrayIcon1->Visible());
@@ -205,6 +208,22 @@ TEST_F(MainWindowTest, MinimizingToTheTrayShowsTheIconAndHidesTheWindow) {
   PumpEvents();
   EXPECT_TRUE(Form().Visible());
   EXPECT_FALSE(Form().TrayIcon1->Visible()); // the setting is off
+}
+
+// Hidden, the window could only come back through the tray icon.
+TEST_F(MainWindowTest, WithoutANotificationAreaMinimizingToTheTrayOnlyMinimizes) {
+  for (const bool ThroughTheMenu : {true, false}) {
+    if (ThroughTheMenu)
+      Form().ActionMinimizeToTray->Execute();
+    else
+      Form().MinimizeToTray();
+    PumpEvents();
+    EXPECT_TRUE(Form().Visible());
+    EXPECT_EQ(Form().WindowState(), wsMinimized);
+    Form().MenuTrayRestore->Click();
+    Application->Restore();
+    PumpEvents();
+  }
 }
 
 TEST_F(MainWindowTest, PreferencesApplyMakesTheTrayIconFollowAtOnce) {
@@ -226,4 +245,21 @@ TEST_F(MainWindowTest, PreferencesApplyMakesTheTrayIconFollowAtOnce) {
   EXPECT_TRUE(Settings().ShowTrayIcon);
   EXPECT_TRUE(Form().TrayIcon1->Visible());
   EXPECT_TRUE(Form().TimerShowHideKeyboardShortcuts->Enabled());
+}
+
+TEST_F(MainWindowTest, ADocumentNamedRelativeToTheStartFolderIsStoredByItsFullPath) {
+  const std::string File = MakeDocument("doc.znt");
+  char StartFolder[PATH_MAX];
+  ASSERT_NE(getcwd(StartFolder, sizeof StartFolder), nullptr);
+  ASSERT_EQ(chdir(Folder.c_str()), 0);
+  Form().CommandLineFileName = "doc.znt";
+  StartUpAgain();
+  ASSERT_EQ(chdir(StartFolder), 0);
+  EXPECT_EQ(Database().FileName, File);
+  Form().MenuExit->Click();
+  RestartApplication();
+  const std::string Text = FileText(Settings().UserFile);
+  EXPECT_NE(Text.find("lastopenedfile=" + File + "\n"), std::string::npos) << Text;
+  EXPECT_NE(Text.find("[recentfiles]\n" + File + "\n"), std::string::npos) << Text;
+  EXPECT_EQ(Text.find("=doc.znt"), std::string::npos) << Text;
 }

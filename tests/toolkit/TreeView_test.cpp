@@ -320,6 +320,85 @@ TEST_F(TreeViewTest, InPlaceEditingCanBeRefusedAndAccepted) {
   EXPECT_FALSE(S.A->EditText());
 }
 
+TEST(ShortenedForDisplay, CutsAfterMaxCharactersAtACharacterBoundary) {
+  struct Row {
+    std::string Line;
+    size_t Max;
+    std::string Shown;
+    size_t CutAt;
+  };
+  const size_t Whole = std::string_view::npos;
+  const Row Rows[] = {
+      {"", 3, "", Whole},
+      {"abc", 3, "abc", Whole},
+      {"abcd", 3, "abc\u2026", 3},
+      {"a\xC3\xA9\xC3\xA9", 3, "a\xC3\xA9\xC3\xA9", Whole}, // five bytes, three characters
+      {"a\xC3\xA9\xC3\xA9x", 2, "a\xC3\xA9\u2026", 3},
+      {"\xE2\x82\xAC\xF0\x9F\x98\x80z", 1, "\xE2\x82\xAC\u2026", 3},
+      {"\xFF\xFE\xFD", 2, "\xFF\xFE\u2026", 2}, // bytes that are not UTF-8 count alone
+      {"a\x80\x80"
+       "bc",
+       1, "a\x80\x80\u2026", 3},        // stray continuation bytes stay with theirs
+      {"abc\u2026", 3, "abc\u2026", 3}, // cut, yet equal to the line
+  };
+  for (const Row& R : Rows) {
+    EXPECT_EQ(ShortenedForDisplay(R.Line, R.Max), R.Shown) << R.Line;
+    EXPECT_EQ(DisplayCutPosition(R.Line, R.Max), R.CutAt) << R.Line;
+  }
+}
+
+TEST_F(TreeViewTest, ALongTextIsShownCutAndKeptWhole) {
+  TSample S = Fill(Tree);
+  std::string Long;
+  while (Long.size() < 3'000'000)
+    Long += "a\xC3\xA9 ";
+  S.A->SetText(Long);
+  ShowForm();
+  Tree->SetSelected(S.A);
+  PumpEvents();
+
+  // What the text cell renders for the item.
+  GtkTreeViewColumn* Column = gtk_tree_view_get_column(Tree->View(), 0);
+  GList* Cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(Column));
+  GtkCellRenderer* TextCell = nullptr;
+  for (GList* C = Cells; C; C = C->next)
+    if (GTK_IS_CELL_RENDERER_TEXT(C->data)) TextCell = GTK_CELL_RENDERER(C->data);
+  g_list_free(Cells);
+  ASSERT_NE(TextCell, nullptr);
+  GtkTreePath* Path = Tree->PathOf(S.A);
+  GtkTreeModel* Model = gtk_tree_view_get_model(Tree->View());
+  GtkTreeIter Iter;
+  ASSERT_TRUE(gtk_tree_model_get_iter(Model, &Iter, Path));
+  gtk_tree_path_free(Path);
+  gtk_tree_view_column_cell_set_cell_data(Column, Model, &Iter, FALSE, FALSE);
+  gchar* Rendered = nullptr;
+  g_object_get(TextCell, "text", &Rendered, nullptr);
+  ASSERT_NE(Rendered, nullptr);
+  const std::string Shown = Rendered;
+  g_free(Rendered);
+  EXPECT_EQ(Shown, ShortenedForDisplay(Long, 1000));
+  EXPECT_EQ(Shown.substr(Shown.size() - 3), "\u2026");
+  EXPECT_EQ(S.A->Text(), Long);
+
+  // An in-place edit accepted as shown leaves the text whole; a real edit replaces it.
+  std::vector<std::string> Edited;
+  Tree->OnEdited = [&](TObject*, TTreeNode*, std::string& Text) { Edited.push_back(Text); };
+  ASSERT_TRUE(S.A->EditText());
+  PumpEvents();
+  ASSERT_TRUE(SendKey(VK_RETURN));
+  PumpEvents();
+  ASSERT_EQ(Edited.size(), 1u);
+  EXPECT_TRUE(Edited[0] == Long);
+  EXPECT_TRUE(S.A->Text() == Long);
+  ASSERT_TRUE(S.A->EditText());
+  PumpEvents();
+  ASSERT_TRUE(SendKey(VK_END));
+  ASSERT_TRUE(TypeText("!"));
+  ASSERT_TRUE(SendKey(VK_RETURN));
+  PumpEvents();
+  EXPECT_EQ(S.A->Text(), Shown + "!");
+}
+
 TEST_F(TreeViewTest, ItemsAtPointsAndTheirHeight) {
   TSample S = Fill(Tree);
   TImageList Images(nullptr);
@@ -374,6 +453,162 @@ TEST_F(TreeViewTest, ItemsAreDraggedOntoOtherItems) {
   Drag(FromX, FromY, ToX, ToY);
   EXPECT_EQ(Overs.back().first, S.A);
   EXPECT_TRUE(Drops.empty());
+}
+
+// ---- Rows of one height, moved and reordered items ------------------------------------
+
+// The items in the view's row order that the view itself shows (every
+// ancestor's row expanded in the view), one line each, indented by depth.
+std::string ShownRows(TTreeView* Tree) {
+  auto ShownByView = [Tree](TTreeNode* N) {
+    for (TTreeNode* A = N->Parent(); A; A = A->Parent()) {
+      GtkTreePath* Path = Tree->PathOf(A);
+      const bool Open = gtk_tree_view_row_expanded(Tree->View(), Path);
+      gtk_tree_path_free(Path);
+      if (!Open) return false;
+    }
+    return true;
+  };
+  std::string Rows;
+  for (TTreeNode* N = Tree->Items().GetFirstNode(); N; N = N->GetNext())
+    if (ShownByView(N)) Rows += std::string(2 * N->Level(), ' ') + N->Text() + "\n";
+  return Rows;
+}
+
+TEST_F(TreeViewTest, RowsHaveOneHeightAndTheViewFindsEachByItsPlace) {
+  TSample S = Fill(Tree);
+  S.B->SetText(std::string(300, 'W')); // far wider than the view
+  ShowForm();
+  S.Root->Expand(true);
+  PumpEvents();
+  EXPECT_TRUE(gtk_tree_view_get_fixed_height_mode(Tree->View()));
+  int Index = 0, Height = 0;
+  for (TTreeNode* N = S.Root; N; N = N->GetNext(), ++Index) {
+    SCOPED_TRACE(N->Text());
+    GtkTreePath* Path = Tree->PathOf(N);
+    GdkRectangle Row{};
+    gtk_tree_view_get_background_area(Tree->View(), Path, nullptr, &Row);
+    gtk_tree_path_free(Path);
+    if (Index == 0) Height = Row.height;
+    EXPECT_GT(Row.height, 10);
+    EXPECT_EQ(Row.height, Height);
+    EXPECT_EQ(Row.y, Index * Height);
+    gint X = 0, Y = 0;
+    gtk_tree_view_convert_bin_window_to_widget_coords(Tree->View(), 40, Row.y + Height / 2, &X, &Y);
+    EXPECT_EQ(Tree->GetNodeAt(X, Y), N);
+  }
+  EXPECT_EQ(Tree->DefaultItemHeight(), Height);
+}
+
+TEST_F(TreeViewTest, AMovedItemTakesItsSubtreeAndExpandedStatesAndKeepsTheSelection) {
+  struct TCase {
+    const char* Name;
+    TTreeNode* TSample::*Moved;
+    TTreeNode* TSample::*NewParent;
+    TTreeNode* TSample::*Before; // nullptr: last
+    const char* Rows;
+  } Cases[] = {
+      {"up", &TSample::B, &TSample::Root, &TSample::A,
+       "Root\n  B\n    B1\n  A\n    A1\n    A2\n  C\n"},
+      {"last", &TSample::A, &TSample::Root, nullptr,
+       "Root\n  B\n    B1\n  C\n  A\n    A1\n    A2\n"},
+      {"into a leaf", &TSample::B, &TSample::C, nullptr,
+       "Root\n  A\n    A1\n    A2\n  C\n    B\n      B1\n"},
+      {"out of its parent", &TSample::A1, &TSample::Root, &TSample::C,
+       "Root\n  A\n    A2\n  B\n    B1\n  A1\n  C\n"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Tree->Items().Clear();
+    TSample S = Fill(Tree);
+    ShowForm();
+    for (TTreeNode* N : {S.Root, S.A, S.B, S.C})
+      N->SetExpanded(true);
+    TTreeNode* Moved = S.*Case.Moved;
+    Tree->SetSelected(Moved);
+    Changes.clear();
+    Moved->MoveTo(S.*Case.NewParent, Case.Before ? S.*Case.Before : nullptr);
+    PumpEvents();
+    EXPECT_EQ(Moved->Parent(), S.*Case.NewParent);
+    EXPECT_EQ(ShownRows(Tree), Case.Rows);
+    EXPECT_EQ(Tree->Selected(), Moved);
+    EXPECT_EQ(SelectedInView(), Moved);
+    EXPECT_TRUE(Changes.empty());
+    for (TTreeNode* N : {S.A, S.B})
+      EXPECT_EQ(ShownExpanded(N), N->Expanded()) << N->Text();
+  }
+}
+
+TEST_F(TreeViewTest, AMovedSelectedItemBelowACollapsedOneGivesItTheSelection) {
+  TSample S = Fill(Tree);
+  ShowForm();
+  S.Root->SetExpanded(true);
+  Tree->SetSelected(S.C);
+  Changes.clear();
+  S.C->MoveTo(S.B, nullptr); // B is collapsed
+  PumpEvents();
+  EXPECT_EQ(Tree->Selected(), S.B);
+  EXPECT_EQ(SelectedInView(), S.B);
+  EXPECT_EQ(Changes, std::vector<TTreeNode*>{S.B});
+  EXPECT_EQ(ShownRows(Tree), "Root\n  A\n  B\n");
+}
+
+TEST_F(TreeViewTest, ReorderedChildrenKeepTheirSubtreesAndExpandedStates) {
+  for (bool Detached : {false, true}) {
+    SCOPED_TRACE(Detached ? "in update mode" : "attached");
+    Tree->Items().Clear();
+    TSample S = Fill(Tree);
+    ShowForm();
+    for (TTreeNode* N : {S.Root, S.A})
+      N->SetExpanded(true);
+    Tree->SetSelected(S.A2);
+    Changes.clear();
+    if (Detached) Tree->Items().BeginUpdate();
+    S.Root->ReorderChildren({S.C, S.A, S.B});
+    S.A->ReorderChildren({S.A2, S.A1});
+    if (Detached) Tree->Items().EndUpdate();
+    PumpEvents();
+    EXPECT_EQ(ShownRows(Tree), "Root\n  C\n  A\n    A2\n    A1\n  B\n");
+    EXPECT_EQ(S.Root->GetFirstChild(), S.C);
+    EXPECT_EQ(S.Root->GetLastChild(), S.B);
+    EXPECT_EQ(S.B->GetFirstChild(), S.B1);
+    EXPECT_EQ(S.A2->Index(), 0);
+    EXPECT_EQ(Tree->Selected(), S.A2);
+    EXPECT_EQ(SelectedInView(), S.A2);
+    EXPECT_TRUE(Changes.empty());
+    EXPECT_FALSE(ShownExpanded(S.B));
+  }
+}
+
+TEST_F(TreeViewTest, AnItemInsertedBeforeASiblingTakesItsPlace) {
+  TSample S = Fill(Tree);
+  ShowForm();
+  S.Root->SetExpanded(true);
+  TTreeNode* New = Tree->Items().InsertObject(S.B, "New", &S);
+  PumpEvents();
+  EXPECT_EQ(New->Data, &S);
+  EXPECT_EQ(New->Index(), 1);
+  EXPECT_EQ(ShownRows(Tree), "Root\n  A\n  New\n  B\n  C\n");
+  TTreeNode* First = Tree->Items().InsertObject(S.A, "First", nullptr);
+  PumpEvents();
+  EXPECT_EQ(S.Root->GetFirstChild(), First);
+  EXPECT_EQ(ShownRows(Tree), "Root\n  First\n  A\n  New\n  B\n  C\n");
+}
+
+TEST_F(TreeViewTest, AcceptingAnEditThatChangesTheTextEndsItCleanly) {
+  TSample S = Fill(Tree);
+  Tree->OnEdited = [](TObject*, TTreeNode*, std::string& Text) { Text += "!"; };
+  ShowForm();
+  S.Root->SetExpanded(true);
+  Tree->SetSelected(S.B);
+  ASSERT_TRUE(Tree->StartEditing(S.B));
+  GtkWidget* Editor = gtk_window_get_focus(Form.Window());
+  ASSERT_TRUE(GTK_IS_ENTRY(Editor));
+  gtk_entry_set_text(GTK_ENTRY(Editor), "Renamed");
+  Tree->EndEditing(false); // a critical warning here fails the test
+  PumpEvents();
+  EXPECT_FALSE(Tree->IsEditing());
+  EXPECT_EQ(S.B->Text(), "Renamed!");
 }
 
 } // namespace
