@@ -113,6 +113,9 @@ TScreen::TScreen() {
   if (Number.empty()) throw std::runtime_error("Xvfb did not start");
   FName = ":" + Number;
   FDisplay = XOpenDisplay(FName.c_str());
+  // Windows come and go while they are looked at: a request about a window
+  // that has just gone fails, and the caller sees the failure.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   if (!FDisplay) throw std::runtime_error("cannot open display " + FName);
   int Event, Error, Major, Minor;
   if (!XTestQueryExtension(FDisplay, &Event, &Error, &Major, &Minor))
@@ -178,6 +181,13 @@ std::vector<TWindow> TScreen::Windows() {
     W.Id = Children[I];
     W.Bounds = {Attributes.x, Attributes.y, Attributes.width, Attributes.height};
     W.Popup = Attributes.override_redirect;
+    const std::string Type = Property(W.Id, "_NET_WM_WINDOW_TYPE", "ATOM");
+    for (size_t I = 0; I + sizeof(long) <= Type.size(); I += sizeof(long)) {
+      const Atom Kind = static_cast<Atom>(*reinterpret_cast<const long*>(Type.data() + I));
+      for (const char* Name : {"_NET_WM_WINDOW_TYPE_DROPDOWN_MENU",
+                               "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_WINDOW_TYPE_MENU"})
+        if (Kind == XInternAtom(FDisplay, Name, False)) W.Menu = true;
+    }
     W.Title = Property(W.Id, "_NET_WM_NAME", "UTF8_STRING");
     if (W.Title.empty()) W.Title = Property(W.Id, "WM_NAME", "STRING");
     const std::string Pid = Property(W.Id, "_NET_WM_PID", "CARDINAL");
@@ -308,7 +318,10 @@ void TScreen::Settle() {
           XNextEvent(FDisplay, &Event);
           if (Event.type == ClientMessage && Event.xclient.data.l[1] == FPings) return true;
         }
-        return false;
+        // A window that went away (its program ended) answers no more.
+        XWindowAttributes Attributes;
+        return !XGetWindowAttributes(FDisplay, Target, &Attributes) ||
+               Attributes.map_state != IsViewable;
       },
       5s);
   // A command may take further events from the queue while it runs: the

@@ -50,6 +50,7 @@ struct TWindow {
   std::string Title;
   TRect Bounds;       // on the screen
   bool Popup = false; // a menu or tool tip (no title, not managed)
+  bool Menu = false;  // a menu that popped up
   pid_t Pid = 0;
 };
 

@@ -250,22 +250,21 @@ void TE2ETest::Answer(const std::string& Title, char Letter) {
 }
 
 void TE2ETest::OpenInDialog(const std::string& Title, const std::string& Name) {
-  WaitForFocus(Title);
-  Screen->Key("alt+Home");
-  std::this_thread::sleep_for(300ms);
-  Screen->Key("ctrl+l");
-  Screen->Type(Name);
-  std::this_thread::sleep_for(300ms);
-  Screen->Key("Return");
+  NameInFileDialog(Title, Name, "ctrl+l"); // the location field
 }
 
 void TE2ETest::SaveInDialog(const std::string& Title, const std::string& Name) {
+  NameInFileDialog(Title, Name, "ctrl+a"); // the whole suggested name
+}
+
+void TE2ETest::NameInFileDialog(const std::string& Title, const std::string& Name,
+                                const std::string& FieldKey) {
   WaitForFocus(Title);
   Screen->Key("alt+Home");
-  std::this_thread::sleep_for(300ms);
-  Screen->Key("ctrl+a");
+  std::this_thread::sleep_for(300ms); // the home folder loads
+  Screen->Key(FieldKey);
   Screen->Type(Name);
-  std::this_thread::sleep_for(300ms);
+  std::this_thread::sleep_for(300ms); // the field completes the name
   Screen->Key("Return");
 }
 
@@ -308,7 +307,7 @@ void TE2ETest::ChooseMenu(const TWindow& Window, const std::vector<std::string>&
   auto OpenMenus = [this] {
     std::vector<TWindow> Menus;
     for (const TWindow& W : Screen->Windows())
-      if (W.Popup && W.Bounds.Height > 30) Menus.push_back(W);
+      if (W.Menu) Menus.push_back(W);
     return Menus;
   };
   auto Before = OpenMenus();

@@ -85,6 +85,10 @@ protected:
 
 private:
   void KeepEvidence(const TImage& Shown);
+  // Goes to the home folder in a file dialog, focuses the field with
+  // FieldKey, types Name and presses Enter.
+  void NameInFileDialog(const std::string& Title, const std::string& Name,
+                        const std::string& FieldKey);
   void CheckErrorOutput();
 
   std::string FFolder;
