@@ -222,14 +222,21 @@ Window TScreen::FocusedWindow() {
 }
 
 void TScreen::PassFocusOn() {
-  if (FocusedWindow()) return;
+  if (!FocusedWindow()) FocusTopWindow();
+}
+
+std::optional<TWindow> TScreen::TopWindow() {
   const std::vector<TWindow> Shown = Windows();
   for (auto W = Shown.rbegin(); W != Shown.rend(); ++W)
-    if (!W->Popup) {
-      XSetInputFocus(FDisplay, W->Id, RevertToParent, CurrentTime);
-      XSync(FDisplay, False);
-      return;
-    }
+    if (!W->Popup) return *W;
+  return std::nullopt;
+}
+
+void TScreen::FocusTopWindow() {
+  if (const auto Top = TopWindow()) {
+    XSetInputFocus(FDisplay, Top->Id, RevertToParent, CurrentTime);
+    XSync(FDisplay, False);
+  }
 }
 
 std::pair<unsigned, bool> TScreen::KeyFor(unsigned long Keysym) {

@@ -74,6 +74,10 @@ public:
   // The screen has no window manager. As one does, when the focused window
   // went away and left the focus nowhere, the top-most window gets it.
   void PassFocusOn();
+  // The top-most shown window that is not a menu or tool tip.
+  std::optional<TWindow> TopWindow();
+  // Gives it the focus, as a window manager does with a window just shown.
+  void FocusTopWindow();
 
   // A key chord such as "ctrl+shift+Up", "alt+y", "F2" or "KP_Add".
   void Key(const std::string& Chord);

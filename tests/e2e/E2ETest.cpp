@@ -212,9 +212,17 @@ TWindow TE2ETest::WaitForFocus(const std::string& Title, TProgram* Program,
                                std::chrono::milliseconds Timeout) {
   const pid_t Pid = Program ? Program->Pid() : 0;
   std::optional<TWindow> Focused;
+  const auto Since = std::chrono::steady_clock::now();
   const bool Found = WaitUntil(
       [&] {
         Screen->PassFocusOn();
+        // Without a window manager a window shown on top may not get the
+        // focus (a focus request with an older time stamp loses); a window
+        // manager gives it.
+        const auto Top = Screen->TopWindow();
+        if (std::chrono::steady_clock::now() - Since > 1s && Top && Top->Title == Title &&
+            Screen->FocusedWindow() != Top->Id)
+          Screen->FocusTopWindow();
         const Window Id = Screen->FocusedWindow();
         Focused.reset();
         for (const TWindow& W : Screen->Windows())
@@ -311,8 +319,19 @@ void TE2ETest::ChooseMenu(const TWindow& Window, const std::vector<std::string>&
     return Menus;
   };
   auto Before = OpenMenus();
-  Screen->Click(Window.Bounds.X + (Captions[Index].first + Captions[Index].second) / 2,
-                Window.Bounds.Y + (BarRows[0].first + BarRows[0].second) / 2);
+  auto NewMenuOpened = [&] {
+    const auto Open = OpenMenus();
+    return std::any_of(Open.begin(), Open.end(), [&](const TWindow& W) {
+      return std::none_of(Before.begin(), Before.end(),
+                          [&](const TWindow& B) { return B.Id == W.Id; });
+    });
+  };
+  // A program busy with the end of an edit may miss the first click.
+  for (int Attempt = 0; Attempt < 2 && !NewMenuOpened(); ++Attempt) {
+    Screen->Click(Window.Bounds.X + (Captions[Index].first + Captions[Index].second) / 2,
+                  Window.Bounds.Y + (BarRows[0].first + BarRows[0].second) / 2);
+    WaitUntil(NewMenuOpened, 2s);
+  }
   Menu = MenuBar + "/" + Path[0];
   for (size_t Step = 1; Step < Path.size(); ++Step) {
     // The menu that opened last; its items are the bands of text rows.
