@@ -46,7 +46,6 @@ bool DocumentReadOnly() {
 
 } // namespace
 
-
 // ---- Execute handlers ---------------------------------------------------------------
 
 void TFormMain::ActionEditCutExecute() {

@@ -59,7 +59,6 @@ const TExportDialog SubtreeAsDocument = {&TDataModuleMain::SaveDialogLumivexFile
 
 } // namespace
 
-
 // ---- Exports --------------------------------------------------------------------------
 
 void TFormMain::ActionExportArticleAsTextFileExecute() {

@@ -45,7 +45,6 @@ public:
 
 } // namespace
 
-
 // ---- Action handlers ------------------------------------------------------------------
 
 void TFormMain::ActionNodeTitleEditExecute() {

@@ -514,4 +514,3 @@ void TFormMain::LabelToolbarSearchTreeMouseEnter(TObject*) {
 void TFormMain::LabelToolbarSearchTreeMouseLeave(TObject*) {
   LabelToolbarSearchTree->Font().SetStyle(0);
 }
-
