@@ -45,8 +45,8 @@ TEST_F(MainWindowTest, NewWindowOpensTheSelectedNodeFromItsMenuItsPopupAndItsKey
       {"article pop-up",
        [] {
          TMemo& Memo = *Form().MemoArticle;
-         ASSERT_TRUE(ClickAt(Memo.InnerWidget(), gtk_widget_get_window(Memo.InnerWidget()), 10,
-                             10, 3));
+         ASSERT_TRUE(
+             ClickAt(Memo.InnerWidget(), gtk_widget_get_window(Memo.InnerWidget()), 10, 10, 3));
          PumpEvents();
          ChoosePopupItem(*Form().PopupArticle, "New Window");
        }},
