@@ -38,14 +38,7 @@ constexpr int NewInstanceOffset = 20;
 
 TFormMain::TFormMain(TComponent* AOwner) : TForm(AOwner) {
   CreateComponents();
-  try {
-    DoCreate();
-  } catch (...) {
-    // The destroy handler must run while this class's members still exist:
-    // ~TForm would run it only after they are gone.
-    DoDestroy();
-    throw;
-  }
+  DoCreate();
 }
 
 TFormMain::~TFormMain() {
@@ -262,7 +255,9 @@ void TFormMain::ActionMinimizeToTrayExecute() {
 void TFormMain::MinimizeToTray() {
   TrayIcon1->Show();
   Application->Minimize();
-  Hide();
+  // Without a notification area the window stays minimized (see
+  // TVLumivex::MinimizeToTray).
+  if (TrayIcon1->Embedded()) Hide();
 }
 
 void TFormMain::MenuWindowsClick(TObject* Sender) {

@@ -62,6 +62,13 @@ void ForEachWidget(GtkWidget* Root, const std::function<void(GtkWidget*)>& Visit
   g_list_free(Children);
 }
 
+// Whether W and every parent up to Top are visible.
+bool IsShownIn(GtkWidget* W, GtkWidget* Top) {
+  for (; W && W != Top; W = gtk_widget_get_parent(W))
+    if (!gtk_widget_get_visible(W)) return false;
+  return W == Top;
+}
+
 void CloseAsByCloseBox(GtkWindow* Window) {
   GdkWindow* Gdk = gtk_widget_get_window(GTK_WIDGET(Window));
   if (!Gdk) return;
@@ -289,6 +296,15 @@ void AnswerNextFileDialog(const std::vector<std::string>& Paths) {
   });
 }
 
+std::string FileDialogNameField(GtkWindow* Dialog) {
+  std::string Text;
+  ForEachWidget(GTK_WIDGET(Dialog), [&](GtkWidget* W) {
+    if (Text.empty() && GTK_IS_ENTRY(W) && IsShownIn(W, GTK_WIDGET(Dialog)))
+      Text = gtk_entry_get_text(GTK_ENTRY(W));
+  });
+  return Text;
+}
+
 int PendingModalAnswers() {
   return static_cast<int>(Answers.size());
 }
@@ -370,6 +386,27 @@ bool ClickWidget(GtkWidget* Widget) {
     if (!gtk_widget_get_realized(Widget)) return false;
     SendButtonEvent(Widget, GDK_BUTTON_PRESS);
     SendButtonEvent(Widget, GDK_BUTTON_RELEASE);
+  }
+  return true;
+}
+
+bool ClickAt(GtkWidget* Widget, GdkWindow* Window, int X, int Y, unsigned Button) {
+  if (!Widget || !Window || !UserReachable(Widget)) return false;
+  gint OriginX = 0, OriginY = 0;
+  gdk_window_get_origin(Window, &OriginX, &OriginY);
+  for (GdkEventType Type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+    GdkEvent* Event = gdk_event_new(Type);
+    Event->button.window = GDK_WINDOW(g_object_ref(Window));
+    Event->button.send_event = TRUE;
+    Event->button.time = GDK_CURRENT_TIME;
+    Event->button.button = Button;
+    Event->button.x = X;
+    Event->button.y = Y;
+    Event->button.x_root = OriginX + X;
+    Event->button.y_root = OriginY + Y;
+    Event->button.device = gdk_device_get_core_pointer();
+    gtk_widget_event(Widget, Event);
+    gdk_event_free(Event);
   }
   return true;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "toolkit/Forms.h"
+#include "toolkit/TestNotificationArea.h"
 
 // Runs pending events, X server round trips included, until none are left.
 void PumpEvents();
@@ -32,6 +33,8 @@ void AnswerNextModal(std::function<void(GtkWindow*)> Action);
 // Answers the next modal window, a file dialog, by choosing Paths (files or
 // folders; several where the dialog allows it) and pressing Open or Save.
 void AnswerNextFileDialog(const std::vector<std::string>& Paths);
+// The text of a save dialog's name field (empty when it has none showing).
+std::string FileDialogNameField(GtkWindow* Dialog);
 int PendingModalAnswers();
 // Every modal window answered since the last ClearModalRecords, oldest first.
 const std::vector<TModalRecord>& ModalRecords();
@@ -58,6 +61,9 @@ bool TypeText(const std::string& Text);
 // mouse press and release in their middle.
 bool ClickWidget(GtkWidget* Widget);
 bool Click(TControl* Control);
+// A mouse press and release of Button on Widget at X, Y of Window (Widget's
+// own GDK window or one of its inner windows, such as a tree view's rows).
+bool ClickAt(GtkWidget* Widget, GdkWindow* Window, int X, int Y, unsigned Button = 1);
 
 // Lets Timer tick once now, as its clock would (enabled, with a short
 // interval), and runs the events until it did; then it keeps its interval
