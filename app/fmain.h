@@ -79,6 +79,8 @@ public:
   TMenuItem* MenuExit = nullptr;
   TMenuItem* MenuFocusArticle = nullptr;
   TMenuItem* MenuWindows = nullptr;
+  TMenuItem* MenuNewWindow = nullptr;
+  TMenuItem* MenuShowArticleSearch = nullptr;
   TMenuItem* MenuAbout = nullptr;
 
   TToolBar* ToolBarMain = nullptr;
@@ -389,7 +391,6 @@ private:
   TMenuItem* MenuView = nullptr;
   TMenuItem* MenuNavigate = nullptr;
   TMenuItem* MenuFocusTree = nullptr;
-  TMenuItem* MenuNewWindow = nullptr;
   TMenuItem* MenuHelp = nullptr;
   TMenuItem* MenuQuickStartGuide = nullptr;
   TPopupMenu* PopupTray = nullptr;
@@ -451,7 +452,6 @@ private:
   void ActionShowArticleExecute();
 
   // ---- Search bars and the result list (fmain_search.cpp)
-  TMenuItem* MenuShowArticleSearch = nullptr;
   class TButton* ButtonCloseArticleSearchToolbar = nullptr;
   class TButton* ButtonFindPrevious = nullptr;
   class TButton* ButtonCloseArticleReplaceToolbar = nullptr;
