@@ -24,7 +24,37 @@ void DetachFromSession(gpointer) {
   setsid();
 }
 
+bool IsInvisibleOrDirectional(gunichar C) {
+  return C < 0x20 || (C >= 0x7F && C <= 0x9F) || (C >= 0x200B && C <= 0x200F) ||
+         (C >= 0x202A && C <= 0x202E) || (C >= 0x2066 && C <= 0x2069);
+}
+
 } // namespace
+
+std::string EscapeInvisibleCharacters(std::string_view Text) {
+  std::string Shown;
+  Shown.reserve(Text.size());
+  const char* At = Text.data();
+  const char* End = At + Text.size();
+  while (At < End) {
+    // GLib reports a NUL byte as an incomplete character; it is U+0000.
+    gunichar C = *At == '\0' ? 0 : g_utf8_get_char_validated(At, End - At);
+    if (C == static_cast<gunichar>(-1) || C == static_cast<gunichar>(-2)) {
+      Shown += *At++; // not UTF-8: the widget shows it as a replacement character
+      continue;
+    }
+    const char* Next = C == 0 ? At + 1 : g_utf8_next_char(At);
+    if (IsInvisibleOrDirectional(C)) {
+      char Escaped[16];
+      g_snprintf(Escaped, sizeof Escaped, "<U+%04X>", C);
+      Shown += Escaped;
+    } else {
+      Shown.append(At, Next);
+    }
+    At = Next;
+  }
+  return Shown;
+}
 
 bool TDRURL::IsShellLink(std::string_view Link) {
   return LowerTrimmed(Link).starts_with("shell:");
@@ -46,7 +76,9 @@ bool TDRURL::OpenURL(std::string_view URL) {
   std::string Address(URL);
   if (ASCIILowerCase(Address).starts_with("www.")) Address = "http://" + Address;
   if (IsShellLink(Address)) {
-    RunShell(std::string(TrimControls(StripLinkScheme(Address))) + " &");
+    // The shell itself runs detached, so no part of the command (a list such
+    // as "a; b" or "a && b" included) keeps the caller waiting.
+    RunDetached("/bin/sh", {"-c", std::string(TrimControls(StripLinkScheme(Address)))});
     return true;
   }
   // An opener would take such an address for one of its options.

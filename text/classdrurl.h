@@ -11,6 +11,13 @@
 // Put before a path to make a file address.
 inline constexpr const char* FileURLPrefix = "file://";
 
+// The text with every invisible or direction-changing character written as
+// "<U+XXXX>": C0 and C1 controls (tab and line breaks too), U+200B to U+200F,
+// U+202A to U+202E and U+2066 to U+2069. Everything else, bytes that are not
+// UTF-8 included, stays as it is. Lets a question show the command it asks
+// about as it will run, not as the bidirectional algorithm reorders it.
+std::string EscapeInvisibleCharacters(std::string_view Text);
+
 class TDRURL {
 public:
   TDRURL() = delete;
@@ -20,9 +27,10 @@ public:
   // The trimmed link without its scheme; the link unchanged when it has none.
   static std::string StripLinkScheme(std::string_view Link);
 
-  // Runs a shell link's command in the background, or hands the address to
-  // the first opener found. False when no opener exists or the address would
-  // be read as an option; nothing is started then.
+  // Runs a shell link's command through "/bin/sh -c", started like any other
+  // program with RunDetached, so the caller never waits for it whatever the
+  // command's form; or hands the address to the first opener found. False when no opener exists or
+  // the address would be read as an option; nothing is started then.
   static bool OpenURL(std::string_view URL);
 
   // Starts Program (an absolute path or a name on the search path) with the

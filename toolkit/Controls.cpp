@@ -49,6 +49,22 @@ std::string ToGtkText(const std::string& Text) {
   return Result;
 }
 
+size_t DisplayCutPosition(std::string_view Line, size_t MaxChars) {
+  if (Line.size() <= MaxChars) return std::string_view::npos; // no more characters than bytes
+  size_t Chars = 0;
+  for (size_t I = 0; I < Line.size(); ++I) {
+    const bool StartsCharacter = (static_cast<unsigned char>(Line[I]) & 0xC0) != 0x80;
+    if (StartsCharacter && ++Chars > MaxChars) return I;
+  }
+  return std::string_view::npos;
+}
+
+std::string ShortenedForDisplay(std::string_view Line, size_t MaxChars) {
+  const size_t Cut = DisplayCutPosition(Line, MaxChars);
+  if (Cut == std::string_view::npos) return std::string(Line);
+  return std::string(Line.substr(0, Cut)) + "\u2026";
+}
+
 void HandleCurrentException(TObject* Sender) {
   if (Application) {
     Application->HandleException(Sender);

@@ -23,6 +23,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/Classes.h"
@@ -37,6 +38,15 @@ class TMainMenu;
 
 // Text for a GTK widget: valid UTF-8, every invalid byte shown as U+FFFD.
 std::string ToGtkText(const std::string& Text);
+
+// Pango lays out a line as a whole, in time and memory that grow with its
+// length: a line of millions of characters freezes the window for minutes.
+// This is the line as a widget shows it: at most MaxChars characters, a longer
+// one cut before the first byte of a character and ended by an ellipsis ("…").
+std::string ShortenedForDisplay(std::string_view Line, size_t MaxChars);
+// Where ShortenedForDisplay cuts Line: the byte position of its character
+// MaxChars + 1, npos when it has no more than MaxChars characters.
+size_t DisplayCutPosition(std::string_view Line, size_t MaxChars);
 
 // Hands the exception being handled to Application->HandleException. Call only
 // inside a catch block.

@@ -19,6 +19,29 @@ std::string JoinLines(const std::vector<std::string>& List) {
   return Result;
 }
 
+// Text with every line longer than MaxChars characters shortened for display;
+// Cut tells whether any line was.
+std::string WithLongLinesShortened(const std::string& Text, size_t MaxChars, bool& Cut) {
+  Cut = false;
+  if (Text.size() <= MaxChars) return Text; // no line can be too long
+  std::string Shown;
+  Shown.reserve(Text.size());
+  size_t Start = 0;
+  for (;;) {
+    const size_t Feed = std::min(Text.find('\n', Start), Text.size());
+    const std::string_view Line(Text.data() + Start, Feed - Start);
+    if (DisplayCutPosition(Line, MaxChars) == std::string_view::npos) {
+      Shown += Line;
+    } else {
+      Shown += ShortenedForDisplay(Line, MaxChars);
+      Cut = true;
+    }
+    if (Feed == Text.size()) return Shown;
+    Shown += '\n';
+    Start = Feed + 1;
+  }
+}
+
 } // namespace
 
 // ---- TStrings -------------------------------------------------------------------
@@ -259,7 +282,8 @@ std::string TMemo::Text() const {
 }
 
 void TMemo::SetText(const std::string& Value) {
-  const std::string Valid = ToGtkText(Value);
+  const std::string Valid = WithLongLinesShortened(ToGtkText(Value), MaxShownLineLength, FTextCut);
+  ApplyEditable();
   ChangeText([&] {
     gtk_text_buffer_set_text(FBuffer, Valid.data(), static_cast<gint>(Valid.size()));
     GtkTextIter Start;
@@ -308,6 +332,7 @@ std::string TMemo::SelText() const {
 }
 
 void TMemo::SetSelText(const std::string& Value) {
+  if (FTextCut) return;
   const std::string Valid = ToGtkText(Value);
   ChangeText([&] {
     gtk_text_buffer_begin_user_action(FBuffer);
@@ -325,7 +350,7 @@ void TMemo::SelectAll() {
 }
 
 void TMemo::ClearSelection() {
-  if (FReadOnly || SelLength() == 0) return;
+  if (ReadOnly() || SelLength() == 0) return;
   ChangeText([&] { gtk_text_buffer_delete_selection(FBuffer, TRUE, TRUE); });
 }
 
@@ -335,7 +360,7 @@ void TMemo::ScrollToCaret() {
 }
 
 void TMemo::CutToClipboard() {
-  if (FReadOnly) return;
+  if (ReadOnly()) return;
   CopyToClipboard();
   ClearSelection();
 }
@@ -348,7 +373,7 @@ void TMemo::CopyToClipboard() {
 }
 
 void TMemo::PasteFromClipboard() {
-  if (FReadOnly) return;
+  if (ReadOnly()) return;
   // Waits for the text, so that the caret stands after it on return.
   gchar* Text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
   if (!Text) return;
@@ -358,7 +383,11 @@ void TMemo::PasteFromClipboard() {
 
 void TMemo::SetReadOnly(bool Value) {
   FReadOnly = Value;
-  if (InnerWidget()) gtk_text_view_set_editable(View(), !Value);
+  ApplyEditable();
+}
+
+void TMemo::ApplyEditable() {
+  if (InnerWidget()) gtk_text_view_set_editable(View(), !ReadOnly());
 }
 
 void TMemo::SetWordWrap(bool Value) {

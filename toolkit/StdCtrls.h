@@ -160,8 +160,16 @@ public:
   void CopyToClipboard();
   void PasteFromClipboard();
 
-  bool ReadOnly() const { return FReadOnly; }
+  // Read-only by SetReadOnly or while the text is shown cut.
+  bool ReadOnly() const { return FReadOnly || FTextCut; }
   void SetReadOnly(bool Value);
+  // GTK lays out a line as a whole, and wrapping a long run without blanks
+  // takes time that grows with the square of its length (8 s for 100,000
+  // characters, 0.2 s for 20,000). SetText shows lines longer than this cut
+  // (ShortenedForDisplay); until the next SetText the memo is then read-only
+  // and SetSelText does nothing, so its text is only a display of the text set.
+  static constexpr size_t MaxShownLineLength = 20000;
+  bool TextCut() const { return FTextCut; }
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);
   TScrollStyle ScrollBars() const { return FScrollBars; }
@@ -177,12 +185,14 @@ private:
   // Runs Change with OnChange held back, then fires it once.
   template <class F> void ChangeText(F&& Change);
   void ApplyScrolling();
+  void ApplyEditable();
   void ScrollToCaret();
   static void BufferChanged(GtkTextBuffer*, gpointer Data);
 
   TMemoLines FLines;
   GtkTextBuffer* FBuffer = nullptr;
   bool FReadOnly = false;
+  bool FTextCut = false;
   bool FWordWrap = true;
   TScrollStyle FScrollBars = ssNone;
   int FChangeBlock = 0;

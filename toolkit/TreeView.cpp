@@ -176,6 +176,14 @@ bool IsInSubtree(const TTreeNode* Top, const TTreeNode* Node) {
   return Node && (Node == Top || IsAncestor(Top, Node));
 }
 
+// Item texts longer than this are cut for display; the item keeps its text.
+constexpr size_t MaxShownTextLength = 1000;
+
+// The item's text as the view shows it.
+std::string ShownText(const std::string& Text) {
+  return ToGtkText(ShortenedForDisplay(Text, MaxShownTextLength));
+}
+
 } // namespace
 
 // ---- TTreeNode ----------------------------------------------------------------
@@ -728,10 +736,11 @@ void TTreeView::SetImages(TImageList* Value) {
 void TTreeView::RenderText(GtkTreeViewColumn*, GtkCellRenderer* Cell, GtkTreeModel*,
                            GtkTreeIter* Iter, gpointer) {
   const std::string& Text = TAccess::Node(Iter)->FText;
-  if (g_utf8_validate(Text.data(), static_cast<gssize>(Text.size()), nullptr))
+  if (Text.size() <= MaxShownTextLength &&
+      g_utf8_validate(Text.data(), static_cast<gssize>(Text.size()), nullptr))
     g_object_set(Cell, "text", Text.c_str(), nullptr);
   else
-    g_object_set(Cell, "text", ToGtkText(Text).c_str(), nullptr);
+    g_object_set(Cell, "text", ShownText(Text).c_str(), nullptr);
 }
 
 void TTreeView::RenderImage(GtkTreeViewColumn*, GtkCellRenderer* Cell, GtkTreeModel*,
@@ -755,7 +764,7 @@ gboolean TTreeView::QueryTooltip(GtkWidget*, gint X, gint Y, gboolean Keyboard, 
   GtkTreeIter Iter;
   if (!gtk_tree_view_get_tooltip_context(Self->View(), &X, &Y, Keyboard, &Model, &Path, &Iter))
     return FALSE;
-  const std::string Text = ToGtkText(TAccess::Node(&Iter)->FText);
+  const std::string Text = ShownText(TAccess::Node(&Iter)->FText);
   GdkRectangle Cell{}, Visible{};
   gtk_tree_view_get_cell_area(Self->View(), Path, Self->FColumn, &Cell);
   gint Start = 0, CellWidth = 0;
@@ -914,6 +923,9 @@ void TTreeView::Edited(GtkCellRendererText*, gchar*, gchar* NewText, gpointer Da
   if (!Node || Self->FDestroying) return;
   SafeCall([&] {
     std::string Text = NewText;
+    // The editor starts from the shown text: accepted as it was, it leaves a
+    // text cut for display or holding invalid bytes as it is.
+    if (Text == ShownText(Node->FText)) Text = Node->FText;
     if (Self->OnEdited) Self->OnEdited(Self, Node, Text);
     Node->SetText(Text);
     if (Self->OnEditingEnd) Self->OnEditingEnd(Self, Node, false);

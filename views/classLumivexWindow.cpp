@@ -129,7 +129,9 @@ void TLumivexWindow::ReplaceSelection(const std::string& Text) {
 
 void TLumivexWindow::StoreArticle(TNode* ANode) {
   if (!Modified) return;
-  if (ANode) {
+  // A memo that shows its text cut takes no edits: the article keeps the text
+  // it was shown from.
+  if (ANode && !(Memo && Memo->TextCut())) {
     TArticle* Article = ANode->Article;
     if (!Article) throw Exception("TLumivexWindow Article not assigned (2)");
     MemoTextToLines(Memo ? Memo->Text() : std::string(), *Article);
@@ -304,7 +306,11 @@ void TLumivexWindow::FollowHyperlinkAtCaret() {
 void TLumivexWindow::OpenHyperlink(const std::string& Link) {
   const std::string Trimmed(TrimControls(Link));
   if (TDRURL::IsShellLink(Trimmed)) {
-    if (MessageDlg("Execute: " + Trimmed, mtConfirmation, mbYes | mbNo) != mrYes) return;
+    // The question shows the command as it will run: invisible and
+    // direction-changing characters could make it read as something else.
+    if (MessageDlg("Execute: " + EscapeInvisibleCharacters(Trimmed), mtConfirmation,
+                   mbYes | mbNo) != mrYes)
+      return;
   } else if (TDRURL::IsNodeLink(Trimmed)) {
     if (!VLumivex || !VLumivex->IsIdle()) return;
     const std::string Path(TrimControls(TDRURL::StripLinkScheme(Trimmed)));

@@ -35,6 +35,27 @@ TEST(DRURL, LinkKinds) {
   EXPECT_STREQ(FileURLPrefix, "file://");
 }
 
+TEST(DRURL, InvisibleAndDirectionalCharactersAreShownEscaped) {
+  const std::pair<std::string, std::string> Rows[] = {
+      {"shell:ls -l", "shell:ls -l"},
+      {"#\u202e txt.olleh", "#<U+202E> txt.olleh"},
+      {"a\u200bb\u200fc", "a<U+200B>b<U+200F>c"},
+      {"\u202a\u202b\u202c\u202d", "<U+202A><U+202B><U+202C><U+202D>"},
+      {"\u2066x\u2067y\u2068z\u2069", "<U+2066>x<U+2067>y<U+2068>z<U+2069>"},
+      {"tab\tcr\rlf\nesc\x1b del\x7f", "tab<U+0009>cr<U+000D>lf<U+000A>esc<U+001B> del<U+007F>"},
+      {std::string("nul\0end", 7), "nul<U+0000>end"},
+      {"c1\u0085\u009f", "c1<U+0085><U+009F>"},
+      // Neighbours of the ranges and ordinary non-ASCII text stay.
+      {"\u200a\u2010\u2029\u202f\u2065\u206a \u00a0é Σ",
+       "\u200a\u2010\u2029\u202f\u2065\u206a \u00a0é Σ"},
+      // Bytes that are not UTF-8 pass unchanged.
+      {"bad\xff\xe2\x80", "bad\xff\xe2\x80"},
+      {"", ""},
+  };
+  for (const auto& [Text, Shown] : Rows)
+    EXPECT_EQ(EscapeInvisibleCharacters(Text), Shown) << Text;
+}
+
 namespace {
 
 const char* const OpenerNames[] = {"kde-open",  "gnome-open", "xdg-open", "firefox",
@@ -181,22 +202,35 @@ TEST_F(URLLauncher, AddressThatLooksLikeAnOptionIsRefused) {
 
 TEST_F(URLLauncher, ShellLinkRunsItsCommandInTheBackground) {
   std::string Out = Temp / "shell-out";
-  const std::pair<std::string, std::string> Rows[] = {
-      {"shell:echo one > '" + Out + "'", "one\n"},
-      {" SHELL://printf '%s|' \"a b\" c > '" + Out + "' ", "a b|c|"},
-      {"shell:/bin/sh -c \"/bin/sleep 0.4; echo late > '" + Out + "'\"", "late\n"},
+  struct Row {
+    std::string Link;
+    std::string Expected;
+    bool Later; // the command sleeps first: its file comes after the call returned
   };
-  for (const auto& [Link, Expected] : Rows) {
+  const Row Rows[] = {
+      {"shell:echo one > '" + Out + "'", "one\n", false},
+      {" SHELL://printf '%s|' \"a b\" c > '" + Out + "' ", "a b|c|", false},
+      {"shell:/bin/sh -c \"/bin/sleep 0.4; echo late > '" + Out + "'\"", "late\n", true},
+      // Lists: the shell itself runs detached, so no command keeps the call waiting.
+      {"shell:/bin/sleep 1; echo list > '" + Out + "'", "list\n", true},
+      {"shell:/bin/sleep 1 && echo and-list > '" + Out + "'", "and-list\n", true},
+      {"shell:(/bin/sleep 1; echo sub > '" + Out + "') & wait", "sub\n", true},
+      {"shell:echo ended > '" + Out + "' &", "ended\n", false},
+  };
+  for (const Row& R : Rows) {
     std::filesystem::remove(Out);
     auto Start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(TDRURL::OpenURL(Link)) << Link;
-    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::milliseconds(250)) << Link;
-    ASSERT_TRUE(WaitForFile(Out)) << Link;
+    EXPECT_TRUE(TDRURL::OpenURL(R.Link)) << R.Link;
+    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::milliseconds(250)) << R.Link;
+    if (R.Later) {
+      EXPECT_FALSE(std::filesystem::exists(Out)) << R.Link;
+    }
+    ASSERT_TRUE(WaitForFile(Out)) << R.Link;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(ReadFile(Out), Expected) << Link;
+    EXPECT_EQ(ReadFile(Out), R.Expected) << R.Link;
   }
   EXPECT_EQ(Probes(), "");                   // shell links need no opener
-  EXPECT_TRUE(TDRURL::OpenURL("shell:   ")); // runs " &" alone; the shell's complaint is ignored
+  EXPECT_TRUE(TDRURL::OpenURL("shell:   ")); // an empty command line
 }
 
 TEST_F(URLLauncher, RunDetachedPassesTheArgumentVectorWithoutShell) {

@@ -174,6 +174,45 @@ TEST(TMemo, ReadOnlyIgnoresTyping) {
   EXPECT_EQ(Changes, 0);
 }
 
+TEST(TMemo, ALineTooLongToLayOutIsShownCutAndTheMemoTakesNoEdits) {
+  TOneControl<TMemo> T;
+  TMemo& M = *T.Control;
+  const size_t Max = TMemo::MaxShownLineLength;
+  // Two-byte characters: the cut falls between characters, not inside one.
+  std::string Long;
+  for (size_t I = 0; I < Max / 2 + 5; ++I)
+    Long += "a\xC3\xA9";
+  const std::string Shown = Long.substr(0, Max / 2 * 3) + "\u2026";
+  M.SetText("first\n" + Long + "\nlast");
+  PumpEvents();
+  EXPECT_TRUE(M.TextCut());
+  EXPECT_TRUE(M.ReadOnly());
+  EXPECT_FALSE(gtk_text_view_get_editable(GTK_TEXT_VIEW(M.InnerWidget())));
+  EXPECT_EQ(M.Text(), "first\n" + Shown + "\nlast");
+
+  // Neither the user nor the program edits the shown text.
+  M.SetSelStart(2);
+  TypeText("xyz");
+  M.SetSelText("xyz");
+  M.SetReadOnly(false);
+  EXPECT_TRUE(M.ReadOnly());
+  TypeText("xyz");
+  PumpEvents();
+  EXPECT_EQ(M.Text(), "first\n" + Shown + "\nlast");
+  // The shown text set again is still cut.
+  M.SetText(M.Text());
+  EXPECT_TRUE(M.TextCut());
+
+  // A line of exactly the limit is shown whole; the read-only state is the memo's own again.
+  M.SetText(Long.substr(0, Max / 2 * 3));
+  EXPECT_FALSE(M.TextCut());
+  EXPECT_FALSE(M.ReadOnly());
+  EXPECT_EQ(M.Text(), Long.substr(0, Max / 2 * 3));
+  M.SetReadOnly(true);
+  M.SetText("short");
+  EXPECT_TRUE(M.ReadOnly());
+}
+
 TEST(TMemo, FontSizeWordWrapAndScrollBars) {
   TOneControl<TMemo> T;
   TMemo& M = *T.Control;

@@ -320,6 +320,85 @@ TEST_F(TreeViewTest, InPlaceEditingCanBeRefusedAndAccepted) {
   EXPECT_FALSE(S.A->EditText());
 }
 
+TEST(ShortenedForDisplay, CutsAfterMaxCharactersAtACharacterBoundary) {
+  struct Row {
+    std::string Line;
+    size_t Max;
+    std::string Shown;
+    size_t CutAt;
+  };
+  const size_t Whole = std::string_view::npos;
+  const Row Rows[] = {
+      {"", 3, "", Whole},
+      {"abc", 3, "abc", Whole},
+      {"abcd", 3, "abc\u2026", 3},
+      {"a\xC3\xA9\xC3\xA9", 3, "a\xC3\xA9\xC3\xA9", Whole}, // five bytes, three characters
+      {"a\xC3\xA9\xC3\xA9x", 2, "a\xC3\xA9\u2026", 3},
+      {"\xE2\x82\xAC\xF0\x9F\x98\x80z", 1, "\xE2\x82\xAC\u2026", 3},
+      {"\xFF\xFE\xFD", 2, "\xFF\xFE\u2026", 2}, // bytes that are not UTF-8 count alone
+      {"a\x80\x80"
+       "bc",
+       1, "a\x80\x80\u2026", 3},        // stray continuation bytes stay with theirs
+      {"abc\u2026", 3, "abc\u2026", 3}, // cut, yet equal to the line
+  };
+  for (const Row& R : Rows) {
+    EXPECT_EQ(ShortenedForDisplay(R.Line, R.Max), R.Shown) << R.Line;
+    EXPECT_EQ(DisplayCutPosition(R.Line, R.Max), R.CutAt) << R.Line;
+  }
+}
+
+TEST_F(TreeViewTest, ALongTextIsShownCutAndKeptWhole) {
+  TSample S = Fill(Tree);
+  std::string Long;
+  while (Long.size() < 3'000'000)
+    Long += "a\xC3\xA9 ";
+  S.A->SetText(Long);
+  ShowForm();
+  Tree->SetSelected(S.A);
+  PumpEvents();
+
+  // What the text cell renders for the item.
+  GtkTreeViewColumn* Column = gtk_tree_view_get_column(Tree->View(), 0);
+  GList* Cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(Column));
+  GtkCellRenderer* TextCell = nullptr;
+  for (GList* C = Cells; C; C = C->next)
+    if (GTK_IS_CELL_RENDERER_TEXT(C->data)) TextCell = GTK_CELL_RENDERER(C->data);
+  g_list_free(Cells);
+  ASSERT_NE(TextCell, nullptr);
+  GtkTreePath* Path = Tree->PathOf(S.A);
+  GtkTreeModel* Model = gtk_tree_view_get_model(Tree->View());
+  GtkTreeIter Iter;
+  ASSERT_TRUE(gtk_tree_model_get_iter(Model, &Iter, Path));
+  gtk_tree_path_free(Path);
+  gtk_tree_view_column_cell_set_cell_data(Column, Model, &Iter, FALSE, FALSE);
+  gchar* Rendered = nullptr;
+  g_object_get(TextCell, "text", &Rendered, nullptr);
+  ASSERT_NE(Rendered, nullptr);
+  const std::string Shown = Rendered;
+  g_free(Rendered);
+  EXPECT_EQ(Shown, ShortenedForDisplay(Long, 1000));
+  EXPECT_EQ(Shown.substr(Shown.size() - 3), "\u2026");
+  EXPECT_EQ(S.A->Text(), Long);
+
+  // An in-place edit accepted as shown leaves the text whole; a real edit replaces it.
+  std::vector<std::string> Edited;
+  Tree->OnEdited = [&](TObject*, TTreeNode*, std::string& Text) { Edited.push_back(Text); };
+  ASSERT_TRUE(S.A->EditText());
+  PumpEvents();
+  ASSERT_TRUE(SendKey(VK_RETURN));
+  PumpEvents();
+  ASSERT_EQ(Edited.size(), 1u);
+  EXPECT_TRUE(Edited[0] == Long);
+  EXPECT_TRUE(S.A->Text() == Long);
+  ASSERT_TRUE(S.A->EditText());
+  PumpEvents();
+  ASSERT_TRUE(SendKey(VK_END));
+  ASSERT_TRUE(TypeText("!"));
+  ASSERT_TRUE(SendKey(VK_RETURN));
+  PumpEvents();
+  EXPECT_EQ(S.A->Text(), Shown + "!");
+}
+
 TEST_F(TreeViewTest, ItemsAtPointsAndTheirHeight) {
   TSample S = Fill(Tree);
   TImageList Images(nullptr);

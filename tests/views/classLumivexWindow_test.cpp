@@ -362,6 +362,32 @@ TEST_F(TLumivexWindowTest, AConfirmedShellLinkRunsItsCommand) {
   EXPECT_TRUE(std::filesystem::exists(Marker));
 }
 
+TEST_F(TLumivexWindowTest, TheShellLinkQuestionShowsDirectionalCharactersEscaped) {
+  // Displayed raw, the right-to-left override makes the name read "#hello.txt".
+  const std::string Name = "#\u202e txt.olleh";
+  const std::string Marker = std::string(g_get_home_dir()) + "/" + Name;
+  Main->ShowNode(A);
+  Main->SetArticleText("run [shell:touch '" + Marker + "'] now");
+  Memo->SetSelStart(8);
+  for (const char* Answer : {"No", "Yes"}) {
+    ClearModalRecords();
+    AnswerNextModal(Answer);
+    Main->FollowHyperlinkAtCaret();
+    PumpEvents();
+    ASSERT_EQ(ModalRecords().size(), 1u);
+    const std::string Shown = LastModal().Text;
+    EXPECT_NE(Shown.find("Execute: shell:touch '" + std::string(g_get_home_dir()) +
+                         "/#<U+202E> txt.olleh'"),
+              std::string::npos)
+        << Shown;
+    EXPECT_EQ(Shown.find("\u202e"), std::string::npos) << Shown;
+  }
+  // The command that ran is the link's own, override included.
+  for (int I = 0; I < 100 && !std::filesystem::exists(Marker); ++I)
+    g_usleep(20 * 1000);
+  EXPECT_TRUE(std::filesystem::exists(Marker));
+}
+
 TEST_F(TLumivexWindowTest, NoLinkAroundTheCaretGivesAPlainMessage) {
   // No delimiter within reach of the caret on either side.
   Main->ShowNode(A);
