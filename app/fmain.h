@@ -525,8 +525,8 @@ private:
                                   TMenuItem* Expand);
   void InsertNode(TNode* (TNode::*Make)(), bool AsSibling);
   void MoveNode(bool (TNode::*Move)(), bool RebuildGrandparent);
-  void SortSubtree(bool (TNode::*Sort)());
-  void ChangeExpandedState(bool (TNode::*Change)());
+  void SortSubtree(bool (TNode::*Sort)(), bool AllLevels);
+  void ChangeExpandedState(bool (TNode::*Change)(), bool AllLevels);
   // Before a subtree is freed: its view items are removed.
   void RemoveViewItems(TNode* Top);
 
@@ -617,6 +617,18 @@ private:
   // Top and its descendants forget their tree-view items (which a rebuild
   // is about to delete).
   void ForgetViewItems(TNode* Top);
+  // Changes of single nodes made in the model, brought to their view items
+  // alone; false where a node or its new parent has no item (the caller then
+  // rebuilds the subtree).
+  // A node newly linked in the model, with its subtree, gets its items at its
+  // place among its siblings, with the expanded states of its nodes.
+  bool AddViewItems(TNode* Node);
+  // A node moved in the model takes its items (and their expanded states) to
+  // its new place.
+  bool MoveViewItems(TNode* Node);
+  // The items of Top's children (of every node in Top's subtree with
+  // AllLevels) take the order of their nodes.
+  bool ReorderViewItems(TNode* Top, bool AllLevels);
 
   // fmain_search.cpp
   void CreateSearchMenu();

@@ -200,13 +200,15 @@ void TFormMain::ActionPasteSubtreeExecute() {
   VLumivex->CheckNodeSelected();
   VLumivex->MainWindow->StoreCurrentArticle();
   TNode* Node = SelectedNode();
+  TBusyCursor Busy;
   TNode* Pasted = LumivexApp->TreeClipboard->PasteSubtree(Node);
   if (!Pasted) return;
   SetModified(true);
-  RebuildSubtreeView(Node);
+  if (!AddViewItems(Pasted)) RebuildSubtreeView(Node);
   Node->Expand();
   Pasted->Expand();
-  ApplyExpandedState(Node);
+  for (TNode* Shown : {Pasted, Node})
+    if (Shown->ViewNode) Shown->ViewNode->SetExpanded(Shown->Expanded);
 }
 
 void TFormMain::ActionPasteNodeTitleFromClipboardExecute() {
@@ -260,7 +262,7 @@ void TFormMain::InsertNode(TNode* (TNode::*Make)(), bool AsSibling) {
     Inserted->Article = Database().Articles->Add();
     Inserted->SetTitle(NewNodeTitle);
     SetModified(true);
-    RebuildSubtreeView(AsSibling ? Node->Parent : Node);
+    if (!AddViewItems(Inserted)) RebuildSubtreeView(AsSibling ? Node->Parent : Node);
     VLumivex->SelectNode(Inserted);
   }
   // The view starts no edit while the views are busy, so only after the bracket.
@@ -294,10 +296,10 @@ void TFormMain::DeleteNode() {
   VLumivex->SelectNode(Replacement ? Replacement : Parent);
   VLumivex->CloseArticleWindowsInSubtree(Node);
   ClearSearchResults();
+  // The items of the subtree go with it; every other item stays as it is.
   RemoveViewItems(Node);
   Database().Tree->DeleteNode(Node);
   SetModified(true);
-  RebuildSubtreeView(Parent);
 }
 
 void TFormMain::RemoveViewItems(TNode* Top) {
@@ -343,52 +345,67 @@ void TFormMain::MoveNode(bool (TNode::*Move)(), bool RebuildGrandparent) {
   TNode* Changed = RebuildGrandparent && Node->Parent ? Node->Parent->Parent : Node->Parent;
   if (!(Node->*Move)()) return;
   SetModified(true);
-  RebuildSubtreeView(Changed);
+  if (!MoveViewItems(Node)) RebuildSubtreeView(Changed);
 }
 
 void TFormMain::SortSubtreeOneLevel() {
-  SortSubtree(&TNode::SortChildren);
+  SortSubtree(&TNode::SortChildren, false);
 }
 
 void TFormMain::SortSubtreeAllLevels() {
-  SortSubtree(&TNode::SortSubtree);
+  SortSubtree(&TNode::SortSubtree, true);
 }
 
-void TFormMain::SortSubtree(bool (TNode::*Sort)()) {
+void TFormMain::SortSubtree(bool (TNode::*Sort)(), bool AllLevels) {
   if (!VLumivex->IsIdle()) return;
   TTreeOperationBracket Bracket;
   TNode* Node = SelectedNode();
   if (!Node) return;
   RequireWritable();
+  TBusyCursor Busy;
   if (!(Node->*Sort)()) return;
   SetModified(true);
-  RebuildSubtreeView(Node);
+  if (!ReorderViewItems(Node, AllLevels)) RebuildSubtreeView(Node);
 }
 
 // ---- Expanding, collapsing and navigating ---------------------------------------------
 
 void TFormMain::ExpandSubtreeOneLevel() {
-  ChangeExpandedState(&TNode::Expand);
+  ChangeExpandedState(&TNode::Expand, false);
 }
 
 void TFormMain::ExpandSubtreeAllLevels() {
-  ChangeExpandedState(&TNode::ExpandSubtree);
+  ChangeExpandedState(&TNode::ExpandSubtree, true);
 }
 
 void TFormMain::CollapseSubtreeOneLevel() {
-  ChangeExpandedState(&TNode::Collapse);
+  ChangeExpandedState(&TNode::Collapse, false);
 }
 
 void TFormMain::CollapseSubtreeAllLevels() {
-  ChangeExpandedState(&TNode::CollapseSubtree);
+  ChangeExpandedState(&TNode::CollapseSubtree, true);
 }
 
-void TFormMain::ChangeExpandedState(bool (TNode::*Change)()) {
+void TFormMain::ChangeExpandedState(bool (TNode::*Change)(), bool AllLevels) {
   if (!VLumivex->IsIdle()) return;
   TNode* Node = SelectedNode();
   if (!Node) return;
   (Node->*Change)();
-  ApplyExpandedState(Node);
+  if (!AllLevels) {
+    ApplyExpandedState(Node);
+    return;
+  }
+  // Every item of the subtree changes: the view takes them all at once when
+  // it is attached again, instead of one row at a time.
+  TBusyCursor Busy;
+  VTree->Items().BeginUpdate();
+  try {
+    ApplyExpandedState(Node);
+  } catch (...) {
+    VTree->Items().EndUpdate();
+    throw;
+  }
+  VTree->Items().EndUpdate();
 }
 
 void TFormMain::NavigateTree(int Direction) {

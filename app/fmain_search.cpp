@@ -437,6 +437,7 @@ void TFormMain::RunTreeSearch() {
     VLumivex->CheckNodeSelected();
     Start = VLumivex->GetSelectedNode();
   }
+  TBusyCursor Busy;
   TTreeSearch& Searcher = *LumivexApp->TreeSearch;
   Searcher.SetSearchText(EditTreeSearch->Text());
   Searcher.Search(Start);

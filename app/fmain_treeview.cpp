@@ -2,6 +2,8 @@
 // node knows its item. The model changes first; the view is then rebuilt from
 // it, one subtree at a time, with expanded states copied both ways.
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "app/classLumivex.h"
@@ -44,28 +46,49 @@ std::vector<TNode*> ShownNodesChildrenFirst(TNode* Top) {
   return {Order.rbegin(), Order.rend()};
 }
 
-// Runs Work with the view in update mode and RebuildingView set; afterwards,
-// also when Work raises, the flag takes FlagAfter and update mode ends.
-template <class F> void WithViewRebuild(TTreeView& View, bool FlagAfter, F&& Work) {
-  View.Items().BeginUpdate();
+// Runs Work with RebuildingView set; afterwards, also when Work raises, the
+// flag takes FlagAfter.
+template <class F> void WithRebuildingFlag(bool FlagAfter, F&& Work) {
   VLumivex->RebuildingView = true;
   try {
     Work();
   } catch (...) {
     VLumivex->RebuildingView = FlagAfter;
-    View.Items().EndUpdate();
     throw;
   }
   VLumivex->RebuildingView = FlagAfter;
+}
+
+// The same with the view in update mode, which ends afterwards.
+template <class F> void WithViewRebuild(TTreeView& View, bool FlagAfter, F&& Work) {
+  View.Items().BeginUpdate();
+  try {
+    WithRebuildingFlag(FlagAfter, Work);
+  } catch (...) {
+    View.Items().EndUpdate();
+    throw;
+  }
   View.Items().EndUpdate();
 }
 
-TTreeNode* AddItem(TTreeView& View, TTreeNode* ParentItem, TNode* Node) {
-  TTreeNode* Item = View.Items().AddChildObject(ParentItem, Node->Title, Node);
+// A new item for Node under ParentItem, before Before (nullptr: last).
+TTreeNode* AddItem(TTreeView& View, TTreeNode* ParentItem, TNode* Node,
+                   TTreeNode* Before = nullptr) {
+  TTreeNode* Item = Before ? View.Items().InsertObject(Before, Node->Title, Node)
+                           : View.Items().AddChildObject(ParentItem, Node->Title, Node);
   Item->SetImageIndex(TreeItemPicture);
   Item->SetSelectedIndex(TreeItemPicture);
   Node->ViewNode = Item;
   return Item;
+}
+
+// The item of the first sibling after Node that has one: the new place of
+// Node's item is just before it.
+TTreeNode* ItemAfter(TNode* Node) {
+  TNode* Next = Node->NextSibling;
+  while (Next && !Next->ViewNode)
+    Next = Next->NextSibling;
+  return Next ? Next->ViewNode : nullptr;
 }
 
 } // namespace
@@ -103,6 +126,59 @@ void TFormMain::RebuildSubtreeView(TNode* Node) {
     ApplyExpandedState(Node);
     VLumivex->SelectNode(Selected);
   });
+}
+
+bool TFormMain::AddViewItems(TNode* Node) {
+  TTreeNode* ParentItem = Node->Parent ? Node->Parent->ViewNode : nullptr;
+  if (!ParentItem) return false;
+  WithRebuildingFlag(VLumivex->RebuildingView, [&] {
+    AddItem(*VTree, ParentItem, Node, ItemAfter(Node));
+    AddChildViewNodes(Node);
+    ApplyExpandedState(Node);
+  });
+  return true;
+}
+
+bool TFormMain::MoveViewItems(TNode* Node) {
+  TTreeNode* Item = Node->ViewNode;
+  TTreeNode* ParentItem = Node->Parent ? Node->Parent->ViewNode : nullptr;
+  if (!Item || !ParentItem) return false;
+  WithRebuildingFlag(VLumivex->RebuildingView, [&] {
+    TNode* Selected = VLumivex->GetSelectedNode();
+    // The selection stays on a moved node: its new parent shows it.
+    if (Selected && (Selected == Node || Node->IsAncestorOf(Selected))) {
+      ParentItem->MakeVisible();
+      ParentItem->SetExpanded(true);
+    }
+    Item->MoveTo(ParentItem, ItemAfter(Node));
+    VLumivex->SelectNode(Selected);
+  });
+  return true;
+}
+
+bool TFormMain::ReorderViewItems(TNode* Top, bool AllLevels) {
+  std::vector<std::pair<TTreeNode*, std::vector<TTreeNode*>>> Orders;
+  auto Collect = [&Orders](TNode* Parent) {
+    if (!Parent->FirstChild || !Parent->FirstChild->NextSibling) return true;
+    std::vector<TTreeNode*> Order;
+    for (TNode* Child = Parent->FirstChild; Child; Child = Child->NextSibling)
+      Order.push_back(Child->ViewNode);
+    if (!Parent->ViewNode || std::find(Order.begin(), Order.end(), nullptr) != Order.end())
+      return false;
+    Orders.emplace_back(Parent->ViewNode, std::move(Order));
+    return true;
+  };
+  bool Complete = true;
+  if (AllLevels)
+    ForEachInSubtree(Top, [&](TNode* Node, uint32_t) { Complete = Collect(Node) && Complete; });
+  else
+    Complete = Collect(Top);
+  if (!Complete) return false;
+  WithRebuildingFlag(VLumivex->RebuildingView, [&] {
+    for (auto& [Parent, Order] : Orders)
+      Parent->ReorderChildren(Order);
+  });
+  return true;
 }
 
 void TFormMain::ReadExpandedState(TNode* Node) {

@@ -9,6 +9,10 @@
 // The word planted in about one node in a hundred; the generator's vocabulary
 // never produces it otherwise, so every occurrence marks one planted node.
 inline constexpr const char* BenchNeedle = "velmquokka";
+// A word of the generator's vocabulary with letters outside ASCII, found in
+// most nodes; the vocabulary writes it with a capital, the search in lower case.
+inline constexpr const char* UnicodeWord = "Überblick";
+inline constexpr const char* UnicodeSearchWord = "überblick";
 
 struct GeneratedDocument {
   std::string FileName;

@@ -21,7 +21,8 @@ extern char** environ;
 
 namespace {
 
-constexpr double LoadTarget = 8, SaveTarget = 3, SearchTarget = 8;
+constexpr double LoadTarget = 8, SaveTarget = 3, SearchTarget = 8, WideSearchTarget = 4,
+                 HtmlTarget = 2;
 
 void Require(bool Condition, const std::string& What) {
   if (!Condition) throw std::logic_error(What);
@@ -64,6 +65,20 @@ void MeasureTreeSearch(const TZNTDatabase& Db, const GeneratedDocument& Doc, con
       {"tree search (word in 1% of nodes)", Seconds, "memmem word find", SearchTarget, 0});
 }
 
+// A word with letters outside ASCII that most nodes hold, searched in lower case.
+void MeasureWideTreeSearch(const TZNTDatabase& Db, const GeneratedDocument& Doc,
+                           const TimingPlan& Plan, SizeResult& R) {
+  TTreeSearch Search;
+  Search.SetSearchText(UnicodeSearchWord);
+  double Seconds = MedianSeconds(Plan, [&] { Search.Search(Db.Tree->Root); });
+  std::string Note = UnicodeSearchWord;
+  Note += " (any case) is in " + std::to_string(Search.Results->Count()) + " of " +
+          std::to_string(Doc.NodeCount) + " nodes";
+  R.Notes.push_back(Note);
+  R.Rows.push_back({"tree search (non-ASCII, most nodes)", Seconds, "memmem non-ASCII word",
+                    WideSearchTarget, 0});
+}
+
 // Convert and save, as the subtree export commands do, from the root.
 template <class Exporter>
 void MeasureExport(const TZNTDatabase& Db, const GeneratedDocument& Doc, const TimingPlan& Plan,
@@ -85,6 +100,14 @@ void MeasureExport(const TZNTDatabase& Db, const GeneratedDocument& Doc, const T
   R.Rows.push_back({Name, Seconds, "read() whole file", 0, LinearTarget});
 }
 
+void CompareHtmlWithText(SizeResult& R) {
+  for (BenchRow& Row : R.Rows)
+    if (Row.Name == "export subtree as HTML") {
+      Row.Baseline = "export subtree as text";
+      Row.TargetRatio = HtmlTarget;
+    }
+}
+
 } // namespace
 
 void MeasureDocumentOperations(const GeneratedDocument& Doc, const TimingPlan& Plan,
@@ -97,8 +120,10 @@ void MeasureDocumentOperations(const GeneratedDocument& Doc, const TimingPlan& P
   MeasureSave(Db, Doc, Plan, R);
   MeasureCopy(Db, Doc, Plan, R);
   MeasureTreeSearch(Db, Doc, Plan, R);
+  MeasureWideTreeSearch(Db, Doc, Plan, R);
   MeasureExport<TTreeExporter_HTML>(Db, Doc, Plan, "export subtree as HTML", R);
   MeasureExport<TTreeExporter_Text>(Db, Doc, Plan, "export subtree as text", R);
+  CompareHtmlWithText(R);
   Db.Close();
 }
 

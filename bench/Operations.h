@@ -16,6 +16,13 @@ void MeasureDocumentOperations(const GeneratedDocument& Doc, const TimingPlan& P
 // the application object and a home folder of the benchmark's own).
 void MeasureTreeView(const GeneratedDocument& Doc, const TimingPlan& Plan, SizeResult& Result);
 
+// From creating the main window with the document given as on the command line
+// until it shows the tree, against load plus BuildTreeView (measured before).
+void MeasureStartup(const GeneratedDocument& Doc, const TimingPlan& Plan, SizeResult& Result);
+
+// The interactive commands through the main window (see Commands.cpp).
+void MeasureCommands(const GeneratedDocument& Doc, const TimingPlan& Plan, SizeResult& Result);
+
 // Peak resident memory of a load, measured in a fresh child process so that the
 // sizes measured before do not count.
 MemoryResult MeasureLoadMemory(const std::string& FileName);

@@ -1,7 +1,9 @@
 #include "bench/Report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -29,8 +31,42 @@ const BenchRow* FindRow(const SizeResult& Result, const std::string& Name) {
   return nullptr;
 }
 
-double NanosPerNode(const SizeResult& Result, const BenchRow& Row) {
-  return Row.Seconds * 1e9 / static_cast<double>(Result.Nodes);
+bool IsCommand(const BenchRow& Row) {
+  return Row.Units != 0;
+}
+
+// The time per node of a document row, per item of a command row, or the
+// whole time of a command of constant work.
+double NanosPerUnit(const SizeResult& Result, const BenchRow& Row) {
+  double Units = Row.Units == 0 ? static_cast<double>(Result.Nodes) : std::max(Row.Units, 1.0);
+  return Row.Seconds * 1e9 / Units;
+}
+
+void PrintRatio(const SizeResult& Result, const BenchRow& Row) {
+  const BenchRow* Base = Row.Baseline.empty() ? nullptr : FindRow(Result, Row.Baseline);
+  if (!Base) return;
+  double Ratio = Row.Seconds / Base->Seconds;
+  std::printf("  %-24s %7.2fx", Base->Name.c_str(), Ratio);
+  if (Row.TargetRatio > 0)
+    std::printf(" %6.1fx %s", Row.TargetRatio, Verdict(Ratio, Row.TargetRatio));
+}
+
+void PrintCommandTable(const SizeResult& Result) {
+  std::printf("%-40s %10s %9s %11s  %s\n", "command (through the main window)", "time ms", "items",
+              "us/item", "target");
+  for (const BenchRow& Row : Result.Rows) {
+    if (!IsCommand(Row)) continue;
+    std::printf("%-40s %10.2f", Row.Name.c_str(), Row.Seconds * 1e3);
+    if (Row.Units > 0)
+      std::printf(" %9.0f %11.3f", Row.Units, NanosPerUnit(Result, Row) / 1e3);
+    else
+      std::printf(" %9s %11s", "-", "-");
+    if (Row.LimitSeconds > 0)
+      std::printf("  within %.1f ms %s", Row.LimitSeconds * 1e3,
+                  Verdict(Row.Seconds, Row.LimitSeconds));
+    PrintRatio(Result, Row);
+    std::printf("\n");
+  }
 }
 
 std::string FirstLineWith(const char* FileName, const std::string& Key) {
@@ -46,6 +82,12 @@ std::string FirstLineWith(const char* FileName, const std::string& Key) {
 
 } // namespace
 
+double SizeResult::Seconds(const std::string& Name) const {
+  const BenchRow* Row = FindRow(*this, Name);
+  if (!Row) throw std::logic_error("no row " + Name);
+  return Row->Seconds;
+}
+
 void PrintMachine() {
   std::printf("machine: %u cpus, %s, memory %s\n", std::thread::hardware_concurrency(),
               FirstLineWith("/proc/cpuinfo", "model name").c_str(),
@@ -59,15 +101,10 @@ void PrintSizeTable(const SizeResult& Result, int Runs) {
   std::printf("%-34s %10s %9s %9s  %-24s %8s %7s %s\n", "operation", "time ms", "MB/s", "ns/node",
               "baseline", "ratio", "target", "");
   for (const BenchRow& Row : Result.Rows) {
+    if (IsCommand(Row)) continue;
     std::printf("%-34s %10.2f %9.1f %9.1f", Row.Name.c_str(), Row.Seconds * 1e3,
-                Megabytes(Result.FileSize) / Row.Seconds, NanosPerNode(Result, Row));
-    const BenchRow* Base = Row.Baseline.empty() ? nullptr : FindRow(Result, Row.Baseline);
-    if (Base) {
-      double Ratio = Row.Seconds / Base->Seconds;
-      std::printf("  %-24s %7.2fx", Base->Name.c_str(), Ratio);
-      if (Row.TargetRatio > 0)
-        std::printf(" %6.1fx %s", Row.TargetRatio, Verdict(Ratio, Row.TargetRatio));
-    }
+                Megabytes(Result.FileSize) / Row.Seconds, NanosPerUnit(Result, Row));
+    PrintRatio(Result, Row);
     std::printf("\n");
   }
   if (Result.HasMemory) {
@@ -80,6 +117,7 @@ void PrintSizeTable(const SizeResult& Result, int Runs) {
   }
   for (const std::string& Note : Result.Notes)
     std::printf("note: %s\n", Note.c_str());
+  if (std::any_of(Result.Rows.begin(), Result.Rows.end(), IsCommand)) PrintCommandTable(Result);
   std::fflush(stdout);
 }
 
@@ -87,24 +125,25 @@ void PrintScaling(const std::vector<SizeResult>& Results) {
   if (Results.size() < 2) return;
   const SizeResult& First = Results.front();
   const SizeResult& Last = Results.back();
-  std::printf("\n== scaling: time per node (ns) from %s to %s nodes\n",
+  std::printf("\n== scaling: time per node (ns; commands: per item of their work, or the whole "
+              "time where the work must not grow) from %s to %s nodes\n",
               Grouped(First.Nodes).c_str(), Grouped(Last.Nodes).c_str());
-  std::printf("%-34s", "operation");
+  std::printf("%-40s", "operation");
   for (const SizeResult& R : Results)
     std::printf(" %12s", Grouped(R.Nodes).c_str());
   std::printf(" %9s %7s\n", "growth", "target");
   for (const BenchRow& Row : First.Rows) {
     const BenchRow* End = FindRow(Last, Row.Name);
     if (!End) continue;
-    std::printf("%-34s", Row.Name.c_str());
+    std::printf("%-40s", Row.Name.c_str());
     for (const SizeResult& R : Results) {
       const BenchRow* Cell = FindRow(R, Row.Name);
       if (Cell)
-        std::printf(" %12.1f", NanosPerNode(R, *Cell));
+        std::printf(" %12.1f", NanosPerUnit(R, *Cell));
       else
         std::printf(" %12s", "-");
     }
-    double Growth = NanosPerNode(Last, *End) / NanosPerNode(First, Row);
+    double Growth = NanosPerUnit(Last, *End) / NanosPerUnit(First, Row);
     std::printf(" %8.2fx", Growth);
     if (Row.ScalingTarget > 0)
       std::printf(" %6.1fx %s", Row.ScalingTarget, Verdict(Growth, Row.ScalingTarget));

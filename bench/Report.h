@@ -11,8 +11,15 @@ struct BenchRow {
   double Seconds = 0;
   std::string Baseline;     // the row this one is compared with; empty for a baseline
   double TargetRatio = 0;   // largest allowed ratio to the baseline; 0: none
-  double ScalingTarget = 0; // largest allowed growth of the time per node; 0: none
+  double ScalingTarget = 0; // largest allowed growth of the time per unit; 0: none
+  // What a command row's time is divided by for its scaling: the items its
+  // work covers (a subtree, a result list), or ConstantWork for a command
+  // whose work must not grow at all. 0: a document row, per node.
+  double Units = 0;
+  double LimitSeconds = 0; // largest allowed time; 0: none
 };
+
+inline constexpr double ConstantWork = -1;
 
 inline BenchRow BaselineRow(std::string Name, double Seconds) {
   return BenchRow{std::move(Name), Seconds, "", 0, 0};
@@ -32,6 +39,9 @@ struct SizeResult {
   std::vector<std::string> Notes;
   bool HasMemory = false;
   MemoryResult Memory;
+
+  // The time of the row with this name (which must exist).
+  double Seconds(const std::string& Name) const;
 };
 
 void PrintMachine();

@@ -1,37 +1,16 @@
 #include "bench/Operations.h"
 
 #include "app/classLumivex.h"
-#include "app/dmmain.h"
 #include "app/fmain.h"
+#include "bench/MainWindow.h"
 #include "model/classZNTDatabase.h"
-#include "settings/classLVSettings.h"
 #include "toolkit/Forms.h"
-#include "toolkit/Timer.h"
 #include "toolkit/TreeView.h"
 #include "views/classVLumivex.h"
 
 namespace {
 
-constexpr double TreeViewTarget = 1.5;
-
-// The main window as the program entry creates it, started without its
-// start-up dialogs.
-void CreateMainWindow() {
-  Application->CreateForm(FormMain);
-  Application->CreateForm(DataModuleMain);
-  FormMain->ConnectDataModule(*DataModuleMain);
-  FormMain->Show();
-  Application->ProcessMessages();
-  LumivexApp->Settings->ShowWarningScreen = false;
-  LumivexApp->Settings->ShowStartupScreen = false;
-  FormMain->TimerStartupTimer(FormMain->TimerStartup);
-  Application->ProcessMessages();
-}
-
-void FreeMainWindow() {
-  delete DataModuleMain;
-  delete FormMain;
-}
+constexpr double TreeViewTarget = 1.5, StartupTarget = 1.2;
 
 // What opening a document does before it loads: the editor lets go of its
 // node and the view drops its items.
@@ -47,6 +26,7 @@ void EmptyMainWindow() {
 
 void MeasureTreeView(const GeneratedDocument& Doc, const TimingPlan& Plan, SizeResult& R) {
   CreateMainWindow();
+  WaitForStartup();
   LumivexApp->Database->LoadFromFile(Doc.FileName);
   double Seconds = MedianSeconds(
       Plan, EmptyMainWindow,
@@ -60,4 +40,26 @@ void MeasureTreeView(const GeneratedDocument& Doc, const TimingPlan& Plan, SizeR
   EmptyMainWindow();
   LumivexApp->Database->Close();
   FreeMainWindow();
+}
+
+// From the creation of the main window, given the document as the command line
+// gives it, until the window shows the document's tree with every event done.
+void MeasureStartup(const GeneratedDocument& Doc, const TimingPlan& Plan, SizeResult& R) {
+  double Seconds = MedianSeconds(
+      Plan, [] {},
+      [&] {
+        CreateMainWindow(Doc.FileName);
+        WaitForStartup();
+        SettleWindow();
+      },
+      [] {
+        if (!FormMain->VTree->Items().GetFirstNode())
+          throw std::logic_error("the main window started without showing the document");
+        FreeMainWindow();
+      });
+  R.Rows.push_back(
+      BaselineRow("load + BuildTreeView",
+                  R.Seconds("load (LoadFromFile)") + R.Seconds("BuildTreeView (main window)")));
+  R.Rows.push_back(
+      {"start-up to shown tree", Seconds, "load + BuildTreeView", StartupTarget, LinearTarget});
 }

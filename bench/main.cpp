@@ -78,6 +78,11 @@ void UseHomeIn(const std::string& Dir) {
   setenv("XDG_CONFIG_HOME", (Home + "/.config").c_str(), 1);
   setenv("XDG_DATA_HOME", (Home + "/.local/share").c_str(), 1);
   setenv("XDG_CACHE_HOME", (Home + "/.cache").c_str(), 1);
+  // The tree clipboard file lives in the temporary folder.
+  std::string Temp = Dir + "/tmp";
+  fs::create_directories(Temp);
+  for (const char* Name : {"TEMP", "TMP", "TMPDIR"})
+    setenv(Name, Temp.c_str(), 1);
 }
 
 void MeasureFileBaselines(const GeneratedDocument& Doc, const TimingPlan& Plan, SizeResult& R) {
@@ -95,8 +100,13 @@ void MeasureFileBaselines(const GeneratedDocument& Doc, const TimingPlan& Plan, 
   if (Matches != Doc.NeedleNodes)
     throw std::logic_error("the planted word is found " + std::to_string(Matches) +
                            " times, planted " + std::to_string(Doc.NeedleNodes));
+  std::uint64_t WideMatches = 0;
+  R.Rows.push_back(BaselineRow("memmem non-ASCII word", MedianSeconds(Plan, [&] {
+                                 WideMatches = CountMatches(Bytes, UnicodeWord);
+                               })));
   R.Notes.push_back(std::to_string(Lines) + " lines; the searched word is in " +
-                    std::to_string(Doc.NeedleNodes) + " nodes");
+                    std::to_string(Doc.NeedleNodes) + " nodes; \"" + UnicodeWord + "\" occurs " +
+                    std::to_string(WideMatches) + " times");
 
   std::string Copy = Doc.FileName + ".written";
   R.Rows.push_back(BaselineRow("write()+fsync", MedianSeconds(
@@ -127,7 +137,11 @@ SizeResult MeasureSize(std::uint64_t Nodes, const Options& O, bool HaveDisplay) 
   else
     R.Notes.push_back("no display: the tree view rows were not measured (run under xvfb-run)");
   MeasureDocumentOperations(Doc, O.Plan, R);
-  if (HaveDisplay) MeasureTreeView(Doc, O.Plan, R);
+  if (HaveDisplay) {
+    MeasureTreeView(Doc, O.Plan, R);
+    MeasureStartup(Doc, O.Plan, R);
+    MeasureCommands(Doc, O.Plan, R);
+  }
   R.Memory = MeasureLoadMemory(R.FileName);
   R.HasMemory = true;
 

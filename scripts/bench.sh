@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release (in their own build folder) and runs them,
-# the tree view parts on a virtual X server. Arguments go to lv_bench:
+# the tree view parts and the commands through the main window on a virtual X
+# server. It prints the document operations, start-up to the shown tree and the
+# interactive commands per size, then their scaling. Arguments go to lv_bench:
 #   scripts/bench.sh [--sizes=10000,100000,1000000] [--runs=5] [--dir=FOLDER] [--keep]
 #   LV_BENCH_BUILD_DIR   build folder (default: build-bench)
 set -euo pipefail

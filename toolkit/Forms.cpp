@@ -438,6 +438,14 @@ void TScreen::ApplyCursor(TForm* Form) const {
   if (Cursor) gdk_cursor_unref(Cursor);
 }
 
+TBusyCursor::TBusyCursor() : FBefore(Screen->Cursor()) {
+  Screen->SetCursor(crHourGlass);
+}
+
+TBusyCursor::~TBusyCursor() {
+  Screen->SetCursor(FBefore);
+}
+
 int TScreen::Width() const {
   return gdk_screen_get_width(gdk_screen_get_default());
 }

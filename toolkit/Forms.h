@@ -179,6 +179,19 @@ private:
   std::vector<TForm*> FForms;
 };
 
+// Shows the busy cursor over every form while it lives (a command that may
+// take long); the cursor before it comes back afterwards.
+class TBusyCursor {
+public:
+  TBusyCursor();
+  ~TBusyCursor();
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+private:
+  TCursor FBefore;
+};
+
 // ---- TApplication -------------------------------------------------------------
 
 class TApplication : public TComponent {

@@ -282,6 +282,14 @@ void TTreeNode::DeleteChildren() {
   FTreeView->DeleteChildrenOf(this);
 }
 
+void TTreeNode::MoveTo(TTreeNode* NewParent, TTreeNode* Before) {
+  FTreeView->MoveNode(this, NewParent ? NewParent : &FTreeView->FRoot, Before);
+}
+
+void TTreeNode::ReorderChildren(const std::vector<TTreeNode*>& Order) {
+  FTreeView->ReorderChildrenOf(this, Order);
+}
+
 // ---- TTreeNodes ---------------------------------------------------------------
 
 TTreeNode* TTreeNodes::Add(TTreeNode* Sibling, const std::string& Text) {
@@ -290,6 +298,10 @@ TTreeNode* TTreeNodes::Add(TTreeNode* Sibling, const std::string& Text) {
 
 TTreeNode* TTreeNodes::AddObject(TTreeNode* Sibling, const std::string& Text, void* Data) {
   return FTreeView->AddNode(Sibling ? Sibling->FParent : &FTreeView->FRoot, Text, Data);
+}
+
+TTreeNode* TTreeNodes::InsertObject(TTreeNode* Sibling, const std::string& Text, void* Data) {
+  return FTreeView->AddNode(Sibling->FParent, Text, Data, Sibling);
 }
 
 TTreeNode* TTreeNodes::AddChild(TTreeNode* Parent, const std::string& Text) {
@@ -351,7 +363,15 @@ TTreeView::TTreeView(TComponent* AOwner) : TWinControl(AOwner) {
   FTextCell = gtk_cell_renderer_text_new();
   gtk_tree_view_column_pack_start(FColumn, FTextCell, TRUE);
   gtk_tree_view_column_set_cell_data_func(FColumn, FTextCell, RenderText, this, nullptr);
+  // Every row is one picture and one line of text, so every row has the
+  // height of the first: in fixed-height mode the view measures one row, not
+  // every row it shows (a million after an expand of everything). The column
+  // fills the view; a title wider than that is cut and shown in a tool tip.
+  g_object_set(FTextCell, "single-paragraph-mode", TRUE, nullptr);
+  gtk_tree_view_column_set_sizing(FColumn, GTK_TREE_VIEW_COLUMN_FIXED);
+  gtk_tree_view_column_set_expand(FColumn, TRUE);
   gtk_tree_view_append_column(T, FColumn);
+  gtk_tree_view_set_fixed_height_mode(T, TRUE);
 
   gtk_tree_view_enable_model_drag_source(T, GDK_BUTTON1_MASK, DragTargets, 1, GDK_ACTION_MOVE);
   gtk_drag_dest_set(Tree, GtkDestDefaults(0), DragTargets, 1, GDK_ACTION_MOVE);
@@ -404,22 +424,20 @@ GtkTreePath* TTreeView::PathOf(const TTreeNode* Node) const {
   return TAccess::PathOf(Node);
 }
 
-TTreeNode* TTreeView::AddNode(TTreeNode* Parent, const std::string& Text, void* Data) {
+TTreeNode* TTreeView::AddNode(TTreeNode* Parent, const std::string& Text, void* Data,
+                              TTreeNode* Before) {
   auto* Node = new TTreeNode(this, Text);
   Node->Data = Data;
-  Link(Parent, Node);
+  Link(Parent, Node, Before);
   return Node;
 }
 
-void TTreeView::Link(TTreeNode* Parent, TTreeNode* Node) {
+void TTreeView::Link(TTreeNode* Parent, TTreeNode* Node, TTreeNode* Before) {
   Node->FParent = Parent;
-  Node->FPrev = Parent->FLastChild;
-  Node->FNext = nullptr;
-  if (Parent->FLastChild)
-    Parent->FLastChild->FNext = Node;
-  else
-    Parent->FFirstChild = Node;
-  Parent->FLastChild = Node;
+  Node->FPrev = Before ? Before->FPrev : Parent->FLastChild;
+  Node->FNext = Before;
+  (Node->FPrev ? Node->FPrev->FNext : Parent->FFirstChild) = Node;
+  (Before ? Before->FPrev : Parent->FLastChild) = Node;
   ++Parent->FCount;
   if (!Attached()) return;
   GtkTreePath* Path = PathOf(Node);
@@ -465,18 +483,80 @@ void TTreeView::DeleteNode(TTreeNode* Node) {
   GtkTreePath* Path = Attached() ? PathOf(Node) : nullptr;
   Unlink(Node);
   if (LostSelection) FSelected = nullptr;
-  if (Path) {
-    ++FSyncing;
-    gtk_tree_model_row_deleted(FModel, Path);
-    if (Parent != &FRoot && Parent->FCount == 0 && gtk_tree_path_up(Path)) {
-      GtkTreeIter ParentIter = IterOf(Parent);
-      gtk_tree_model_row_has_child_toggled(FModel, Path, &ParentIter);
-    }
-    --FSyncing;
-    gtk_tree_path_free(Path);
-  }
+  if (Path) RowGone(Parent, Path);
   FreeSubtree(Node);
   if (LostSelection) SyncSelection();
+}
+
+// Tells the view that the row at Path, a child of OldParent, has gone; frees Path.
+void TTreeView::RowGone(TTreeNode* OldParent, GtkTreePath* Path) {
+  ++FSyncing;
+  gtk_tree_model_row_deleted(FModel, Path);
+  if (OldParent != &FRoot && OldParent->FCount == 0 && gtk_tree_path_up(Path)) {
+    GtkTreeIter ParentIter = IterOf(OldParent);
+    gtk_tree_model_row_has_child_toggled(FModel, Path, &ParentIter);
+  }
+  --FSyncing;
+  gtk_tree_path_free(Path);
+}
+
+void TTreeView::MoveNode(TTreeNode* Node, TTreeNode* NewParent, TTreeNode* Before) {
+  if (IsInSubtree(Node, FPendingEdit)) CancelPendingEdit();
+  if (IsInSubtree(Node, FEditNode)) EndEditing(true);
+  TTreeNode* OldParent = Node->FParent;
+  GtkTreePath* Path = Attached() ? PathOf(Node) : nullptr;
+  Unlink(Node);
+  if (Path) RowGone(OldParent, Path);
+  Link(NewParent, Node, Before);
+  if (Attached() && Node->FFirstChild) ShowChildren(Node);
+  if (IsInSubtree(Node, FSelected)) KeepSelectionShown();
+}
+
+// A row inserted with its subtree: the view learns that it has children and
+// shows those the expanded states show.
+void TTreeView::ShowChildren(TTreeNode* Node) {
+  GtkTreePath* Path = PathOf(Node);
+  GtkTreeIter Iter = IterOf(Node);
+  ++FSyncing;
+  gtk_tree_model_row_has_child_toggled(FModel, Path, &Iter);
+  if (Node->FExpanded && IsShownInView(Node) && InnerWidget()) {
+    gtk_tree_view_expand_row(View(), Path, FALSE);
+    ShowExpanded(Node, Path);
+  }
+  --FSyncing;
+  gtk_tree_path_free(Path);
+}
+
+void TTreeView::ReorderChildrenOf(TTreeNode* Parent, const std::vector<TTreeNode*>& Order) {
+  if (Order.size() != static_cast<size_t>(Parent->FCount) || Order.empty()) return;
+  // The view wants, for every new place, the old place of the item there.
+  std::vector<std::pair<TTreeNode*, gint>> OldPlaces;
+  OldPlaces.reserve(Order.size());
+  for (TTreeNode* N = Parent->FFirstChild; N; N = N->FNext)
+    OldPlaces.emplace_back(N, static_cast<gint>(OldPlaces.size()));
+  std::sort(OldPlaces.begin(), OldPlaces.end());
+  auto OldPlaceOf = [&OldPlaces](TTreeNode* N) {
+    return std::lower_bound(OldPlaces.begin(), OldPlaces.end(), std::make_pair(N, gint(0)))->second;
+  };
+  std::vector<gint> NewOrder;
+  NewOrder.reserve(Order.size());
+  TTreeNode* Prev = nullptr;
+  for (TTreeNode* N : Order) {
+    NewOrder.push_back(OldPlaceOf(N));
+    N->FPrev = Prev;
+    (Prev ? Prev->FNext : Parent->FFirstChild) = N;
+    Prev = N;
+  }
+  Prev->FNext = nullptr;
+  Parent->FLastChild = Prev;
+  if (!Attached()) return;
+  GtkTreePath* Path = Parent == &FRoot ? gtk_tree_path_new() : PathOf(Parent);
+  GtkTreeIter Iter = IterOf(Parent);
+  ++FSyncing;
+  gtk_tree_model_rows_reordered(FModel, Path, Parent == &FRoot ? nullptr : &Iter, NewOrder.data());
+  --FSyncing;
+  gtk_tree_path_free(Path);
+  if (IsInSubtree(Parent, FSelected) || Parent == &FRoot) KeepSelectionShown();
 }
 
 void TTreeView::DeleteChildrenOf(TTreeNode* Parent) {
@@ -513,8 +593,14 @@ void TTreeView::EndUpdate() {
   ShowExpanded(&FRoot, Top);
   gtk_tree_path_free(Top);
   --FSyncing;
-  // An item collapsed while detached hides the selection: its nearest shown
-  // ancestor takes it, as a collapse in the view would have done.
+  KeepSelectionShown();
+  RestoreScroll();
+}
+
+// An item collapsed while detached, or a selected item moved below a collapsed
+// one, hides the selection: its nearest shown ancestor takes it, as a collapse
+// in the view would have done.
+void TTreeView::KeepSelectionShown() {
   TTreeNode* Shown = FSelected;
   while (Shown && !IsShownInView(Shown))
     Shown = Shown->Parent();
@@ -525,7 +611,6 @@ void TTreeView::EndUpdate() {
   } else {
     SyncSelection();
   }
-  RestoreScroll();
 }
 
 void TTreeView::RememberScroll() {
@@ -901,11 +986,13 @@ bool TTreeView::StartEditing(TTreeNode* Node) {
 
 void TTreeView::EndEditing(bool Cancel) {
   if (!FEditor) return;
-  GtkCellEditable* Editor = FEditor;
+  // Ending the edit may let the view free the editor before it is removed.
+  GtkCellEditable* Editor = GTK_CELL_EDITABLE(g_object_ref(FEditor));
   if (Cancel && g_object_class_find_property(G_OBJECT_GET_CLASS(Editor), "editing-canceled"))
     g_object_set(Editor, "editing-canceled", TRUE, nullptr);
   gtk_cell_editable_editing_done(Editor);
   gtk_cell_editable_remove_widget(Editor);
+  g_object_unref(Editor);
 }
 
 void TTreeView::EditingStarted(GtkCellRenderer*, GtkCellEditable* Editable, gchar*, gpointer Data) {

@@ -11,6 +11,8 @@
 // without selection. A view that takes the focus with nothing selected
 // selects its first item (and fires OnChange).
 
+#include <vector>
+
 #include "toolkit/Controls.h"
 
 class TTreeView;
@@ -61,6 +63,13 @@ public:
   // Frees the item with its subtree.
   void Delete();
   void DeleteChildren();
+  // Moves the item with its subtree (and the expanded states in it) to be a
+  // child of NewParent (nullptr: a top-level item) before Before (nullptr: the
+  // last child). Keeps the selection on a moved item where it stays shown.
+  void MoveTo(TTreeNode* NewParent, TTreeNode* Before);
+  // Puts the children in the order of Order, which holds each of them once;
+  // their subtrees and expanded states stay as they are.
+  void ReorderChildren(const std::vector<TTreeNode*>& Order);
 
 private:
   friend class TTreeView;
@@ -91,6 +100,8 @@ public:
   // A new last child of Parent (a new top-level item for nullptr).
   TTreeNode* AddChild(TTreeNode* Parent, const std::string& Text);
   TTreeNode* AddChildObject(TTreeNode* Parent, const std::string& Text, void* Data);
+  // A new item just before Sibling, under Sibling's parent.
+  TTreeNode* InsertObject(TTreeNode* Sibling, const std::string& Text, void* Data);
   void Delete(TTreeNode* Node);
   void Clear();
   TTreeNode* GetFirstNode() const;
@@ -186,9 +197,15 @@ private:
   friend struct TTreeModelAccess;
 
   bool Attached() const { return FUpdateCount == 0; }
-  TTreeNode* AddNode(TTreeNode* Parent, const std::string& Text, void* Data);
-  void Link(TTreeNode* Parent, TTreeNode* Node);
+  TTreeNode* AddNode(TTreeNode* Parent, const std::string& Text, void* Data,
+                     TTreeNode* Before = nullptr);
+  void Link(TTreeNode* Parent, TTreeNode* Node, TTreeNode* Before = nullptr);
   void Unlink(TTreeNode* Node);
+  void MoveNode(TTreeNode* Node, TTreeNode* NewParent, TTreeNode* Before);
+  void ReorderChildrenOf(TTreeNode* Parent, const std::vector<TTreeNode*>& Order);
+  void RowGone(TTreeNode* OldParent, GtkTreePath* Path);
+  void ShowChildren(TTreeNode* Node);
+  void KeepSelectionShown();
   void DeleteNode(TTreeNode* Node);
   void DeleteChildrenOf(TTreeNode* Parent);
   static void FreeSubtree(TTreeNode* Node);

@@ -4,6 +4,8 @@
 
 #include <glib.h>
 
+#include <algorithm>
+
 #include "MainWindowTestSupport.h"
 #include "model/DocumentTestSupport.h"
 #include "model/classTreeClipboard.h"
@@ -409,6 +411,108 @@ TEST_F(NodeCommandsTest, AMoveRebuildsOnlyTheChangedSubtree) {
   EXPECT_EQ(Children(A), "A1,A3,A2");
   EXPECT_EQ(B->ViewNode, BItem);
   EXPECT_EQ(Child(B, "B1")->ViewNode, B1Item);
+}
+
+// ---- Only the touched items change --------------------------------------------------
+
+// Whether the view itself shows Node's row expanded.
+bool RowExpanded(TNode* Node) {
+  GtkTreePath* Path = FormMain->VTree->PathOf(Node->ViewNode);
+  const bool Expanded = gtk_tree_view_row_expanded(FormMain->VTree->View(), Path);
+  gtk_tree_path_free(Path);
+  return Expanded;
+}
+
+TEST_F(NodeCommandsTest, StructuralCommandsKeepTheOtherItemsAndTheirExpandedStates) {
+  struct TCase {
+    const char* Name;
+    const char* Selected;
+    TAction* TFormMain::*Action;
+    const char* RootChildren; // afterwards
+  } Cases[] = {
+      {"insert child", "/Root", &TFormMain::ActionInsertChildNode, "C,A,B,(New node)"},
+      {"insert before", "/Root/A", &TFormMain::ActionInsertNodeBefore, "C,(New node),A,B"},
+      {"insert after", "/Root/A", &TFormMain::ActionInsertNodeAfter, "C,A,(New node),B"},
+      {"delete", "/Root/B", &TFormMain::ActionDeleteNode, "C,A"},
+      {"move up", "/Root/A", &TFormMain::ActionNodeMoveUp, "A,C,B"},
+      {"move down", "/Root/A", &TFormMain::ActionNodeMoveDown, "C,B,A"},
+      {"move right", "/Root/B", &TFormMain::ActionNodeMoveRight, "C,A"},
+      {"move left", "/Root/A/A1", &TFormMain::ActionNodeMoveLeft, "C,A,A1,B"},
+      {"sort one level", "/Root", &TFormMain::ActionSubtreeSortOneLevel, "A,B,C"},
+      {"sort all levels", "/Root", &TFormMain::ActionSubtreeSortAllLevels, "A,B,C"},
+      {"paste", "/Root", &TFormMain::ActionPasteSubtree, "C,A,B,C"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Open(MakeDocument("order.znt", {{0, "Root", ""},
+                                    {1, "C", ""},
+                                    {2, "C1", ""},
+                                    {1, "A", ""},
+                                    {2, "A2", ""},
+                                    {2, "A1", ""},
+                                    {1, "B", ""},
+                                    {2, "B1", ""}}));
+    TNode* C = Child(Root(), "C");
+    TNode* A2 = Child(A, "A2");
+    TNode* C1 = Child(C, "C1");
+    A->ViewNode->SetExpanded(true);
+    C->ViewNode->SetExpanded(true);
+    if (Case.Action == &TFormMain::ActionPasteSubtree) {
+      Select(C);
+      Form().ActionCopySubtree->Execute();
+    }
+    TTreeNode* A2Item = A2->ViewNode;
+    TTreeNode* C1Item = C1->ViewNode;
+    TNode* Node = Database().Tree->FindNodeByPath(Case.Selected);
+    Select(Node);
+    if (Case.Action == &TFormMain::ActionDeleteNode) AnswerNextModal("Yes");
+    EXPECT_TRUE((Form().*Case.Action)->Execute());
+    Form().VTree->EndEditing(true);
+    PumpEvents();
+    EXPECT_EQ(Children(Root()), Case.RootChildren);
+    ExpectViewMatchesModel(Root());
+    EXPECT_EQ(A2->ViewNode, A2Item);
+    EXPECT_EQ(C1->ViewNode, C1Item);
+    EXPECT_TRUE(RowExpanded(A));
+    EXPECT_TRUE(RowExpanded(C));
+    if (Case.Action != &TFormMain::ActionDeleteNode) {
+      EXPECT_FALSE(B->ViewNode->Expanded());
+      EXPECT_FALSE(RowExpanded(B));
+    }
+    if (Case.Action == &TFormMain::ActionNodeMoveRight) {
+      EXPECT_EQ(Children(A), "A2,A1,B");
+      EXPECT_EQ(Selected(), B); // its new parent opened to show it
+    }
+    EXPECT_TRUE(Modified());
+  }
+}
+
+TEST_F(NodeCommandsTest, LongCommandsShowTheBusyCursorWhileTheyRun) {
+  TTreeView& Tree = *Form().VTree;
+  std::vector<TCursor> Seen;
+  const auto Expanded = Tree.OnExpanded, Collapsed = Tree.OnCollapsed;
+  Tree.OnExpanded = [&](TObject* Sender, TTreeNode* Item) {
+    Seen.push_back(Screen->Cursor());
+    Expanded(Sender, Item);
+  };
+  Tree.OnCollapsed = [&](TObject* Sender, TTreeNode* Item) {
+    Seen.push_back(Screen->Cursor());
+    Collapsed(Sender, Item);
+  };
+  Select(A);
+  Form().ActionCopySubtree->Execute();
+  for (TAction* Action : {Form().ActionExpandSubtreeAllLevels,
+                          Form().ActionCollapseSubtreeAllLevels, Form().ActionPasteSubtree}) {
+    SCOPED_TRACE(Action->Name);
+    Select(Root());
+    Seen.clear();
+    EXPECT_TRUE(Action->Execute());
+    EXPECT_FALSE(Seen.empty());
+    EXPECT_EQ(std::count(Seen.begin(), Seen.end(), crHourGlass), std::ssize(Seen));
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+  }
+  Tree.OnExpanded = Expanded;
+  Tree.OnCollapsed = Collapsed;
 }
 
 // ---- Sorting, expanding, collapsing, navigating -------------------------------------

@@ -455,4 +455,160 @@ TEST_F(TreeViewTest, ItemsAreDraggedOntoOtherItems) {
   EXPECT_TRUE(Drops.empty());
 }
 
+// ---- Rows of one height, moved and reordered items ------------------------------------
+
+// The items in the view's row order that the view itself shows (every
+// ancestor's row expanded in the view), one line each, indented by depth.
+std::string ShownRows(TTreeView* Tree) {
+  auto ShownByView = [Tree](TTreeNode* N) {
+    for (TTreeNode* A = N->Parent(); A; A = A->Parent()) {
+      GtkTreePath* Path = Tree->PathOf(A);
+      const bool Open = gtk_tree_view_row_expanded(Tree->View(), Path);
+      gtk_tree_path_free(Path);
+      if (!Open) return false;
+    }
+    return true;
+  };
+  std::string Rows;
+  for (TTreeNode* N = Tree->Items().GetFirstNode(); N; N = N->GetNext())
+    if (ShownByView(N)) Rows += std::string(2 * N->Level(), ' ') + N->Text() + "\n";
+  return Rows;
+}
+
+TEST_F(TreeViewTest, RowsHaveOneHeightAndTheViewFindsEachByItsPlace) {
+  TSample S = Fill(Tree);
+  S.B->SetText(std::string(300, 'W')); // far wider than the view
+  ShowForm();
+  S.Root->Expand(true);
+  PumpEvents();
+  EXPECT_TRUE(gtk_tree_view_get_fixed_height_mode(Tree->View()));
+  int Index = 0, Height = 0;
+  for (TTreeNode* N = S.Root; N; N = N->GetNext(), ++Index) {
+    SCOPED_TRACE(N->Text());
+    GtkTreePath* Path = Tree->PathOf(N);
+    GdkRectangle Row{};
+    gtk_tree_view_get_background_area(Tree->View(), Path, nullptr, &Row);
+    gtk_tree_path_free(Path);
+    if (Index == 0) Height = Row.height;
+    EXPECT_GT(Row.height, 10);
+    EXPECT_EQ(Row.height, Height);
+    EXPECT_EQ(Row.y, Index * Height);
+    gint X = 0, Y = 0;
+    gtk_tree_view_convert_bin_window_to_widget_coords(Tree->View(), 40, Row.y + Height / 2, &X, &Y);
+    EXPECT_EQ(Tree->GetNodeAt(X, Y), N);
+  }
+  EXPECT_EQ(Tree->DefaultItemHeight(), Height);
+}
+
+TEST_F(TreeViewTest, AMovedItemTakesItsSubtreeAndExpandedStatesAndKeepsTheSelection) {
+  struct TCase {
+    const char* Name;
+    TTreeNode* TSample::*Moved;
+    TTreeNode* TSample::*NewParent;
+    TTreeNode* TSample::*Before; // nullptr: last
+    const char* Rows;
+  } Cases[] = {
+      {"up", &TSample::B, &TSample::Root, &TSample::A,
+       "Root\n  B\n    B1\n  A\n    A1\n    A2\n  C\n"},
+      {"last", &TSample::A, &TSample::Root, nullptr,
+       "Root\n  B\n    B1\n  C\n  A\n    A1\n    A2\n"},
+      {"into a leaf", &TSample::B, &TSample::C, nullptr,
+       "Root\n  A\n    A1\n    A2\n  C\n    B\n      B1\n"},
+      {"out of its parent", &TSample::A1, &TSample::Root, &TSample::C,
+       "Root\n  A\n    A2\n  B\n    B1\n  A1\n  C\n"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Tree->Items().Clear();
+    TSample S = Fill(Tree);
+    ShowForm();
+    for (TTreeNode* N : {S.Root, S.A, S.B, S.C})
+      N->SetExpanded(true);
+    TTreeNode* Moved = S.*Case.Moved;
+    Tree->SetSelected(Moved);
+    Changes.clear();
+    Moved->MoveTo(S.*Case.NewParent, Case.Before ? S.*Case.Before : nullptr);
+    PumpEvents();
+    EXPECT_EQ(Moved->Parent(), S.*Case.NewParent);
+    EXPECT_EQ(ShownRows(Tree), Case.Rows);
+    EXPECT_EQ(Tree->Selected(), Moved);
+    EXPECT_EQ(SelectedInView(), Moved);
+    EXPECT_TRUE(Changes.empty());
+    for (TTreeNode* N : {S.A, S.B})
+      EXPECT_EQ(ShownExpanded(N), N->Expanded()) << N->Text();
+  }
+}
+
+TEST_F(TreeViewTest, AMovedSelectedItemBelowACollapsedOneGivesItTheSelection) {
+  TSample S = Fill(Tree);
+  ShowForm();
+  S.Root->SetExpanded(true);
+  Tree->SetSelected(S.C);
+  Changes.clear();
+  S.C->MoveTo(S.B, nullptr); // B is collapsed
+  PumpEvents();
+  EXPECT_EQ(Tree->Selected(), S.B);
+  EXPECT_EQ(SelectedInView(), S.B);
+  EXPECT_EQ(Changes, std::vector<TTreeNode*>{S.B});
+  EXPECT_EQ(ShownRows(Tree), "Root\n  A\n  B\n");
+}
+
+TEST_F(TreeViewTest, ReorderedChildrenKeepTheirSubtreesAndExpandedStates) {
+  for (bool Detached : {false, true}) {
+    SCOPED_TRACE(Detached ? "in update mode" : "attached");
+    Tree->Items().Clear();
+    TSample S = Fill(Tree);
+    ShowForm();
+    for (TTreeNode* N : {S.Root, S.A})
+      N->SetExpanded(true);
+    Tree->SetSelected(S.A2);
+    Changes.clear();
+    if (Detached) Tree->Items().BeginUpdate();
+    S.Root->ReorderChildren({S.C, S.A, S.B});
+    S.A->ReorderChildren({S.A2, S.A1});
+    if (Detached) Tree->Items().EndUpdate();
+    PumpEvents();
+    EXPECT_EQ(ShownRows(Tree), "Root\n  C\n  A\n    A2\n    A1\n  B\n");
+    EXPECT_EQ(S.Root->GetFirstChild(), S.C);
+    EXPECT_EQ(S.Root->GetLastChild(), S.B);
+    EXPECT_EQ(S.B->GetFirstChild(), S.B1);
+    EXPECT_EQ(S.A2->Index(), 0);
+    EXPECT_EQ(Tree->Selected(), S.A2);
+    EXPECT_EQ(SelectedInView(), S.A2);
+    EXPECT_TRUE(Changes.empty());
+    EXPECT_FALSE(ShownExpanded(S.B));
+  }
+}
+
+TEST_F(TreeViewTest, AnItemInsertedBeforeASiblingTakesItsPlace) {
+  TSample S = Fill(Tree);
+  ShowForm();
+  S.Root->SetExpanded(true);
+  TTreeNode* New = Tree->Items().InsertObject(S.B, "New", &S);
+  PumpEvents();
+  EXPECT_EQ(New->Data, &S);
+  EXPECT_EQ(New->Index(), 1);
+  EXPECT_EQ(ShownRows(Tree), "Root\n  A\n  New\n  B\n  C\n");
+  TTreeNode* First = Tree->Items().InsertObject(S.A, "First", nullptr);
+  PumpEvents();
+  EXPECT_EQ(S.Root->GetFirstChild(), First);
+  EXPECT_EQ(ShownRows(Tree), "Root\n  First\n  A\n  New\n  B\n  C\n");
+}
+
+TEST_F(TreeViewTest, AcceptingAnEditThatChangesTheTextEndsItCleanly) {
+  TSample S = Fill(Tree);
+  Tree->OnEdited = [](TObject*, TTreeNode*, std::string& Text) { Text += "!"; };
+  ShowForm();
+  S.Root->SetExpanded(true);
+  Tree->SetSelected(S.B);
+  ASSERT_TRUE(Tree->StartEditing(S.B));
+  GtkWidget* Editor = gtk_window_get_focus(Form.Window());
+  ASSERT_TRUE(GTK_IS_ENTRY(Editor));
+  gtk_entry_set_text(GTK_ENTRY(Editor), "Renamed");
+  Tree->EndEditing(false); // a critical warning here fails the test
+  PumpEvents();
+  EXPECT_FALSE(Tree->IsEditing());
+  EXPECT_EQ(S.B->Text(), "Renamed!");
+}
+
 } // namespace
