@@ -383,12 +383,6 @@ public:
   TMenuItem* MenuNavigateTreeRight = nullptr;
 
   // Components, called from fmain_components.cpp.
-  void CreateTreeMenu(TMenuItem* Bar);
-  void CreateNavigateTreeMenuItems();
-  void CreateTreePopupNodeItems();
-  void CreateTreePopupEditItems();
-  void CreateNodeToolButtons();
-  void CreateNavigateToolButtons();
 
   void InsertChildNode();
   void InsertNodeAfter();
@@ -520,9 +514,6 @@ private:
   // ---- Node commands (fmain_nodes.cpp)
   // Direction 0 up, 1 down, 2 left (parent), 3 right (first child).
   void NavigateTree(int Direction);
-  void AddCopyPasteMenus(TMenuItem* Parent, const std::string& PasteTitleCaption);
-  void FillMoveSortCollapseExpand(TMenuItem* Move, TMenuItem* Sort, TMenuItem* Collapse,
-                                  TMenuItem* Expand);
   void InsertNode(TNode* (TNode::*Make)(), bool AsSibling);
   void MoveNode(bool (TNode::*Move)(), bool RebuildGrandparent);
   void SortSubtree(bool (TNode::*Sort)(), bool AllLevels);
@@ -531,16 +522,6 @@ private:
   void RemoveViewItems(TNode* Top);
 
   // ---- Article commands and import and export (fmain_article.cpp, fmain_importexport.cpp)
-  void CreateEditMenu();
-  void CreateWrapArticleMenuItem();
-  void CreateInsertAndFormatMenus();
-  void CreateFollowHyperlinkMenuItem();
-  void CreateImportIntoArticleMenu(TMenuItem* MenuImport);
-  void AddInsertHyperlinkItems(TMenuItem* Parent);
-  void CreateEditToolButtons();
-  void CreateWrapAndHyperlinkToolButtons();
-  void CreateZoomToolButtons();
-  void CreateArticlePopupItems();
   bool IsArticleEditorShown() const;
   // The undo entry for a change of the editor's selection in Node's article.
   void RecordArticleUndo(const TNode* Node);
@@ -554,10 +535,6 @@ private:
                         const char* Prefix);
   void FollowEditorFontSize();
 
-  void CreateImportExportMenus();
-  void CreateTreeImportExportPopupItems();
-  void AddTreeImportItems(TMenuItem* Parent);
-  void AddSubtreeExportItems(TMenuItem* Parent);
   // Reads a whole text file after checking its head; false with the reader's
   // error set when it is refused.
   static bool ReadTextFile(TDRTextFile& Reader, const std::string& FileName);
@@ -576,12 +553,9 @@ private:
   static bool FileExists(const std::string& FileName);
 
   // fmain_components.cpp
-  // A new menu item owned by the form, appended to Parent.
-  TMenuItem* AddMenuItem(TMenuItem* Parent, const std::string& Name, const std::string& Caption,
-                         TAction* Action = nullptr, TNotifyEvent OnClick = nullptr);
   void CreateComponents();
   void CreateActions();
-  void CreateMainMenu();
+  void CreateMenus();
   void CreateToolBar();
   void CreatePanes();
   void CreateNonVisual();
@@ -631,9 +605,6 @@ private:
   bool ReorderViewItems(TNode* Top, bool AllLevels);
 
   // fmain_search.cpp
-  void CreateSearchMenu();
-  void CreateSearchResultsMenuItem();
-  void CreateSearchToolButtons();
   void CreateSearchBars();
   void CreateArticleSearchBar();
   void CreateArticleReplaceBar();

@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr const char* Line = "-";
-
 constexpr const char* DataFilesTitle = "Select one or more files";
 constexpr const char* CommandsTitle = "Select one or more commands";
 constexpr const char* FileLinkPrefix = "[file://";
@@ -46,105 +44,9 @@ bool DocumentReadOnly() {
   return LumivexApp->Database->ReadOnly;
 }
 
-TToolButton* AddToolButton(TFormMain& Form, TAction* Action, TToolButtonStyle Style = tbsButton) {
-  auto* Button = new TToolButton(&Form, Style);
-  if (Action) Button->SetAction(Action);
-  Button->SetParent(Form.ToolBarMain);
-  return Button;
-}
-
 } // namespace
 
 // ---- Actions, menus, tool bar and pop-up menu -------------------------------------------
-
-void TFormMain::CreateImportIntoArticleMenu(TMenuItem* MenuImport) {
-  TMenuItem* IntoArticle = AddMenuItem(MenuImport, "", "Into Article");
-  AddMenuItem(IntoArticle, "", "", ActionImportTextFileIntoArticle);
-}
-
-void TFormMain::CreateEditMenu() {
-  MenuEditCut = AddMenuItem(MenuEdit, "MenuEditCut", "", ActionEditCut);
-  MenuEditCopy = AddMenuItem(MenuEdit, "MenuEditCopy", "", ActionEditCopy);
-  MenuEditDelete = AddMenuItem(MenuEdit, "MenuEditDelete", "", ActionEditDelete);
-  AddMenuItem(MenuEdit, "", Line);
-  MenuEditPaste = AddMenuItem(MenuEdit, "MenuEditPaste", "", ActionEditPaste);
-  AddMenuItem(MenuEdit, "", "", ActionEditPasteAsHyperlink);
-  AddMenuItem(MenuEdit, "", Line);
-  MenuEditSelectAll = AddMenuItem(MenuEdit, "MenuEditSelectAll", "", ActionEditSelectAll);
-  AddMenuItem(MenuEdit, "", Line);
-}
-
-void TFormMain::CreateWrapArticleMenuItem() {
-  AddMenuItem(MenuView, "", Line);
-  MenuWrapArticle = AddMenuItem(MenuView, "MenuWrapArticle", "", ActionToggleWordwrap);
-}
-
-void TFormMain::CreateInsertAndFormatMenus() {
-  TMenuItem* Bar = MainMenu->Items();
-  TMenuItem* MenuInsert = AddMenuItem(Bar, "MenuInsert", "Insert");
-  AddInsertHyperlinkItems(AddMenuItem(MenuInsert, "", "Hyperlinks to"));
-
-  MenuFormat = AddMenuItem(Bar, "MenuFormat", "Format", nullptr,
-                           std::bind_front(&TFormMain::MenuFormatClick, this));
-  TMenuItem* Convert = AddMenuItem(MenuFormat, "", "Convert");
-  AddMenuItem(Convert, "", "", ActionFormatToUppercase);
-  AddMenuItem(Convert, "", "", ActionFormatToLowercase);
-  TMenuItem* Remove = AddMenuItem(MenuFormat, "", "Remove");
-  AddMenuItem(Remove, "", "", ActionFormatRemoveLeadingAndTrailingSpaces);
-  AddMenuItem(Remove, "", "", ActionFormatRemoveSpacesAndReturns);
-  AddMenuItem(MenuFormat, "", Line);
-  AddMenuItem(MenuFormat, "", "", ActionUndoLastFormat);
-}
-
-void TFormMain::CreateFollowHyperlinkMenuItem() {
-  AddMenuItem(MenuNavigate, "", "", ActionFollowHyperlink);
-  AddMenuItem(MenuNavigate, "", Line);
-}
-
-void TFormMain::AddInsertHyperlinkItems(TMenuItem* Parent) {
-  AddMenuItem(Parent, "", "", ActionInsertHyperlinksToDataFiles);
-  AddMenuItem(Parent, "", "", ActionInsertHyperlinksToDirectories);
-  AddMenuItem(Parent, "", "", ActionInsertHyperlinksToCommands);
-}
-
-void TFormMain::CreateEditToolButtons() {
-  AddToolButton(*this, ActionEditCut);
-  AddToolButton(*this, ActionEditCopy);
-  AddToolButton(*this, ActionEditPaste);
-  AddToolButton(*this, ActionEditDelete);
-}
-
-void TFormMain::CreateWrapAndHyperlinkToolButtons() {
-  AddToolButton(*this, ActionToggleWordwrap);
-  AddToolButton(*this, nullptr, tbsSeparator);
-  AddToolButton(*this, ActionFollowHyperlink);
-}
-
-void TFormMain::CreateZoomToolButtons() {
-  AddToolButton(*this, nullptr, tbsDivider);
-  AddToolButton(*this, nullptr, tbsDivider);
-  ButtonZoomIn = AddToolButton(*this, ActionZoomIn);
-  ButtonZoomIn->Name = "ButtonZoomIn";
-  ButtonZoomOut = AddToolButton(*this, ActionZoomOut);
-  ButtonZoomOut->Name = "ButtonZoomOut";
-}
-
-void TFormMain::CreateArticlePopupItems() {
-  TMenuItem* Items = PopupArticle->Items();
-  AddMenuItem(Items, "", "", ActionEditCut);
-  AddMenuItem(Items, "", "", ActionEditCopy);
-  AddMenuItem(Items, "", "", ActionEditDelete);
-  AddMenuItem(Items, "", Line);
-  AddMenuItem(Items, "", "", ActionEditPaste);
-  AddMenuItem(Items, "", "", ActionEditPasteAsHyperlink);
-  AddMenuItem(Items, "", Line);
-  AddMenuItem(Items, "", "", ActionEditSelectAll);
-  AddMenuItem(Items, "", Line);
-  AddInsertHyperlinkItems(AddMenuItem(Items, "", "Insert hyperlinks to"));
-  AddMenuItem(AddMenuItem(Items, "", "Insert"), "", "", ActionImportTextFileIntoArticle);
-  AddMenuItem(Items, "", Line);
-  AddMenuItem(Items, "", "", ActionFollowHyperlink);
-}
 
 // ---- Execute handlers ---------------------------------------------------------------
 

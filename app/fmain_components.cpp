@@ -64,6 +64,14 @@ constexpr int ViewModeGroup = 1;
 constexpr const char* Line = "-";
 constexpr TShortCut ExitShortCut = scAlt | (VK_F1 + 3);
 
+template <class TMenuKind>
+TMenuKind* NewMenu(TFormMain& Form, const char* Name, std::span<const TMenuRow<TFormMain>> Rows) {
+  auto* Menu = new TMenuKind(&Form);
+  Menu->Name = Name;
+  CreateMenuItems(*Menu->Items(), Form, Rows);
+  return Menu;
+}
+
 TPanel* NewBar(TFormMain* Form, const char* Name, int Height) {
   auto* Bar = new TPanel(Form);
   Bar->Name = Name;
@@ -82,7 +90,7 @@ void TFormMain::CreateComponents() {
   SetBounds(0, 0, FormWidth, FormHeight);
   SetPosition(poScreenCenter);
   CreateActions();
-  CreateMainMenu();
+  CreateMenus();
   CreateToolBar();
   CreatePanes();
   CreateNonVisual();
@@ -273,108 +281,282 @@ void TFormMain::CreateActions() {
   ::CreateActions<TFormMain>(*ActionListMain, *this, Rows);
 }
 
-TMenuItem* TFormMain::AddMenuItem(TMenuItem* Parent, const std::string& Name,
-                                  const std::string& Caption, TAction* Action,
-                                  TNotifyEvent OnClick) {
-  auto* Item = new TMenuItem(this);
-  Item->Name = Name;
-  if (Action) Item->SetAction(Action);
-  if (!Caption.empty()) Item->SetCaption(Caption);
-  Item->OnClick = std::move(OnClick);
-  Parent->Add(Item);
-  return Item;
-}
+// The main menu and the pop-up menus, each item in the order the user sees it.
+void TFormMain::CreateMenus() {
+  using F = TFormMain;
+  static const TMenuRow<F> MainMenuRows[] = {
+      {0, "MenuFile", "File", nullptr, &F::MenuFile},
+      {1, "MenuFileNew", "New", nullptr, &F::MenuFileNew},
+      {2, "", "", &F::ActionFileNew},
+      {2, "", Line},
+      {2, "", "", &F::ActionNewLumivexInstance},
+      {1, "", Line},
+      {1, "MenuFileOpen", "", &F::ActionFileOpen, &F::MenuFileOpen},
+      {1, "MenuReopen", "Reopen", nullptr, &F::MenuReopen}, // filled at run time
+      {1, "", Line},
+      {1, "MenuFileSave", "", &F::ActionFileSave, &F::MenuFileSave},
+      {1, "MenuFileSaveAs", "", &F::ActionFileSaveAs, &F::MenuFileSaveAs},
+      {1, "", Line},
+      {1, "", "", &F::ActionFileBackupTo},
+      {1, "MenuImport", "Import"},
+      {2, "", "Into Article"},
+      {3, "", "", &F::ActionImportTextFileIntoArticle},
+      {2, "", "Into Tree"},
+      {3, "", "", &F::ActionImportTextFilesIntoTree},
+      {3, "", "", &F::ActionImportLumivexFileIntoTree},
+      {1, "MenuExport", "Export", nullptr, &F::MenuExport},
+      {2, "MenuExportArticle", "Article", nullptr, &F::MenuExportArticle},
+      {3, "", "", &F::ActionExportArticleAsTextFile},
+      {3, "", "", &F::ActionExportArticleAsHTMLFile},
+      {2, "MenuExportSubtree", "Subtree", nullptr, &F::MenuExportSubtree},
+      {3, "", "", &F::ActionExportSubtreeAsTextFile},
+      {3, "", "", &F::ActionExportSubtreeAsLumivexFile},
+      {3, "", "", &F::ActionExportSubtreeAsHTMLFile},
+      {1, "", Line},
+      {1, "MenuFileClose", "", &F::ActionFileClose, &F::MenuFileClose},
+      {1, "", Line},
+      {1, "MenuMinimizeToTray", "", &F::ActionMinimizeToTray, &F::MenuMinimizeToTray},
+      {1, "MenuExit", "Exit", nullptr, &F::MenuExit, &F::MenuExitClick},
 
-void TFormMain::CreateMainMenu() {
-  MainMenu = new TMainMenu(this);
-  MainMenu->Name = "MainMenu";
-  TMenuItem* Bar = MainMenu->Items();
+      {0, "MenuEdit", "Edit", nullptr, &F::MenuEdit},
+      {1, "MenuEditCut", "", &F::ActionEditCut, &F::MenuEditCut},
+      {1, "MenuEditCopy", "", &F::ActionEditCopy, &F::MenuEditCopy},
+      {1, "MenuEditDelete", "", &F::ActionEditDelete, &F::MenuEditDelete},
+      {1, "", Line},
+      {1, "MenuEditPaste", "", &F::ActionEditPaste, &F::MenuEditPaste},
+      {1, "", "", &F::ActionEditPasteAsHyperlink},
+      {1, "", Line},
+      {1, "MenuEditSelectAll", "", &F::ActionEditSelectAll, &F::MenuEditSelectAll},
+      {1, "", Line},
+      {1, "", "", &F::ActionShowSettings},
 
-  MenuFile = AddMenuItem(Bar, "MenuFile", "File");
-  MenuFileNew = AddMenuItem(MenuFile, "MenuFileNew", "New");
-  AddMenuItem(MenuFileNew, "", "", ActionFileNew);
-  AddMenuItem(MenuFileNew, "", Line);
-  AddMenuItem(MenuFileNew, "", "", ActionNewLumivexInstance);
-  AddMenuItem(MenuFile, "", Line);
-  MenuFileOpen = AddMenuItem(MenuFile, "MenuFileOpen", "", ActionFileOpen);
-  MenuReopen = AddMenuItem(MenuFile, "MenuReopen", "Reopen");
-  AddMenuItem(MenuFile, "", Line);
-  MenuFileSave = AddMenuItem(MenuFile, "MenuFileSave", "", ActionFileSave);
-  MenuFileSaveAs = AddMenuItem(MenuFile, "MenuFileSaveAs", "", ActionFileSaveAs);
-  AddMenuItem(MenuFile, "", Line);
-  AddMenuItem(MenuFile, "", "", ActionFileBackupTo);
-  CreateImportExportMenus();
-  AddMenuItem(MenuFile, "", Line);
-  MenuFileClose = AddMenuItem(MenuFile, "MenuFileClose", "", ActionFileClose);
-  AddMenuItem(MenuFile, "", Line);
-  MenuMinimizeToTray = AddMenuItem(MenuFile, "MenuMinimizeToTray", "", ActionMinimizeToTray);
-  MenuExit = AddMenuItem(MenuFile, "MenuExit", "Exit", nullptr,
-                         std::bind_front(&TFormMain::MenuExitClick, this));
+      {0, "MenuSearch", "Search", nullptr, &F::MenuSearch},
+      {1, "", "", &F::ActionShowTreeSearch},
+      {1, "MenuShowArticleSearch", "", &F::ActionShowArticleSearch, &F::MenuShowArticleSearch},
+      {1, "", Line},
+      {1, "MenuShowArticleSearchReplace", "", &F::ActionShowArticleReplace,
+       &F::MenuShowArticleSearchReplace},
+
+      {0, "MenuView", "View", nullptr, &F::MenuView},
+      {1, "", "", &F::ActionShowTreeAndArticle},
+      {1, "", "", &F::ActionShowTree},
+      {1, "", "", &F::ActionShowArticle},
+      {1, "", Line},
+      {1, "", "", &F::ActionShowSearchResults},
+      {1, "", Line},
+      {1, "MenuWrapArticle", "", &F::ActionToggleWordwrap, &F::MenuWrapArticle},
+
+      {0, "MenuInsert", "Insert"},
+      {1, "", "Hyperlinks to"},
+      {2, "", "", &F::ActionInsertHyperlinksToDataFiles},
+      {2, "", "", &F::ActionInsertHyperlinksToDirectories},
+      {2, "", "", &F::ActionInsertHyperlinksToCommands},
+
+      {0, "MenuFormat", "Format", nullptr, &F::MenuFormat, &F::MenuFormatClick},
+      {1, "", "Convert"},
+      {2, "", "", &F::ActionFormatToUppercase},
+      {2, "", "", &F::ActionFormatToLowercase},
+      {1, "", "Remove"},
+      {2, "", "", &F::ActionFormatRemoveLeadingAndTrailingSpaces},
+      {2, "", "", &F::ActionFormatRemoveSpacesAndReturns},
+      {1, "", Line},
+      {1, "", "", &F::ActionUndoLastFormat},
+
+      {0, "MenuTree", "Tree", nullptr, &F::MenuTree},
+      {1, "MenuInsertNode", "Insert Node", nullptr, &F::MenuInsertNode},
+      {2, "MenuInsertChildNode", "", &F::ActionInsertChildNode, &F::MenuInsertChildNode},
+      {2, "", Line},
+      {2, "MenuInsertNodeBefore", "", &F::ActionInsertNodeBefore, &F::MenuInsertNodeBefore},
+      {2, "MenuInsertNodeAfter", "", &F::ActionInsertNodeAfter, &F::MenuInsertNodeAfter},
+      {1, "MenuDeleteNode", "", &F::ActionDeleteNode, &F::MenuDeleteNode},
+      {1, "", Line},
+      {1, "MenuEditNodeName", "", &F::ActionNodeTitleEdit, &F::MenuEditNodeName},
+      {1, "", "Copy"},
+      {2, "", "", &F::ActionCopyNodeName},
+      {2, "", "", &F::ActionCopyNodeHyperlinkAddress},
+      {2, "", Line},
+      {2, "", "", &F::ActionCopySubtree},
+      {1, "", "Paste"},
+      {2, "", "Node title", &F::ActionPasteNodeTitleFromClipboard},
+      {2, "", "", &F::ActionPasteSubtree},
+      {1, "", Line},
+      {1, "MenuTreeMove", "Move", nullptr, &F::MenuTreeMove},
+      {2, "", "", &F::ActionNodeMoveUp},
+      {2, "", "", &F::ActionNodeMoveDown},
+      {2, "", "", &F::ActionNodeMoveLeft},
+      {2, "", "", &F::ActionNodeMoveRight},
+      {1, "MenuTreeSort", "Sort", nullptr, &F::MenuTreeSort},
+      {2, "", "", &F::ActionSubtreeSortOneLevel},
+      {2, "", "", &F::ActionSubtreeSortAllLevels},
+      {1, "", Line},
+      {1, "MenuTreeCollapse", "Collapse", nullptr, &F::MenuTreeCollapse},
+      {2, "", "", &F::ActionCollapseSubtreeOneLevel},
+      {2, "", "", &F::ActionCollapseSubtreeAllLevels},
+      {1, "MenuTreeExpand", "Expand", nullptr, &F::MenuTreeExpand},
+      {2, "", "", &F::ActionExpandSubtreeOneLevel},
+      {2, "", "", &F::ActionExpandSubtreeAllLevels},
+      {1, "", Line},
+      {1, "", "", &F::ActionSubtreeStatistics},
+
+      {0, "MenuNavigate", "Navigate", nullptr, &F::MenuNavigate},
+      {1, "", "", &F::ActionFollowHyperlink},
+      {1, "", Line},
+      {1, "MenuNavigateTreeUp", "", &F::ActionNavigateUp, &F::MenuNavigateTreeUp},
+      {1, "MenuNavigateTreeDown", "", &F::ActionNavigateDown, &F::MenuNavigateTreeDown},
+      {1, "MenuNavigateTreeLeft", "", &F::ActionNavigateLeft, &F::MenuNavigateTreeLeft},
+      {1, "MenuNavigateTreeRight", "", &F::ActionNavigateRight, &F::MenuNavigateTreeRight},
+      {1, "", Line},
+      {1, "MenuFocusTree", "", &F::ActionFocusTree, &F::MenuFocusTree},
+      {1, "MenuFocusArticle", "", &F::ActionFocusArticle, &F::MenuFocusArticle},
+
+      // The article windows' entries are added below New Window at run time.
+      {0, "MenuWindows", "Window", nullptr, &F::MenuWindows, &F::MenuWindowsClick},
+      {1, "MenuNewWindow", "", &F::ActionNewWindow, &F::MenuNewWindow},
+
+      {0, "MenuHelp", "Help", nullptr, &F::MenuHelp},
+      {1, "MenuQuickStartGuide", "Quick Start Guide", nullptr, &F::MenuQuickStartGuide,
+       &F::MenuQuickStartGuideClick},
+      {1, "", Line},
+      {1, "MenuAbout", "About", nullptr, &F::MenuAbout, &F::MenuAboutClick},
+  };
+  static const TMenuRow<F> TreePopupRows[] = {
+      {0, "", "Insert Node"},
+      {1, "", "", &F::ActionInsertChildNode},
+      {1, "", Line},
+      {1, "", "", &F::ActionInsertNodeBefore},
+      {1, "", "", &F::ActionInsertNodeAfter},
+      {0, "", "", &F::ActionDeleteNode},
+      {0, "", Line},
+      {0, "", Line},
+      {0, "", "", &F::ActionNodeTitleEdit},
+      {0, "", Line},
+      {0, "", "Copy"},
+      {1, "", "", &F::ActionCopyNodeName},
+      {1, "", "", &F::ActionCopyNodeHyperlinkAddress},
+      {1, "", Line},
+      {1, "", "", &F::ActionCopySubtree},
+      {0, "", "Paste"},
+      {1, "", "Node Title", &F::ActionPasteNodeTitleFromClipboard},
+      {1, "", "", &F::ActionPasteSubtree},
+      {0, "", Line},
+      {0, "", "Move"},
+      {1, "", "", &F::ActionNodeMoveUp},
+      {1, "", "", &F::ActionNodeMoveDown},
+      {1, "", "", &F::ActionNodeMoveLeft},
+      {1, "", "", &F::ActionNodeMoveRight},
+      {0, "", "Sort"},
+      {1, "", "", &F::ActionSubtreeSortOneLevel},
+      {1, "", "", &F::ActionSubtreeSortAllLevels},
+      {0, "", Line},
+      {0, "", "Collapse"},
+      {1, "", "", &F::ActionCollapseSubtreeOneLevel},
+      {1, "", "", &F::ActionCollapseSubtreeAllLevels},
+      {0, "", "Expand"},
+      {1, "", "", &F::ActionExpandSubtreeOneLevel},
+      {1, "", "", &F::ActionExpandSubtreeAllLevels},
+      {0, "", Line},
+      {0, "", "Import"},
+      {1, "", "", &F::ActionImportTextFilesIntoTree},
+      {1, "", "", &F::ActionImportLumivexFileIntoTree},
+      {0, "", "Export"},
+      {1, "", "", &F::ActionExportSubtreeAsTextFile},
+      {1, "", "", &F::ActionExportSubtreeAsLumivexFile},
+      {1, "", "", &F::ActionExportSubtreeAsHTMLFile},
+  };
+  static const TMenuRow<F> ArticlePopupRows[] = {
+      {0, "", "", &F::ActionEditCut},
+      {0, "", "", &F::ActionEditCopy},
+      {0, "", "", &F::ActionEditDelete},
+      {0, "", Line},
+      {0, "", "", &F::ActionEditPaste},
+      {0, "", "", &F::ActionEditPasteAsHyperlink},
+      {0, "", Line},
+      {0, "", "", &F::ActionEditSelectAll},
+      {0, "", Line},
+      {0, "", "Insert hyperlinks to"},
+      {1, "", "", &F::ActionInsertHyperlinksToDataFiles},
+      {1, "", "", &F::ActionInsertHyperlinksToDirectories},
+      {1, "", "", &F::ActionInsertHyperlinksToCommands},
+      {0, "", "Insert"},
+      {1, "", "", &F::ActionImportTextFileIntoArticle},
+      {0, "", Line},
+      {0, "", "", &F::ActionFollowHyperlink},
+  };
+  // Below the tree search bar's options button; the two are radio items.
+  static const TMenuRow<F> TreeSearchOptionRows[] = {
+      {0, "MenuTreeSearch_OptionTotalTree", "Search the entire tree", nullptr,
+       &F::MenuTreeSearch_OptionTotalTree, &F::MenuTreeSearch_OptionTotalTreeClick},
+      {0, "MenuTreeSearch_OptionSubTree", "Search the selected sub-tree", nullptr,
+       &F::MenuTreeSearch_OptionSubTree, &F::MenuTreeSearch_OptionSubTreeClick},
+  };
+  static const TMenuRow<F> TrayPopupRows[] = {
+      {0, "MenuTrayRestore", "Restore", nullptr, &F::MenuTrayRestore, &F::MenuTrayRestoreClick},
+      {0, "MenuTrayMinimize", "Minimize", nullptr, &F::MenuTrayMinimize, &F::MenuTrayMinimizeClick},
+      {0, "MenuTrayMaximize", "Maximize", nullptr, &F::MenuTrayMaximize, &F::MenuTrayMaximizeClick},
+  };
+
+  MainMenu = NewMenu<TMainMenu>(*this, "MainMenu", MainMenuRows);
   MenuExit->SetShortCut(ExitShortCut);
-
-  MenuEdit = AddMenuItem(Bar, "MenuEdit", "Edit");
-  CreateEditMenu();
-  AddMenuItem(MenuEdit, "", "", ActionShowSettings);
-
-  CreateSearchMenu();
-  MenuView = AddMenuItem(Bar, "MenuView", "View");
-  AddMenuItem(MenuView, "", "", ActionShowTreeAndArticle);
-  AddMenuItem(MenuView, "", "", ActionShowTree);
-  AddMenuItem(MenuView, "", "", ActionShowArticle);
-  CreateSearchResultsMenuItem();
-  CreateWrapArticleMenuItem();
-
-  CreateInsertAndFormatMenus();
-
-  CreateTreeMenu(Bar);
-  MenuNavigate = AddMenuItem(Bar, "MenuNavigate", "Navigate");
-  CreateFollowHyperlinkMenuItem();
-  CreateNavigateTreeMenuItems();
-  MenuFocusTree = AddMenuItem(MenuNavigate, "MenuFocusTree", "", ActionFocusTree);
-  MenuFocusArticle = AddMenuItem(MenuNavigate, "MenuFocusArticle", "", ActionFocusArticle);
-
-  // The article windows' entries are added below New Window at run time.
-  MenuWindows = AddMenuItem(Bar, "MenuWindows", "Window", nullptr,
-                            std::bind_front(&TFormMain::MenuWindowsClick, this));
-  MenuNewWindow = AddMenuItem(MenuWindows, "MenuNewWindow", "", ActionNewWindow);
   MenuNewWindow->Tag = TLumivexWindow::TagNewWindow;
-
-  MenuHelp = AddMenuItem(Bar, "MenuHelp", "Help");
-  MenuQuickStartGuide = AddMenuItem(MenuHelp, "MenuQuickStartGuide", "Quick Start Guide", nullptr,
-                                    std::bind_front(&TFormMain::MenuQuickStartGuideClick, this));
-  AddMenuItem(MenuHelp, "", Line);
-  MenuAbout = AddMenuItem(MenuHelp, "MenuAbout", "About", nullptr,
-                          std::bind_front(&TFormMain::MenuAboutClick, this));
-
   SetMenu(MainMenu);
+  PopupTree = NewMenu<TPopupMenu>(*this, "PopupTree", TreePopupRows);
+  PopupArticle = NewMenu<TPopupMenu>(*this, "PopupArticle", ArticlePopupRows);
+  PopupOptionsTreeSearch =
+      NewMenu<TPopupMenu>(*this, "PopupOptionsTreeSearch", TreeSearchOptionRows);
+  for (TMenuItem* Item : {MenuTreeSearch_OptionTotalTree, MenuTreeSearch_OptionSubTree}) {
+    Item->SetRadioItem(true);
+    Item->SetGroupIndex(1);
+  }
+  MenuTreeSearch_OptionTotalTree->SetChecked(true);
+  PopupTray = NewMenu<TPopupMenu>(*this, "PopupTray", TrayPopupRows);
 }
 
+// The tool bar's buttons from left to right.
 void TFormMain::CreateToolBar() {
+  using F = TFormMain;
+  static const TToolButtonRow<F> Buttons[] = {
+      {&F::ActionFileNew},
+      {&F::ActionFileOpen},
+      {&F::ActionFileSave},
+      {&F::ActionShowSettings},
+      {&F::ActionEditCut},
+      {&F::ActionEditCopy},
+      {&F::ActionEditPaste},
+      {&F::ActionEditDelete},
+      {nullptr, tbsDivider},
+      {&F::ActionInsertNodeBefore},
+      {&F::ActionInsertNodeAfter},
+      {&F::ActionInsertChildNode},
+      {&F::ActionDeleteNode},
+      {&F::ActionSubtreeSortOneLevel},
+      {nullptr, tbsDivider},
+      {nullptr, tbsSeparator},
+      {&F::ActionShowTreeSearch},
+      {&F::ActionShowArticleSearch},
+      {&F::ActionShowTreeAndArticle},
+      {&F::ActionShowTree},
+      {&F::ActionShowArticle},
+      {&F::ActionToggleWordwrap},
+      {nullptr, tbsSeparator},
+      {&F::ActionFollowHyperlink},
+      {&F::ActionNavigateUp},
+      {&F::ActionNavigateDown},
+      {&F::ActionNavigateLeft},
+      {&F::ActionNavigateRight},
+      {&F::ActionExpandSubtreeAllLevels},
+      {&F::ActionCollapseSubtreeAllLevels},
+      {nullptr, tbsDivider},
+      {nullptr, tbsDivider},
+      {&F::ActionZoomIn, tbsButton, "ButtonZoomIn", &F::ButtonZoomIn},
+      {&F::ActionZoomOut, tbsButton, "ButtonZoomOut", &F::ButtonZoomOut},
+  };
   ToolBarMain = new TToolBar(this);
   ToolBarMain->Name = "ToolBarMain";
   ToolBarMain->SetParent(this);
   ToolBarMain->SetBounds(0, 0, FormWidth, ToolBarHeight);
   ToolBarMain->SetAlign(alTop);
   ToolBarMain->SetEdgeOuter(esRaised);
-  auto Add = [this](TAction* Action, TToolButtonStyle Style = tbsButton) {
-    auto* Button = new TToolButton(this, Style);
-    if (Action) Button->SetAction(Action);
-    Button->SetParent(ToolBarMain);
-  };
-  Add(ActionFileNew);
-  Add(ActionFileOpen);
-  Add(ActionFileSave);
-  Add(ActionShowSettings);
-  CreateEditToolButtons();
-  Add(nullptr, tbsDivider);
-  CreateNodeToolButtons();
-  CreateSearchToolButtons();
-  Add(ActionShowTreeAndArticle);
-  Add(ActionShowTree);
-  Add(ActionShowArticle);
-  CreateWrapAndHyperlinkToolButtons();
-  CreateNavigateToolButtons();
-  CreateZoomToolButtons();
+  CreateToolButtons<F>(*ToolBarMain, *this, Buttons);
 }
 
 void TFormMain::CreatePanes() {
@@ -383,11 +565,6 @@ void TFormMain::CreatePanes() {
   PanelTreeSearch = NewBar(this, "PanelTreeSearch", TreeSearchBarHeight);
   CreateSearchBars();
 
-  PopupTree = new TPopupMenu(this);
-  PopupTree->Name = "PopupTree";
-  CreateTreePopupNodeItems();
-  CreateTreePopupEditItems();
-  CreateTreeImportExportPopupItems();
   VTree = new TTreeView(this);
   VTree->Name = "VTree";
   VTree->SetParent(this);
@@ -425,10 +602,7 @@ void TFormMain::CreatePanes() {
   MemoArticle->SetWordWrap(true);
   MemoArticle->OnChange = std::bind_front(&TFormMain::MemoArticleChange, this);
   MemoArticle->OnExit = std::bind_front(&TFormMain::MemoArticleExit, this);
-  PopupArticle = new TPopupMenu(this);
-  PopupArticle->Name = "PopupArticle";
   MemoArticle->PopupMenu = PopupArticle;
-  CreateArticlePopupItems();
 
   SplitterH = new TSplitter(this);
   SplitterH->Name = "SplitterH";
@@ -475,15 +649,6 @@ void TFormMain::CreateNonVisual() {
   TimerShowHideKeyboardShortcuts->Name = "TimerShowHideKeyboardShortcuts";
   TimerShowHideKeyboardShortcuts->SetEnabled(false);
   TimerShowHideKeyboardShortcuts->SetInterval(ShortcutRefreshInterval);
-
-  PopupTray = new TPopupMenu(this);
-  PopupTray->Name = "PopupTray";
-  MenuTrayRestore = AddMenuItem(PopupTray->Items(), "MenuTrayRestore", "Restore", nullptr,
-                                std::bind_front(&TFormMain::MenuTrayRestoreClick, this));
-  MenuTrayMinimize = AddMenuItem(PopupTray->Items(), "MenuTrayMinimize", "Minimize", nullptr,
-                                 std::bind_front(&TFormMain::MenuTrayMinimizeClick, this));
-  MenuTrayMaximize = AddMenuItem(PopupTray->Items(), "MenuTrayMaximize", "Maximize", nullptr,
-                                 std::bind_front(&TFormMain::MenuTrayMaximizeClick, this));
 
   TrayIcon1 = new TTrayIcon(this);
   TrayIcon1->Name = "TrayIcon1";

@@ -313,7 +313,7 @@ void TFormMain::ClearMenuItems(TMenuItem* Item) {
 void TFormMain::AddReopenItems(TMenuItem* Parent, int& Counter, const TNotifyEvent& OnClick) {
   const auto& Files = Settings().RecentFiles;
   for (size_t I = 0; I < Files.size(); ++I) {
-    TMenuItem* Item = AddMenuItem(Parent, ReopenItemPrefix + std::to_string(Counter++),
+    TMenuItem* Item = AddMenuItem(this, Parent, ReopenItemPrefix + std::to_string(Counter++),
                                   ReopenCaption(Files[I]), nullptr, OnClick);
     Item->Tag = static_cast<intptr_t>(I);
     if (Item->Caption() == Database().FileName) Item->SetEnabled(false);
@@ -331,7 +331,7 @@ void TFormMain::RebuildReopenMenu() {
     if (Settings().RecentFiles.empty()) return;
     for (const char* Caption : {"-", NewInstanceSubmenu}) {
       TMenuItem* Item =
-          AddMenuItem(MenuReopen, ReopenItemPrefix + std::to_string(Counter++), Caption);
+          AddMenuItem(this, MenuReopen, ReopenItemPrefix + std::to_string(Counter++), Caption);
       Item->Tag = NoRecentFile;
     }
     TMenuItem* Submenu = MenuReopen->Items(MenuReopen->Count() - 1);

@@ -61,36 +61,6 @@ const TExportDialog SubtreeAsDocument = {&TDataModuleMain::SaveDialogLumivexFile
 
 // ---- Actions and menus ----------------------------------------------------------------
 
-void TFormMain::CreateImportExportMenus() {
-  TMenuItem* MenuImport = AddMenuItem(MenuFile, "MenuImport", "Import");
-  CreateImportIntoArticleMenu(MenuImport);
-  AddTreeImportItems(AddMenuItem(MenuImport, "", "Into Tree"));
-  MenuExport = AddMenuItem(MenuFile, "MenuExport", "Export");
-  MenuExportArticle = AddMenuItem(MenuExport, "MenuExportArticle", "Article");
-  AddMenuItem(MenuExportArticle, "", "", ActionExportArticleAsTextFile);
-  AddMenuItem(MenuExportArticle, "", "", ActionExportArticleAsHTMLFile);
-  MenuExportSubtree = AddMenuItem(MenuExport, "MenuExportSubtree", "Subtree");
-  AddSubtreeExportItems(MenuExportSubtree);
-}
-
-void TFormMain::CreateTreeImportExportPopupItems() {
-  TMenuItem* Items = PopupTree->Items();
-  AddMenuItem(Items, "", "-");
-  AddTreeImportItems(AddMenuItem(Items, "", "Import"));
-  AddSubtreeExportItems(AddMenuItem(Items, "", "Export"));
-}
-
-void TFormMain::AddTreeImportItems(TMenuItem* Parent) {
-  AddMenuItem(Parent, "", "", ActionImportTextFilesIntoTree);
-  AddMenuItem(Parent, "", "", ActionImportLumivexFileIntoTree);
-}
-
-void TFormMain::AddSubtreeExportItems(TMenuItem* Parent) {
-  AddMenuItem(Parent, "", "", ActionExportSubtreeAsTextFile);
-  AddMenuItem(Parent, "", "", ActionExportSubtreeAsLumivexFile);
-  AddMenuItem(Parent, "", "", ActionExportSubtreeAsHTMLFile);
-}
-
 // ---- Exports --------------------------------------------------------------------------
 
 void TFormMain::ActionExportArticleAsTextFileExecute() {

@@ -26,7 +26,6 @@ namespace {
 
 constexpr const char* NewNodeTitle = "(New node)";
 constexpr const char* EmptyTreeClipboard = "The tree-clipboard is empty";
-constexpr const char* Line = "-";
 
 enum TDirection { DirectionUp = 0, DirectionDown = 1, DirectionLeft = 2, DirectionRight = 3 };
 
@@ -44,115 +43,9 @@ public:
   TTreeOperationBracket& operator=(const TTreeOperationBracket&) = delete;
 };
 
-// A button for Action at the right end of Bar (a divider or separator without).
-void AddToolButton(TToolBar& Bar, TAction* Action, TToolButtonStyle Style = tbsButton) {
-  auto* Button = new TToolButton(Bar.Owner(), Style);
-  if (Action) Button->SetAction(Action);
-  Button->SetParent(&Bar);
-}
-
 } // namespace
 
 // ---- Components -----------------------------------------------------------------------
-
-void TFormMain::CreateTreeMenu(TMenuItem* Bar) {
-  MenuTree = AddMenuItem(Bar, "MenuTree", "Tree");
-  MenuInsertNode = AddMenuItem(MenuTree, "MenuInsertNode", "Insert Node");
-  MenuInsertChildNode =
-      AddMenuItem(MenuInsertNode, "MenuInsertChildNode", "", ActionInsertChildNode);
-  AddMenuItem(MenuInsertNode, "", Line);
-  MenuInsertNodeBefore =
-      AddMenuItem(MenuInsertNode, "MenuInsertNodeBefore", "", ActionInsertNodeBefore);
-  MenuInsertNodeAfter =
-      AddMenuItem(MenuInsertNode, "MenuInsertNodeAfter", "", ActionInsertNodeAfter);
-  MenuDeleteNode = AddMenuItem(MenuTree, "MenuDeleteNode", "", ActionDeleteNode);
-  AddMenuItem(MenuTree, "", Line);
-  MenuEditNodeName = AddMenuItem(MenuTree, "MenuEditNodeName", "", ActionNodeTitleEdit);
-  AddCopyPasteMenus(MenuTree, "Node title");
-  AddMenuItem(MenuTree, "", Line);
-  MenuTreeMove = AddMenuItem(MenuTree, "MenuTreeMove", "Move");
-  MenuTreeSort = AddMenuItem(MenuTree, "MenuTreeSort", "Sort");
-  AddMenuItem(MenuTree, "", Line);
-  MenuTreeCollapse = AddMenuItem(MenuTree, "MenuTreeCollapse", "Collapse");
-  MenuTreeExpand = AddMenuItem(MenuTree, "MenuTreeExpand", "Expand");
-  FillMoveSortCollapseExpand(MenuTreeMove, MenuTreeSort, MenuTreeCollapse, MenuTreeExpand);
-  AddMenuItem(MenuTree, "", Line);
-  AddMenuItem(MenuTree, "", "", ActionSubtreeStatistics);
-}
-
-void TFormMain::AddCopyPasteMenus(TMenuItem* Parent, const std::string& PasteTitleCaption) {
-  TMenuItem* Copy = AddMenuItem(Parent, "", "Copy");
-  AddMenuItem(Copy, "", "", ActionCopyNodeName);
-  AddMenuItem(Copy, "", "", ActionCopyNodeHyperlinkAddress);
-  AddMenuItem(Copy, "", Line);
-  AddMenuItem(Copy, "", "", ActionCopySubtree);
-  TMenuItem* Paste = AddMenuItem(Parent, "", "Paste");
-  AddMenuItem(Paste, "", PasteTitleCaption, ActionPasteNodeTitleFromClipboard);
-  AddMenuItem(Paste, "", "", ActionPasteSubtree);
-}
-
-void TFormMain::FillMoveSortCollapseExpand(TMenuItem* Move, TMenuItem* Sort, TMenuItem* Collapse,
-                                           TMenuItem* Expand) {
-  for (TAction* Action :
-       {ActionNodeMoveUp, ActionNodeMoveDown, ActionNodeMoveLeft, ActionNodeMoveRight})
-    AddMenuItem(Move, "", "", Action);
-  AddMenuItem(Sort, "", "", ActionSubtreeSortOneLevel);
-  AddMenuItem(Sort, "", "", ActionSubtreeSortAllLevels);
-  AddMenuItem(Collapse, "", "", ActionCollapseSubtreeOneLevel);
-  AddMenuItem(Collapse, "", "", ActionCollapseSubtreeAllLevels);
-  AddMenuItem(Expand, "", "", ActionExpandSubtreeOneLevel);
-  AddMenuItem(Expand, "", "", ActionExpandSubtreeAllLevels);
-}
-
-void TFormMain::CreateNavigateTreeMenuItems() {
-  MenuNavigateTreeUp = AddMenuItem(MenuNavigate, "MenuNavigateTreeUp", "", ActionNavigateUp);
-  MenuNavigateTreeDown = AddMenuItem(MenuNavigate, "MenuNavigateTreeDown", "", ActionNavigateDown);
-  MenuNavigateTreeLeft = AddMenuItem(MenuNavigate, "MenuNavigateTreeLeft", "", ActionNavigateLeft);
-  MenuNavigateTreeRight =
-      AddMenuItem(MenuNavigate, "MenuNavigateTreeRight", "", ActionNavigateRight);
-  AddMenuItem(MenuNavigate, "", Line);
-}
-
-void TFormMain::CreateTreePopupNodeItems() {
-  TMenuItem* Items = PopupTree->Items();
-  TMenuItem* Insert = AddMenuItem(Items, "", "Insert Node");
-  AddMenuItem(Insert, "", "", ActionInsertChildNode);
-  AddMenuItem(Insert, "", Line);
-  AddMenuItem(Insert, "", "", ActionInsertNodeBefore);
-  AddMenuItem(Insert, "", "", ActionInsertNodeAfter);
-  AddMenuItem(Items, "", "", ActionDeleteNode);
-  AddMenuItem(Items, "", Line);
-}
-
-void TFormMain::CreateTreePopupEditItems() {
-  TMenuItem* Items = PopupTree->Items();
-  AddMenuItem(Items, "", Line);
-  AddMenuItem(Items, "", "", ActionNodeTitleEdit);
-  AddMenuItem(Items, "", Line);
-  AddCopyPasteMenus(Items, "Node Title");
-  AddMenuItem(Items, "", Line);
-  TMenuItem* Move = AddMenuItem(Items, "", "Move");
-  TMenuItem* Sort = AddMenuItem(Items, "", "Sort");
-  AddMenuItem(Items, "", Line);
-  TMenuItem* Collapse = AddMenuItem(Items, "", "Collapse");
-  TMenuItem* Expand = AddMenuItem(Items, "", "Expand");
-  FillMoveSortCollapseExpand(Move, Sort, Collapse, Expand);
-}
-
-void TFormMain::CreateNodeToolButtons() {
-  for (TAction* Action : {ActionInsertNodeBefore, ActionInsertNodeAfter, ActionInsertChildNode,
-                          ActionDeleteNode, ActionSubtreeSortOneLevel})
-    AddToolButton(*ToolBarMain, Action);
-  AddToolButton(*ToolBarMain, nullptr, tbsDivider);
-  AddToolButton(*ToolBarMain, nullptr, tbsSeparator);
-}
-
-void TFormMain::CreateNavigateToolButtons() {
-  for (TAction* Action :
-       {ActionNavigateUp, ActionNavigateDown, ActionNavigateLeft, ActionNavigateRight,
-        ActionExpandSubtreeAllLevels, ActionCollapseSubtreeAllLevels})
-    AddToolButton(*ToolBarMain, Action);
-}
 
 // ---- Action handlers ------------------------------------------------------------------
 

@@ -71,29 +71,6 @@ bool SelectionMatches(const TMemo& Memo, const std::string& SearchText) {
 
 // ---- Components ---------------------------------------------------------------------
 
-void TFormMain::CreateSearchMenu() {
-  MenuSearch = AddMenuItem(MainMenu->Items(), "MenuSearch", "Search");
-  AddMenuItem(MenuSearch, "", "", ActionShowTreeSearch);
-  MenuShowArticleSearch =
-      AddMenuItem(MenuSearch, "MenuShowArticleSearch", "", ActionShowArticleSearch);
-  AddMenuItem(MenuSearch, "", "-");
-  MenuShowArticleSearchReplace =
-      AddMenuItem(MenuSearch, "MenuShowArticleSearchReplace", "", ActionShowArticleReplace);
-}
-
-void TFormMain::CreateSearchResultsMenuItem() {
-  AddMenuItem(MenuView, "", "-");
-  AddMenuItem(MenuView, "", "", ActionShowSearchResults);
-}
-
-void TFormMain::CreateSearchToolButtons() {
-  for (TAction* Action : {ActionShowTreeSearch, ActionShowArticleSearch}) {
-    auto* Button = new TToolButton(this, tbsButton);
-    Button->SetAction(Action);
-    Button->SetParent(ToolBarMain);
-  }
-}
-
 template <class T>
 T* TFormMain::AddBarControl(TPanel* Bar, const char* Name, int Left, int Top, int Width,
                             int Height) {
@@ -202,21 +179,6 @@ void TFormMain::CreateTreeSearchBar() {
   ButtonSearchTree_ArticleFindNext =
       AddBarButton(Bar, "ButtonSearchTree_ArticleFindNext", ActionSearchTree_ArticleFindNext,
                    TreeSearchButtonsLeft + 2 * Step, BarTop, BarButtonWidth);
-
-  PopupOptionsTreeSearch = new TPopupMenu(this);
-  PopupOptionsTreeSearch->Name = "PopupOptionsTreeSearch";
-  MenuTreeSearch_OptionTotalTree = AddMenuItem(
-      PopupOptionsTreeSearch->Items(), "MenuTreeSearch_OptionTotalTree", "Search the entire tree",
-      nullptr, std::bind_front(&TFormMain::MenuTreeSearch_OptionTotalTreeClick, this));
-  MenuTreeSearch_OptionSubTree =
-      AddMenuItem(PopupOptionsTreeSearch->Items(), "MenuTreeSearch_OptionSubTree",
-                  "Search the selected sub-tree", nullptr,
-                  std::bind_front(&TFormMain::MenuTreeSearch_OptionSubTreeClick, this));
-  for (TMenuItem* Item : {MenuTreeSearch_OptionTotalTree, MenuTreeSearch_OptionSubTree}) {
-    Item->SetRadioItem(true);
-    Item->SetGroupIndex(1);
-  }
-  MenuTreeSearch_OptionTotalTree->SetChecked(true);
 }
 
 // ---- Showing and hiding the bars ----------------------------------------------------

@@ -399,3 +399,14 @@ void TPopupMenu::Popup(int ScreenX, int ScreenY) {
   gtk_menu_popup(GTK_MENU(Handle()), nullptr, nullptr, Place, this, Button,
                  gtk_get_current_event_time());
 }
+
+TMenuItem* AddMenuItem(TComponent* Owner, TMenuItem* Parent, const std::string& Name,
+                       const std::string& Caption, TAction* Action, TNotifyEvent OnClick) {
+  auto* Item = new TMenuItem(Owner);
+  Item->Name = Name;
+  if (Action) Item->SetAction(Action);
+  if (!Caption.empty()) Item->SetCaption(Caption);
+  Item->OnClick = std::move(OnClick);
+  Parent->Add(Item);
+  return Item;
+}

@@ -5,6 +5,10 @@
 // the action's caption, enabled and checked state and shortcut, and runs the
 // action when chosen. Items can be added, inserted and removed at any time.
 
+#include <span>
+#include <stdexcept>
+#include <vector>
+
 #include "toolkit/ActnList.h"
 #include "toolkit/Controls.h"
 
@@ -159,3 +163,40 @@ std::string MenuShortCutText(TShortCut Value);
 // A caption for a GTK mnemonic label: "&File" becomes "_File", "&&" a
 // single "&", and "_" is doubled so that it shows as itself.
 std::string ToGtkMnemonic(const std::string& Caption);
+
+// A new item owned by Owner, appended to Parent: bound to Action when given,
+// with Caption when not empty ("-" is a separator line) and OnClick.
+TMenuItem* AddMenuItem(TComponent* Owner, TMenuItem* Parent, const std::string& Name,
+                       const std::string& Caption, TAction* Action = nullptr,
+                       TNotifyEvent OnClick = nullptr);
+
+// One row of a form's menu table, listed in the order the user sees the
+// items: a row of Level 0 is an item of the menu itself, a row of Level N + 1
+// an item below the last row of Level N.
+template <class TOwner> struct TMenuRow {
+  int Level;
+  const char* Name;    // empty for an item the form does not name
+  const char* Caption; // "-" for a line; empty for the action's caption
+  TAction* TOwner::*Action = nullptr;
+  TMenuItem* TOwner::*Field = nullptr; // where the form keeps the item
+  void (TOwner::*OnClick)(TObject*) = nullptr;
+};
+
+// Adds the rows' items below Root, owned by Owner, binds them to Owner's
+// actions and commands and stores them in their fields of Owner.
+template <class TOwner>
+void CreateMenuItems(TMenuItem& Root, TOwner& Owner, std::span<const TMenuRow<TOwner>> Rows) {
+  std::vector<TMenuItem*> Parents = {&Root};
+  for (const TMenuRow<TOwner>& Row : Rows) {
+    if (Row.Level < 0 || static_cast<size_t>(Row.Level) >= Parents.size())
+      throw std::logic_error("menu row below no item");
+    Parents.resize(static_cast<size_t>(Row.Level) + 1);
+    TNotifyEvent OnClick;
+    if (Row.OnClick)
+      OnClick = [&Owner, Click = Row.OnClick](TObject* Sender) { (Owner.*Click)(Sender); };
+    TMenuItem* Item = AddMenuItem(&Owner, Parents.back(), Row.Name, Row.Caption,
+                                  Row.Action ? Owner.*Row.Action : nullptr, std::move(OnClick));
+    if (Row.Field) Owner.*Row.Field = Item;
+    Parents.push_back(Item);
+  }
+}

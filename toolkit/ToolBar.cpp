@@ -127,3 +127,11 @@ void TToolButton::Clicked(GtkToolButton*, gpointer Data) {
   Self->ApplyDown(); // GTK toggled the state; the program decides it
   SafeCall([Self] { Self->Click(); });
 }
+
+TToolButton* AddToolButton(TComponent* Owner, TToolBar& Bar, TAction* Action,
+                           TToolButtonStyle Style) {
+  auto* Button = new TToolButton(Owner, Style);
+  if (Action) Button->SetAction(Action);
+  Button->SetParent(&Bar);
+  return Button;
+}

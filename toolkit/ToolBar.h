@@ -3,6 +3,8 @@
 // picture (from the tool bar's image list), hint, enabled and checked state
 // it shows, with separators and dividers between groups.
 
+#include <span>
+
 #include "toolkit/ActnList.h"
 #include "toolkit/Controls.h"
 
@@ -67,3 +69,28 @@ private:
   int FImageIndex = -1;
   bool FDown = false;
 };
+
+// One button of a form's tool bar table, listed from left to right: bound to
+// Action (a divider or separator has none), named and kept in Field of the
+// form where it needs to be reached.
+template <class TOwner> struct TToolButtonRow {
+  TAction* TOwner::*Action;
+  TToolButtonStyle Style = tbsButton;
+  const char* Name = "";
+  TToolButton* TOwner::*Field = nullptr;
+};
+
+// A new button owned by Owner at the right end of Bar.
+TToolButton* AddToolButton(TComponent* Owner, TToolBar& Bar, TAction* Action,
+                           TToolButtonStyle Style = tbsButton);
+
+// Adds the rows' buttons to Bar, owned by Owner, bound to Owner's actions.
+template <class TOwner>
+void CreateToolButtons(TToolBar& Bar, TOwner& Owner, std::span<const TToolButtonRow<TOwner>> Rows) {
+  for (const TToolButtonRow<TOwner>& Row : Rows) {
+    TToolButton* Button =
+        AddToolButton(&Owner, Bar, Row.Action ? Owner.*Row.Action : nullptr, Row.Style);
+    Button->Name = Row.Name;
+    if (Row.Field) Owner.*Row.Field = Button;
+  }
+}

@@ -1,6 +1,5 @@
 #include "views/farticle.h"
 
-#include <initializer_list>
 #include <string_view>
 
 #include "model/classTree.h"
@@ -25,27 +24,6 @@ constexpr int MemoFontHeight = -13; // a 13-pixel character height
 constexpr int ModifiedPanelWidth = 180, PathPanelWidth = 50;
 constexpr int ModifiedPanel = 0, PathPanel = 1;
 constexpr const char* ModifiedNotice = "Changes are not saved";
-
-// A menu item under Parent: bound to Action, or a separator line for null.
-TMenuItem* AddMenuItem(TComponent* Owner, TMenuItem* Parent, TAction* Action) {
-  auto* Item = new TMenuItem(Owner);
-  if (Action)
-    Item->SetAction(Action);
-  else
-    Item->SetCaption("-");
-  Parent->Add(Item);
-  return Item;
-}
-
-TMenuItem* AddSubmenu(TComponent* Owner, TMenuItem* Parent, const char* Caption,
-                      std::initializer_list<TAction*> Actions) {
-  auto* Submenu = new TMenuItem(Owner);
-  Submenu->SetCaption(Caption);
-  Parent->Add(Submenu);
-  for (TAction* Action : Actions)
-    AddMenuItem(Owner, Submenu, Action);
-  return Submenu;
-}
 
 void ProcessMessages() {
   if (Application) Application->ProcessMessages();
@@ -153,28 +131,48 @@ void TFormArticle::CreateStatusBar() {
 }
 
 void TFormArticle::CreateMainMenu() {
-  constexpr TAction* Separator = nullptr;
+  using F = TFormArticle;
+  static const TMenuRow<F> Rows[] = {
+      {0, "", "File"},
+      {1, "", "", &F::ActionMinimizeToTray},
+      {1, "", "", &F::ActionFileSave},
+      {0, "", "Edit"},
+      {1, "", "", &F::ActionEditCut},
+      {1, "", "", &F::ActionEditCopy},
+      {1, "", "", &F::ActionEditDelete},
+      {1, "", "-"},
+      {1, "", "", &F::ActionEditPaste},
+      {1, "", "", &F::ActionEditPasteAsHyperlink},
+      {1, "", "-"},
+      {1, "", "", &F::ActionEditSelectAll},
+      {0, "", "View"},
+      {1, "", "", &F::ActionToggleWordwrap},
+      // The other windows' entries are added at run time.
+      {0, "", "Window", nullptr, &F::MenuWindows, &F::MenuWindowsClick},
+      {1, "", "", &F::ActionCloseWindow, &F::MenuCloseWindow},
+  };
   MenuMain = new TMainMenu(this);
-  TMenuItem* Root = MenuMain->Items();
-  AddSubmenu(this, Root, "File", {ActionMinimizeToTray, ActionFileSave});
-  AddSubmenu(this, Root, "Edit",
-             {ActionEditCut, ActionEditCopy, ActionEditDelete, Separator, ActionEditPaste,
-              ActionEditPasteAsHyperlink, Separator, ActionEditSelectAll});
-  AddSubmenu(this, Root, "View", {ActionToggleWordwrap});
-  MenuWindows = AddSubmenu(this, Root, "Window", {});
-  MenuWindows->OnClick = [this](TObject* Sender) { MenuWindowsClick(Sender); };
-  MenuCloseWindow = AddMenuItem(this, MenuWindows, ActionCloseWindow);
+  CreateMenuItems<F>(*MenuMain->Items(), *this, Rows);
   MenuCloseWindow->Tag = TLumivexWindow::TagCloseWindow;
   SetMenu(MenuMain);
 }
 
 void TFormArticle::CreatePopupMenu() {
-  constexpr TAction* Separator = nullptr;
+  using F = TFormArticle;
+  static const TMenuRow<F> Rows[] = {
+      {0, "", "", &F::ActionEditCut},
+      {0, "", "", &F::ActionEditCopy},
+      {0, "", "", &F::ActionEditDelete},
+      {0, "", "-"},
+      {0, "", "", &F::ActionEditPaste},
+      {0, "", "", &F::ActionEditPasteAsHyperlink},
+      {0, "", "-"},
+      {0, "", "", &F::ActionEditSelectAll},
+      {0, "", "-"},
+      {0, "", "", &F::ActionCloseWindow},
+  };
   PopupArticle = new TPopupMenu(this);
-  for (TAction* Action :
-       {ActionEditCut, ActionEditCopy, ActionEditDelete, Separator, ActionEditPaste,
-        ActionEditPasteAsHyperlink, Separator, ActionEditSelectAll, Separator, ActionCloseWindow})
-    AddMenuItem(this, PopupArticle->Items(), Action);
+  CreateMenuItems<F>(*PopupArticle->Items(), *this, Rows);
 }
 
 // ---- Showing and status -----------------------------------------------------

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "toolkit/ActnList.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Menus.h"
 #include "toolkit/TestSupport.h"
@@ -207,6 +208,56 @@ TEST(Menus, PopupMenusOpenAtAScreenPoint) {
   EXPECT_EQ(Popups, 1);
   gtk_menu_popdown(GTK_MENU(Popup->Handle()));
   PumpEvents();
+}
+
+// A form with the fields and commands a menu table names.
+class TTableForm : public TForm {
+public:
+  TTableForm() : TForm(Application) {}
+  TActionList* List = new TActionList(this);
+  TAction* Save = new TAction(List);
+  TMenuItem* File = nullptr;
+  TMenuItem* Exit = nullptr;
+  int Exits = 0;
+  void ExitClick(TObject*) { ++Exits; }
+};
+
+TEST(Menus, ATableBuildsItsItemsByLevelInOrder) {
+  using F = TTableForm;
+  static const TMenuRow<F> Rows[] = {
+      {0, "MenuFile", "File", nullptr, &F::File},
+      {1, "", "", &F::Save},
+      {1, "", "Recent"},
+      {2, "", "a.znt"},
+      {1, "", "-"},
+      {1, "MenuExit", "Exit", nullptr, &F::Exit, &F::ExitClick},
+      {0, "", "Help"},
+  };
+  auto* Form = new TTableForm;
+  Form->Save->SetCaption("Save");
+  auto& Menu = *new TMainMenu(Form);
+  CreateMenuItems<F>(*Menu.Items(), *Form, Rows);
+  ASSERT_EQ(Menu.Items()->Count(), 2);
+  TMenuItem* File = Menu.Items()->Items(0);
+  EXPECT_EQ(Form->File, File);
+  EXPECT_EQ(File->Name, "MenuFile");
+  EXPECT_EQ(File->Owner(), Form);
+  ASSERT_EQ(File->Count(), 4);
+  EXPECT_EQ(File->Items(0)->Action(), Form->Save);
+  EXPECT_EQ(File->Items(0)->Caption(), "Save");
+  EXPECT_EQ(File->Items(1)->Caption(), "Recent");
+  ASSERT_EQ(File->Items(1)->Count(), 1);
+  EXPECT_EQ(File->Items(1)->Items(0)->Caption(), "a.znt");
+  EXPECT_TRUE(File->Items(2)->IsLine());
+  EXPECT_EQ(File->Items(3), Form->Exit);
+  EXPECT_EQ(Menu.Items()->Items(1)->Caption(), "Help");
+  EXPECT_TRUE(ClickWidget(Form->Exit->Handle()));
+  EXPECT_EQ(Form->Exits, 1);
+
+  static const TMenuRow<F> BadRows[] = {{1, "", "below nothing"}};
+  auto& Popup = *new TPopupMenu(Form);
+  EXPECT_THROW(CreateMenuItems<F>(*Popup.Items(), *Form, BadRows), std::logic_error);
+  delete Form;
 }
 
 } // namespace

@@ -75,4 +75,33 @@ TEST(TToolBar, ButtonsFollowTheirActions) {
   EXPECT_EQ(gtk_frame_get_shadow_type(GTK_FRAME(Bar->Widget())), GTK_SHADOW_OUT);
 }
 
+struct TButtonForm : public TForm {
+  TButtonForm() : TForm(Application) {}
+  TActionList* List = new TActionList(this);
+  TAction* Open = new TAction(List);
+  TAction* Zoom = new TAction(List);
+  TToolButton* ZoomButton = nullptr;
+};
+
+TEST(TToolBar, ATableAddsItsButtonsFromLeftToRight) {
+  using F = TButtonForm;
+  static const TToolButtonRow<F> Rows[] = {
+      {&F::Open},
+      {nullptr, tbsDivider},
+      {&F::Zoom, tbsButton, "ButtonZoom", &F::ZoomButton},
+  };
+  auto* Form = new TButtonForm;
+  auto* Bar = new TToolBar(Form);
+  Bar->SetParent(Form);
+  CreateToolButtons<F>(*Bar, *Form, Rows);
+  ASSERT_EQ(gtk_toolbar_get_n_items(Bar->Bar()), 3);
+  EXPECT_TRUE(GTK_IS_SEPARATOR_TOOL_ITEM(gtk_toolbar_get_nth_item(Bar->Bar(), 1)));
+  ASSERT_NE(Form->ZoomButton, nullptr);
+  EXPECT_EQ(Form->ZoomButton->Name, "ButtonZoom");
+  EXPECT_EQ(Form->ZoomButton->Action(), Form->Zoom);
+  EXPECT_EQ(Form->ZoomButton->Owner(), Form);
+  EXPECT_EQ(GTK_WIDGET(gtk_toolbar_get_nth_item(Bar->Bar(), 2)), Form->ZoomButton->Widget());
+  delete Form;
+}
+
 } // namespace
