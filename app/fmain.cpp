@@ -262,7 +262,9 @@ void TFormMain::ActionMinimizeToTrayExecute() {
 void TFormMain::MinimizeToTray() {
   TrayIcon1->Show();
   Application->Minimize();
-  Hide();
+  // Without a notification area the window stays minimized (see
+  // TVLumivex::MinimizeToTray).
+  if (TrayIcon1->Embedded()) Hide();
 }
 
 void TFormMain::MenuWindowsClick(TObject* Sender) {

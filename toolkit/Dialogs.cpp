@@ -127,21 +127,26 @@ void TOpenDialog::AddFilters(GtkFileChooser* Chooser) const {
 }
 
 void TOpenDialog::PlaceOnFileName(GtkFileChooser* Chooser) const {
-  gchar* Folder = FileName.empty() ? nullptr : g_path_get_dirname(FileName.c_str());
-  const bool HasFolder =
-      Folder && g_file_test(Folder, G_FILE_TEST_IS_DIR) && g_path_is_absolute(FileName.c_str());
-  if (HasFolder) {
+  // FileName may be a full path or a bare name (a suggestion such as an
+  // exported node's title): the dialog opens in its folder when it names an
+  // existing one, and a save dialog shows its last part in the name field.
+  gchar* Folder = g_path_get_dirname(FileName.c_str());
+  const bool HasFolder = !FileName.empty() && g_path_is_absolute(FileName.c_str()) &&
+                         g_file_test(Folder, G_FILE_TEST_IS_DIR);
+  if (HasFolder)
     gtk_file_chooser_set_current_folder(Chooser, Folder);
-    gchar* Base = g_path_get_basename(FileName.c_str());
-    if (FAction == GTK_FILE_CHOOSER_ACTION_SAVE)
-      gtk_file_chooser_set_current_name(Chooser, Base);
-    else if (Exists(FileName))
-      gtk_file_chooser_select_filename(Chooser, FileName.c_str());
-    g_free(Base);
-  } else if (!InitialDir.empty()) {
+  else if (!InitialDir.empty())
     gtk_file_chooser_set_current_folder(Chooser, InitialDir.c_str());
-  }
   g_free(Folder);
+  if (FileName.empty()) return;
+  if (FAction == GTK_FILE_CHOOSER_ACTION_SAVE) {
+    gchar* Base = g_path_get_basename(FileName.c_str());
+    if (strcmp(Base, G_DIR_SEPARATOR_S) != 0 && strcmp(Base, ".") != 0)
+      gtk_file_chooser_set_current_name(Chooser, ToGtkText(Base).c_str());
+    g_free(Base);
+  } else if (HasFolder && Exists(FileName)) {
+    gtk_file_chooser_select_filename(Chooser, FileName.c_str());
+  }
 }
 
 bool TOpenDialog::AcceptNames(std::vector<std::string>& Names) const {

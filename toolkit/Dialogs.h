@@ -44,7 +44,8 @@ public:
   int FilterIndex = 1;
   // Added (with a dot) to a chosen name without extension when saving.
   std::string DefaultExt;
-  // The name chosen last (the first when several); the dialog opens on it.
+  // The name chosen last (the first when several); the dialog opens on it. A
+  // bare name (no folder) is what a save dialog suggests in its name field.
   std::string FileName;
   // Every name chosen last.
   std::vector<std::string> Files;

@@ -62,6 +62,13 @@ void ForEachWidget(GtkWidget* Root, const std::function<void(GtkWidget*)>& Visit
   g_list_free(Children);
 }
 
+// Whether W and every parent up to Top are visible.
+bool IsShownIn(GtkWidget* W, GtkWidget* Top) {
+  for (; W && W != Top; W = gtk_widget_get_parent(W))
+    if (!gtk_widget_get_visible(W)) return false;
+  return W == Top;
+}
+
 void CloseAsByCloseBox(GtkWindow* Window) {
   GdkWindow* Gdk = gtk_widget_get_window(GTK_WIDGET(Window));
   if (!Gdk) return;
@@ -287,6 +294,15 @@ void AnswerNextFileDialog(const std::vector<std::string>& Paths) {
       CloseAsByCloseBox(Window);
     }
   });
+}
+
+std::string FileDialogNameField(GtkWindow* Dialog) {
+  std::string Text;
+  ForEachWidget(GTK_WIDGET(Dialog), [&](GtkWidget* W) {
+    if (Text.empty() && GTK_IS_ENTRY(W) && IsShownIn(W, GTK_WIDGET(Dialog)))
+      Text = gtk_entry_get_text(GTK_ENTRY(W));
+  });
+  return Text;
 }
 
 int PendingModalAnswers() {

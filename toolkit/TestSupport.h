@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "toolkit/Forms.h"
+#include "toolkit/TestNotificationArea.h"
 
 // Runs pending events, X server round trips included, until none are left.
 void PumpEvents();
@@ -32,6 +33,8 @@ void AnswerNextModal(std::function<void(GtkWindow*)> Action);
 // Answers the next modal window, a file dialog, by choosing Paths (files or
 // folders; several where the dialog allows it) and pressing Open or Save.
 void AnswerNextFileDialog(const std::vector<std::string>& Paths);
+// The text of a save dialog's name field (empty when it has none showing).
+std::string FileDialogNameField(GtkWindow* Dialog);
 int PendingModalAnswers();
 // Every modal window answered since the last ClearModalRecords, oldest first.
 const std::vector<TModalRecord>& ModalRecords();

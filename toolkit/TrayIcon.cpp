@@ -1,6 +1,14 @@
 #include "toolkit/TrayIcon.h"
 
 #include "toolkit/Menus.h"
+#include "toolkit/NotificationArea.h"
+
+namespace {
+
+// How long a newly shown icon may take to be embedded by the notification area.
+constexpr gint64 EmbedWaitMicroseconds = G_USEC_PER_SEC;
+
+} // namespace
 
 TTrayIcon::TTrayIcon(TComponent* AOwner)
     : TComponent(AOwner), FIcon(gtk_status_icon_new_from_stock(GTK_STOCK_EDIT)) {
@@ -18,6 +26,20 @@ TTrayIcon::~TTrayIcon() {
 void TTrayIcon::SetVisible(bool Value) {
   FVisible = Value;
   gtk_status_icon_set_visible(FIcon, Value);
+}
+
+bool TTrayIcon::Embedded() const {
+  if (!FVisible) return false;
+  const gint64 Deadline = g_get_monotonic_time() + EmbedWaitMicroseconds;
+  while (!gtk_status_icon_is_embedded(FIcon) &&
+         HasNotificationArea(gtk_status_icon_get_screen(FIcon)) &&
+         g_get_monotonic_time() < Deadline) {
+    if (gtk_events_pending())
+      gtk_main_iteration_do(FALSE);
+    else
+      g_usleep(1000);
+  }
+  return gtk_status_icon_is_embedded(FIcon);
 }
 
 void TTrayIcon::SetHint(const std::string& Value) {

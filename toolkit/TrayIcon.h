@@ -22,6 +22,10 @@ public:
   // The picture shown (the icon keeps its own reference); a stock picture
   // until one is set.
   void SetIcon(GdkPixbuf* Picture);
+  // Whether the desktop shows the icon: it is visible and sits in a
+  // notification area. An icon just shown is waited for (briefly) while the
+  // desktop has a notification area; without one this is false at once.
+  bool Embedded() const;
 
   TPopupMenu* PopUpMenu = nullptr; // not owned
   TNotifyEvent OnClick;

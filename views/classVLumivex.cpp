@@ -151,6 +151,9 @@ void TVLumivex::CloseArticleWindowsInSubtree(const TNode* Node) {
 void TVLumivex::MinimizeToTray() {
   if (TrayIcon) TrayIcon->SetVisible(true);
   MinimizeApplication();
+  // Without a notification area showing the icon, hidden windows could not
+  // be brought back: they stay minimized instead.
+  if (!TrayIcon || !TrayIcon->Embedded()) return;
   MainWindow->HideForm();
   WindowList->HideAll();
 }

@@ -145,10 +145,16 @@ TEST_F(ImportExportTest, SuggestedNameReplacesColonsAndStars) {
   TNode* B = Child(Root(), "B");
   B->Title = "a:b*c";
   Select(B);
-  AnswerNextModal("Cancel");
+  std::string NameField;
+  AnswerNextModal([&](GtkWindow* W) {
+    NameField = FileDialogNameField(W);
+    ClickWidget(FindButton(GTK_WIDGET(W), "Cancel"));
+  });
   Form().ActionExportSubtreeAsLumivexFile->Execute();
   EXPECT_EQ(LastModal().Title, "Export subtree as Lumivex file");
   EXPECT_EQ(DataModuleMain->SaveDialogLumivexFile->FileName, "a.b.c.znt");
+  // The user sees the suggestion in the dialog's name field.
+  EXPECT_EQ(NameField, "a.b.c.znt");
 }
 
 TEST_F(ImportExportTest, SubtreeAsDocumentTakesTheNameAsItStandsAndChangesNothingOpen) {

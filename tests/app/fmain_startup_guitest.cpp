@@ -198,6 +198,7 @@ TEST_F(MainWindowTest, AboutShowsTheProductAndItsVersion) {
 }
 
 TEST_F(MainWindowTest, MinimizingToTheTrayShowsTheIconAndHidesTheWindow) {
+  TTestNotificationArea Area;
   Form().MinimizeToTray();
   PumpEvents();
   EXPECT_TRUE(Form().TrayIcon1->Visible());
@@ -207,6 +208,22 @@ TEST_F(MainWindowTest, MinimizingToTheTrayShowsTheIconAndHidesTheWindow) {
   PumpEvents();
   EXPECT_TRUE(Form().Visible());
   EXPECT_FALSE(Form().TrayIcon1->Visible()); // the setting is off
+}
+
+// Hidden, the window could only come back through the tray icon.
+TEST_F(MainWindowTest, WithoutANotificationAreaMinimizingToTheTrayOnlyMinimizes) {
+  for (const bool ThroughTheMenu : {true, false}) {
+    if (ThroughTheMenu)
+      Form().ActionMinimizeToTray->Execute();
+    else
+      Form().MinimizeToTray();
+    PumpEvents();
+    EXPECT_TRUE(Form().Visible());
+    EXPECT_EQ(Form().WindowState(), wsMinimized);
+    Form().MenuTrayRestore->Click();
+    Application->Restore();
+    PumpEvents();
+  }
 }
 
 TEST_F(MainWindowTest, PreferencesApplyMakesTheTrayIconFollowAtOnce) {

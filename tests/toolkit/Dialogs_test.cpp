@@ -134,6 +134,49 @@ TEST_F(FileDialogTest, SaveDialogsAddTheExtensionAndAskBeforeOverwriting) {
   EXPECT_EQ(Dialog.FileName, Folder + "/other.htm");
 }
 
+// What a save dialog opens on for a preset FileName: an export presets the
+// node's title with the extension, with no folder; Backup presets a full path.
+TEST_F(FileDialogTest, SaveDialogsSuggestThePresetNameInTheNameField) {
+  struct TCase {
+    std::string FileName;
+    std::string NameField;
+    std::string OpensIn; // empty: not checked
+  };
+  const std::vector<TCase> Cases = {
+      {"My notes.txt", "My notes.txt", Folder},
+      {"Chapter 1.html", "Chapter 1.html", Folder},
+      {Folder + "/backup.znt", "backup.znt", Folder},
+      {"/no/such/folder/kept.znt", "kept.znt", Folder},
+      {"", "", Folder},
+  };
+  for (const TCase& Case : Cases) {
+    TSaveDialog Dialog(nullptr);
+    Dialog.InitialDir = Folder;
+    Dialog.FileName = Case.FileName;
+    std::string NameField, OpensIn;
+    AnswerNextModal([&](GtkWindow* W) {
+      NameField = FileDialogNameField(W);
+      gchar* Current = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(W));
+      OpensIn = Current ? Current : "";
+      g_free(Current);
+      gtk_dialog_response(GTK_DIALOG(W), GTK_RESPONSE_CANCEL);
+    });
+    EXPECT_FALSE(Dialog.Execute());
+    EXPECT_EQ(NameField, Case.NameField) << Case.FileName;
+    EXPECT_EQ(OpensIn, Case.OpensIn) << Case.FileName;
+  }
+
+  // Accepting the suggestion saves under it in the folder shown.
+  TSaveDialog Dialog(nullptr);
+  Dialog.InitialDir = Folder;
+  Dialog.FileName = "Node title.txt";
+  AnswerNextModal([](GtkWindow* W) {
+    ClickWidget(gtk_dialog_get_widget_for_response(GTK_DIALOG(W), GTK_RESPONSE_ACCEPT));
+  });
+  ASSERT_TRUE(Dialog.Execute());
+  EXPECT_EQ(Dialog.FileName, Folder + "/Node title.txt");
+}
+
 TEST_F(FileDialogTest, DirectoryDialogsChooseFolders) {
   const std::string One = Folder + "/one", Two = Folder + "/two";
   g_mkdir(One.c_str(), 0700);

@@ -33,4 +33,20 @@ TEST(TTrayIcon, ShowsAHintAMenuAndTakesClicks) {
   EXPECT_FALSE(gtk_status_icon_get_visible(Icon.Handle()));
 }
 
+TEST(TTrayIcon, IsEmbeddedOnlyWhereTheDesktopHasANotificationArea) {
+  TTrayIcon Icon(nullptr);
+  EXPECT_FALSE(Icon.Embedded()); // hidden
+  Icon.Show();
+  EXPECT_FALSE(Icon.Embedded()); // no notification area on the display
+  {
+    TTestNotificationArea Area;
+    EXPECT_TRUE(Icon.Embedded());
+    Icon.Hide();
+    EXPECT_FALSE(Icon.Embedded());
+    Icon.Show(); // shown again: waited for until the area has embedded it
+    EXPECT_TRUE(Icon.Embedded());
+  }
+  EXPECT_FALSE(Icon.Embedded());
+}
+
 } // namespace

@@ -164,6 +164,7 @@ TEST_F(TVLumivexTest, MenusAreNotRebuiltWhileWindowsClose) {
 }
 
 TEST_F(TVLumivexTest, TheTrayHidesEveryWindowAndRestoringFollowsTheOption) {
+  TTestNotificationArea Area;
   TTrayIcon Icon(nullptr);
   VLumivex->TrayIcon = &Icon;
   ShowTrayIcon = false;
@@ -184,6 +185,22 @@ TEST_F(TVLumivexTest, TheTrayHidesEveryWindowAndRestoringFollowsTheOption) {
   ShowTrayIcon = true;
   VLumivex->UpdateTrayIcon();
   EXPECT_TRUE(Icon.Visible());
+  VLumivex->TrayIcon = nullptr;
+}
+
+// Hidden windows could only come back through the tray icon.
+TEST_F(TVLumivexTest, WithoutANotificationAreaMinimizingToTheTrayOnlyMinimizes) {
+  TTrayIcon Icon(nullptr);
+  VLumivex->TrayIcon = &Icon;
+  TTestArticleForm* Window = OpenWindow(A);
+  ASSERT_NE(Window, nullptr);
+  VLumivex->MinimizeToTray();
+  PumpEvents();
+  EXPECT_TRUE(MainForm->Visible());
+  EXPECT_TRUE(Window->Visible());
+  EXPECT_EQ(MainForm->WindowState(), wsMinimized);
+  EXPECT_EQ(Window->WindowState(), wsMinimized);
+  Application->Restore();
   VLumivex->TrayIcon = nullptr;
 }
 

@@ -1,0 +1,36 @@
+#include "toolkit/TestNotificationArea.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include "toolkit/NotificationArea.h"
+
+void PumpEvents(); // TestSupport.h
+
+TTestNotificationArea::TTestNotificationArea() {
+  gchar* Argv[] = {const_cast<gchar*>(LV_NOTIFICATION_AREA_PROGRAM), nullptr};
+  GError* Error = nullptr;
+  if (!g_spawn_async(nullptr, Argv, nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &FPid,
+                     &Error)) {
+    ADD_FAILURE() << "Cannot start the notification area: " << Error->message;
+    g_error_free(Error);
+    return;
+  }
+  const gint64 Deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+  while (!HasNotificationArea(gdk_screen_get_default()) && g_get_monotonic_time() < Deadline)
+    g_usleep(1000);
+  if (!HasNotificationArea(gdk_screen_get_default()))
+    ADD_FAILURE() << "The notification area did not start";
+  PumpEvents();
+}
+
+TTestNotificationArea::~TTestNotificationArea() {
+  if (FPid <= 0) return;
+  kill(FPid, SIGTERM);
+  waitpid(FPid, nullptr, 0);
+  g_spawn_close_pid(FPid);
+  PumpEvents();
+}
