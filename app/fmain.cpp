@@ -38,14 +38,7 @@ constexpr int NewInstanceOffset = 20;
 
 TFormMain::TFormMain(TComponent* AOwner) : TForm(AOwner) {
   CreateComponents();
-  try {
-    DoCreate();
-  } catch (...) {
-    // The destroy handler must run while this class's members still exist:
-    // ~TForm would run it only after they are gone.
-    DoDestroy();
-    throw;
-  }
+  DoCreate();
 }
 
 TFormMain::~TFormMain() {

@@ -427,6 +427,7 @@ void TFormMain::CreateMenus() {
       {1, "", "", &F::ActionInsertNodeAfter},
       {0, "", "", &F::ActionDeleteNode},
       {0, "", Line},
+      {0, "", "Search Tree", &F::ActionShowTreeSearch},
       {0, "", Line},
       {0, "", "", &F::ActionNodeTitleEdit},
       {0, "", Line},
@@ -480,7 +481,9 @@ void TFormMain::CreateMenus() {
       {0, "", "Insert"},
       {1, "", "", &F::ActionImportTextFileIntoArticle},
       {0, "", Line},
+      {0, "", "Search Article", &F::ActionShowArticleSearch},
       {0, "", "", &F::ActionFollowHyperlink},
+      {0, "", "", &F::ActionNewWindow},
   };
   // Below the tree search bar's options button; the two are radio items.
   static const TMenuRow<F> TreeSearchOptionRows[] = {

@@ -166,7 +166,8 @@ void TFormMain::EditNodeTitle() {
   TTreeNode* Item = VTree->Selected();
   if (!VTree->Visible() || !Item) return;
   RequireWritable();
-  Item->EditText();
+  VTree->SetFocus();
+  VTree->StartEditingSoon(Item);
 }
 
 // ---- Deleting -------------------------------------------------------------------------

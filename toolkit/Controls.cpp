@@ -207,6 +207,7 @@ gboolean TControl::ButtonPressed(GtkWidget*, GdkEventButton* Event, gpointer Dat
   auto* Self = static_cast<TControl*>(Data);
   if (Event->type != GDK_BUTTON_PRESS || Event->button != 3) return FALSE;
   return SafeCallResult(false, [&] {
+    Self->RightClicked(*Event);
     return Self->PopupAt(static_cast<int>(Event->x_root), static_cast<int>(Event->y_root));
   });
 }

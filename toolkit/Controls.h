@@ -223,6 +223,9 @@ protected:
   static void ModifyBackground(GtkWidget* Widget, TColor Color);
   // A right click: pops up PopupMenu. Returns true when a menu was shown.
   bool PopupAt(int ScreenX, int ScreenY);
+  // A right click on the inner widget, before its pop-up menu shows (a list
+  // selects the row under the pointer first).
+  virtual void RightClicked(const GdkEventButton&) {}
 
 private:
   friend class TWinControl;

@@ -72,7 +72,15 @@ void TForm::WidgetAssigned() {
 void TForm::DoCreate() {
   if (FCreated) return;
   FCreated = true;
-  if (OnCreate) OnCreate(this);
+  if (!OnCreate) return;
+  try {
+    OnCreate(this);
+  } catch (...) {
+    // The subclass's constructor ends with this exception, so its members go
+    // before ~TForm runs: the destroy handler must run now.
+    DoDestroy();
+    throw;
+  }
 }
 
 void TForm::DoDestroy() {

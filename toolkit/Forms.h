@@ -106,6 +106,8 @@ public:
 
   // For a subclass: fires OnCreate (call at the end of the constructor) and
   // OnDestroy (call first in the destructor; ~TForm fires it when not yet done).
+  // When OnCreate throws, OnDestroy runs at once, while the subclass's
+  // members still exist, and the exception goes on.
   void DoCreate();
   void DoDestroy();
 

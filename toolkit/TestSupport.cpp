@@ -390,6 +390,27 @@ bool ClickWidget(GtkWidget* Widget) {
   return true;
 }
 
+bool ClickAt(GtkWidget* Widget, GdkWindow* Window, int X, int Y, unsigned Button) {
+  if (!Widget || !Window || !UserReachable(Widget)) return false;
+  gint OriginX = 0, OriginY = 0;
+  gdk_window_get_origin(Window, &OriginX, &OriginY);
+  for (GdkEventType Type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+    GdkEvent* Event = gdk_event_new(Type);
+    Event->button.window = GDK_WINDOW(g_object_ref(Window));
+    Event->button.send_event = TRUE;
+    Event->button.time = GDK_CURRENT_TIME;
+    Event->button.button = Button;
+    Event->button.x = X;
+    Event->button.y = Y;
+    Event->button.x_root = OriginX + X;
+    Event->button.y_root = OriginY + Y;
+    Event->button.device = gdk_device_get_core_pointer();
+    gtk_widget_event(Widget, Event);
+    gdk_event_free(Event);
+  }
+  return true;
+}
+
 bool Click(TControl* Control) {
   if (!Control || !Control->InnerWidget()) return false;
   GtkWidget* Inner = Control->InnerWidget();

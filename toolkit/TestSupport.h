@@ -61,6 +61,9 @@ bool TypeText(const std::string& Text);
 // mouse press and release in their middle.
 bool ClickWidget(GtkWidget* Widget);
 bool Click(TControl* Control);
+// A mouse press and release of Button on Widget at X, Y of Window (Widget's
+// own GDK window or one of its inner windows, such as a tree view's rows).
+bool ClickAt(GtkWidget* Widget, GdkWindow* Window, int X, int Y, unsigned Button = 1);
 
 // Lets Timer tick once now, as its clock would (enabled, with a short
 // interval), and runs the events until it did; then it keeps its interval

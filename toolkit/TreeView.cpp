@@ -911,6 +911,14 @@ gboolean TTreeView::ButtonPressed(GtkWidget*, GdkEventButton* Event, gpointer Da
   return FALSE;
 }
 
+void TTreeView::RightClicked(const GdkEventButton& Event) {
+  if (Event.window != gtk_tree_view_get_bin_window(View())) return;
+  gint X = 0, Y = 0;
+  gtk_tree_view_convert_bin_window_to_widget_coords(View(), static_cast<gint>(Event.x),
+                                                    static_cast<gint>(Event.y), &X, &Y);
+  if (TTreeNode* Node = GetNodeAt(X, Y)) SetSelected(Node);
+}
+
 gboolean TTreeView::EditTimeout(gpointer Data) {
   auto* Self = static_cast<TTreeView*>(Data);
   Self->FEditSource = 0;
@@ -918,6 +926,12 @@ gboolean TTreeView::EditTimeout(gpointer Data) {
   Self->FPendingEdit = nullptr;
   if (Node && Node == Self->FSelected) SafeCall([&] { Self->StartEditing(Node); });
   return G_SOURCE_REMOVE;
+}
+
+void TTreeView::StartEditingSoon(TTreeNode* Node) {
+  CancelPendingEdit();
+  FPendingEdit = Node;
+  FEditSource = g_idle_add(EditTimeout, this);
 }
 
 void TTreeView::CancelPendingEdit() {

@@ -149,6 +149,11 @@ public:
   // Starts the in-place title editor on Node when the view is not read-only
   // and OnEditing allows it; true when the editor opened.
   bool StartEditing(TTreeNode* Node);
+  // Starts the editor on Node once the pending events have run, for a
+  // command that a menu runs: the menu's closing moves the focus back and
+  // would end an editor opened at once. Nothing happens when the selection
+  // has moved off Node by then.
+  void StartEditingSoon(TTreeNode* Node);
   bool IsEditing() const { return FEditor != nullptr; }
   // Ends an open edit, keeping (Cancel false) or dropping the typed text.
   void EndEditing(bool Cancel);
@@ -181,6 +186,9 @@ public:
   TDragDropEvent OnDragDrop;
 
   GtkTreeView* View() const { return GTK_TREE_VIEW(InnerWidget()); }
+  // The row under the pointer becomes the selection, as a user expects of
+  // the pop-up menu that follows.
+  void RightClicked(const GdkEventButton& Event) override;
   GtkTreeModel* Model() const { return FModel; }
   // The GtkTreeIter of an item of this view.
   GtkTreeIter IterOf(const TTreeNode* Node) const;

@@ -690,6 +690,88 @@ TEST_F(NodeCommandsTest, StatisticsShowNodesAndCharacters) {
 
 // ---- Menus and tool bar ---------------------------------------------------------------
 
+// ---- Reached by the user: menu bar, pop-up menu, keys --------------------------------
+
+namespace {
+
+// A right click in the middle of Node's row, as a user makes it.
+void RightClickRow(TNode* Node) {
+  TTreeView& Tree = *FormMain->VTree;
+  GtkTreePath* Path = Tree.PathOf(Node->ViewNode);
+  GdkRectangle Cell{};
+  gtk_tree_view_get_cell_area(Tree.View(), Path, gtk_tree_view_get_column(Tree.View(), 0), &Cell);
+  gtk_tree_path_free(Path);
+  ASSERT_TRUE(ClickAt(Tree.InnerWidget(), gtk_tree_view_get_bin_window(Tree.View()),
+                      Cell.x + Cell.width / 2, Cell.y + Cell.height / 2, 3));
+  PumpEvents();
+}
+
+TMenuItem* ItemCaptioned(TMenuItem* Parent, const std::string& Caption) {
+  for (int I = 0; I < Parent->Count(); ++I)
+    if (Parent->Items(I)->Caption() == Caption) return Parent->Items(I);
+  ADD_FAILURE() << "no item " << Caption;
+  return nullptr;
+}
+
+// Chooses Item of the shown pop-up menu as a click does: the menu closes,
+// then the item runs.
+void ChoosePopupItem(TPopupMenu& Menu, TMenuItem* Item) {
+  ASSERT_TRUE(gtk_widget_get_visible(Menu.Handle()));
+  gtk_menu_shell_activate_item(GTK_MENU_SHELL(Menu.Handle()), Item->Handle(), TRUE);
+  PumpEvents();
+}
+
+} // namespace
+
+TEST_F(NodeCommandsTest, ARightClickSelectsTheRowUnderThePointerBeforeThePopup) {
+  Select(A);
+  RightClickRow(B);
+  EXPECT_EQ(Selected(), B);
+  EXPECT_EQ(Shown(), B);
+  // The pop-up's commands work on the node that was clicked.
+  AnswerNextModal("No");
+  ChoosePopupItem(*Form().PopupTree, ItemCaptioned(Form().PopupTree->Items(), "Delete Node"));
+  EXPECT_EQ(LastModal().Text, "Delete subtree: \r\"B\" ?");
+}
+
+// Edit Node Title opens an editor that stays open, however it is reached.
+TEST_F(NodeCommandsTest, EditNodeTitleWorksFromTheMenuBarThePopupAndItsKey) {
+  struct TCase {
+    const char* Way;
+    std::function<void()> Run;
+  } Cases[] = {
+      {"menu bar",
+       [] {
+         // F10 opens the menu bar; Tree is the seventh menu, the title
+         // editor its third item.
+         const uint16_t Keys[] = {VK_F1 + 9, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT,
+                                  VK_RIGHT,  VK_DOWN,  VK_DOWN,  VK_DOWN,  VK_RETURN};
+         for (uint16_t Key : Keys)
+           ASSERT_TRUE(SendKey(Key));
+       }},
+      {"pop-up",
+       [this] {
+         RightClickRow(B);
+         ChoosePopupItem(*Form().PopupTree,
+                         ItemCaptioned(Form().PopupTree->Items(), "Edit Node Title"));
+       }},
+      {"F2", [] { ASSERT_TRUE(SendKey(VK_F1 + 1)); }},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Way);
+    Select(B);
+    Form().VTree->SetFocus();
+    PumpEvents();
+    Case.Run();
+    PumpEvents();
+    ASSERT_TRUE(Form().VTree->IsEditing());
+    ASSERT_TRUE(TypeText(std::string("Renamed by ") + Case.Way));
+    ASSERT_TRUE(SendKey(VK_RETURN));
+    PumpEvents();
+    EXPECT_EQ(B->Title, std::string("Renamed by ") + Case.Way);
+  }
+}
+
 TEST_F(NodeCommandsTest, TheTreeMenuAndThePopupRunTheNodeActions) {
   TMenuItem* Tree = Form().MenuTree;
   ASSERT_NE(Tree, nullptr);

@@ -1,7 +1,10 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "toolkit/Forms.h"
 #include "toolkit/StdCtrls.h"
@@ -58,6 +61,37 @@ TEST(TForm, ShowsAndClosesWithCloseQueryAndAction) {
   EXPECT_EQ(Closes, 1);
   EXPECT_FALSE(Form.Visible());
   EXPECT_FALSE(gtk_widget_get_visible(Form.Widget()));
+}
+
+// A form whose create handler fails, as the main window's does when its
+// start-up cannot complete: its destroy handler frees a member of its own.
+class TFailingForm : public TForm {
+public:
+  explicit TFailingForm(std::vector<std::string>& ALog) : TForm(Application), Log(ALog) {
+    Part = std::make_unique<TPart>(Log);
+    OnCreate = [](TObject*) { throw std::runtime_error("create failed"); };
+    OnDestroy = [this](TObject*) {
+      Log.push_back(Part ? "destroy handler, member alive" : "destroy handler, member gone");
+      Part.reset();
+    };
+    DoCreate();
+  }
+  ~TFailingForm() override { DoDestroy(); }
+
+private:
+  struct TPart {
+    explicit TPart(std::vector<std::string>& ALog) : Log(ALog) {}
+    ~TPart() { Log.push_back("member freed"); }
+    std::vector<std::string>& Log;
+  };
+  std::vector<std::string>& Log;
+  std::unique_ptr<TPart> Part;
+};
+
+TEST(TForm, AFailingCreateHandlerRunsTheDestroyHandlerWhileTheMembersExist) {
+  std::vector<std::string> Log;
+  EXPECT_THROW(TFailingForm Form(Log), std::runtime_error);
+  EXPECT_EQ(Log, (std::vector<std::string>{"destroy handler, member alive", "member freed"}));
 }
 
 TEST(TForm, AlignPassPlacesChildrenInOrder) {
