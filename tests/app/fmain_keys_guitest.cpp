@@ -10,6 +10,7 @@
 #include "toolkit/ActnList.h"
 #include "toolkit/ExtCtrls.h"
 #include "toolkit/Menus.h"
+#include "toolkit/ToolBar.h"
 #include "views/LVKeyBindings.h"
 #include "views/classLVActionManagerMainForm.h"
 
@@ -70,6 +71,13 @@ protected:
 
   static std::string Key(const std::string& ActionName) {
     return ShortCutToText(A(ActionName)->ShortCut());
+  }
+
+  static std::string Children(TNode* Parent) {
+    std::string Titles;
+    for (TNode* Node = Parent->FirstChild; Node; Node = Node->NextSibling)
+      Titles += (Titles.empty() ? "" : ",") + Node->Title;
+    return Titles;
   }
 
   static int EditorFontSize() { return VLumivex->MainWindow->GetFontSize(); }
@@ -226,10 +234,13 @@ TEST_F(MainWindowKeysTest, WhileAnotherFormIsActiveKeysDoNothingAndShowNothing) 
   Other.Show();
   PumpEvents();
   ASSERT_EQ(Application->ActiveForm(), &Other);
-  uint16_t Key = VK_TAB;
-  Form().FormKeyDown(FormMain, Key, ssCtrl);
-  EXPECT_EQ(Key, 0);
+  // A key that still reaches the main window is consumed without effect.
+  ASSERT_TRUE(SendKeyTo(Form().Window(), VK_TAB, ssCtrl));
+  PumpEvents();
   EXPECT_EQ(Form().ActiveControl(), Form().VTree);
+  ASSERT_TRUE(SendKeyTo(Form().Window(), VK_INSERT, 0));
+  PumpEvents();
+  EXPECT_EQ(Children(Root()), "A,B");
 
   Form().RefreshShortcutDisplay();
   EXPECT_FALSE(Manager().FormActive);
@@ -283,6 +294,69 @@ TEST_F(MainWindowKeysTest, CreationRegistersTheWholeTable) {
   EXPECT_EQ(Key("ActionArticleReplace_SkipNext"), "Shift+Ctrl+Right");
   EXPECT_EQ(Key("ActionArticleReplace_SkipPrevious"), "Shift+Ctrl+Left");
   EXPECT_EQ(ShortCutToText(Form().MenuExit->ShortCut()), "Alt+F4");
+}
+
+// Without the timer: opening a document and activating the window bring the
+// menus' key texts in line with the focus.
+TEST_F(MainWindowKeysTest, OpeningAndActivationShowTheKeysOfTheFocus) {
+  Form().StopShortcutTimer();
+  Form().OpenDocument(MakeDocument("doc.znt"));
+  ASSERT_EQ(Form().ActiveControl(), Form().VTree);
+  EXPECT_EQ(Key("ActionShowTreeSearch"), "Ctrl+F");
+  EXPECT_EQ(KeyTextOf(Form().MenuShowArticleSearch), "Shift+F12");
+
+  TForm Other(Application);
+  Other.Show();
+  PumpEvents();
+  Form().MemoArticle->SetFocus();
+  Form().BringToFront();
+  PumpEvents();
+  ASSERT_EQ(Application->ActiveForm(), FormMain);
+  ASSERT_EQ(Form().ActiveControl(), Form().MemoArticle);
+  EXPECT_EQ(Key("ActionShowTreeSearch"), "Shift+F11");
+  EXPECT_EQ(KeyTextOf(Form().MenuShowArticleSearch), "Ctrl+F");
+  EXPECT_FALSE(Form().TimerShowHideKeyboardShortcuts->Enabled());
+}
+
+// Every place that runs a switchable command (its action, menu items, pop-up
+// items, tool buttons) is off on a read-only document and on again on a
+// writable one; with no document open Save stays off.
+TEST_F(MainWindowKeysTest, AReadOnlyDocumentSwitchesItsCommandsOffEverywhere) {
+  std::vector<TAction*> Switchable;
+  for (const TLVKeyRow<TFormMain>& Row : MainFormKeyRows())
+    if (Row.Switchable && Row.Action) Switchable.push_back(Form().*Row.Action);
+  // Whether Action and every menu item and tool button showing it are on.
+  auto EnabledEverywhere = [](TAction* Action) {
+    bool Enabled = Action->Enabled();
+    for (TComponent* Component : Form().Components()) {
+      GtkWidget* Widget = nullptr;
+      if (auto* Item = dynamic_cast<TMenuItem*>(Component); Item && Item->Action() == Action)
+        Widget = Item->Handle();
+      if (auto* Button = dynamic_cast<TToolButton*>(Component);
+          Button && Button->Action() == Action)
+        Widget = Button->Widget();
+      if (Widget && gtk_widget_get_sensitive(Widget) != Enabled) ADD_FAILURE() << Action->Name;
+    }
+    return Enabled;
+  };
+
+  const std::string ReadOnly = MakeDocument("readonly.znt");
+  chmod(ReadOnly.c_str(), 0444);
+  AnswerNextModal("OK");
+  Form().OpenDocument(ReadOnly);
+  ASSERT_TRUE(Database().ReadOnly);
+  for (TAction* Action : Switchable)
+    EXPECT_FALSE(EnabledEverywhere(Action)) << Action->Name;
+  EXPECT_TRUE(EnabledEverywhere(Form().ActionEditCopy));
+  EXPECT_TRUE(EnabledEverywhere(Form().ActionFileClose));
+
+  Form().OpenDocument(MakeDocument("writable.znt"));
+  for (TAction* Action : Switchable)
+    EXPECT_TRUE(EnabledEverywhere(Action)) << Action->Name;
+
+  Form().CloseDocumentCommand();
+  EXPECT_FALSE(EnabledEverywhere(Form().ActionFileSave));
+  EXPECT_FALSE(Form().MenuFileSave->Enabled());
 }
 
 // ---- The shortcut display of the main window's table --------------------------------
