@@ -1,5 +1,6 @@
-// Safety as a user meets it: a read-only document refuses edits, and quitting
-// with unsaved changes asks, each answer doing what it says.
+// Safety as a user meets it: a read-only document refuses edits and Ctrl+S
+// closes it, and quitting with unsaved changes asks, each answer doing what
+// it says.
 
 #include <sys/stat.h>
 
@@ -57,7 +58,7 @@ TEST_F(SafetyJourney, QuittingWithUnsavedChangesAsksAndEachAnswerDoesWhatItSays)
   }
 }
 
-TEST_F(SafetyJourney, AReadOnlyDocumentRefusesEdits) {
+TEST_F(SafetyJourney, AReadOnlyDocumentRefusesEditsAndCtrlSClosesIt) {
   WriteQuietSettings();
   const std::string Document = Path("ro.znt");
   WriteFile(Document, DocumentBytes(Sample));
@@ -76,7 +77,10 @@ TEST_F(SafetyJourney, AReadOnlyDocumentRefusesEdits) {
   ClickAt(Main, ArticleX, ArticleY);
   Screen->Type(" More.");
 
-  // Nothing changed, so nothing is asked on the way out.
+  // Ctrl+S cannot save it: it closes the document, which nothing changed,
+  // so nothing is asked, on the way out either.
+  Screen->Key("ctrl+s");
+  WaitForFocus(ProgramTitle, &Program);
   ChooseMenu(Main, {"File", "Exit"});
   EXPECT_TRUE(Program.WaitForExit());
   EXPECT_EQ(ReadFile(Document), DocumentBytes(Sample));
