@@ -1,6 +1,7 @@
 // The three search bars under the tool bar (article search, article replace,
-// tree search), the tree search's result list under the article, and their
-// actions, menus and tool buttons.
+// tree search) and the tree search's result list under the article. Their
+// actions, menu items and tool buttons are in the tables of
+// fmain_components.cpp.
 
 #include <algorithm>
 #include <exception>
@@ -85,7 +86,7 @@ bool SelectionMatches(const TMemo& Memo, const std::string& SearchText) {
 
 } // namespace
 
-// ---- Components ---------------------------------------------------------------------
+// ---- The search bars ------------------------------------------------------------------
 
 template <class T>
 T* TFormMain::AddBarControl(TPanel* Bar, const char* Name, int Left, int Top, int Width,
@@ -539,5 +540,3 @@ void TFormMain::LabelToolbarSearchTreeMouseEnter(TObject*) {
 void TFormMain::LabelToolbarSearchTreeMouseLeave(TObject*) {
   LabelToolbarSearchTree->Font().SetStyle(0);
 }
-
-// ---- Action handlers ----------------------------------------------------------------
