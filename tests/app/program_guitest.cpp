@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, HelpOpensTheQuickStartGuideBesideTheProgram) {
   ASSERT_TRUE(Program.WaitForWindowTitle("guide.znt - Lumivex Velm"));
   Program.PressKeys({"F10", "Left", "Down", "Return"}); // the menu bar, Help, its first item
 
-  char* Folder = realpath((std::string(LV_BINARY_DIR) + "/app").c_str(), nullptr);
+  char* Folder = realpath(LV_BINARY_DIR "/app", nullptr);
   ASSERT_NE(Folder, nullptr);
   const std::string Guide = std::string(Folder) + "/quickstartguide.html";
   free(Folder);
@@ -178,5 +178,5 @@ TEST_F(MainWindowTest, HelpOpensTheQuickStartGuideBesideTheProgram) {
   const std::vector<std::string> Pictures = PicturesOf(Page);
   EXPECT_FALSE(Pictures.empty());
   for (const std::string& Picture : Pictures)
-    EXPECT_TRUE(Exists(std::string(LV_BINARY_DIR) + "/app/" + Picture)) << Picture;
+    EXPECT_TRUE(Exists(LV_BINARY_DIR "/app/" + Picture)) << Picture;
 }
