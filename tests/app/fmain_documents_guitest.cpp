@@ -303,6 +303,34 @@ TEST_F(MainWindowTest, FailedSaveKeepsTheDocumentModifiedAndTheOldFile) {
   EXPECT_EQ(Form().Caption(), "doc.znt - Lumivex Velm");
 }
 
+TEST_F(MainWindowTest, AnArticleLineTheFileCannotHoldStopsTheSaveUntilChanged) {
+  const std::string File = MakeDocument("doc.znt");
+  const std::string Before = FileText(File);
+  Form().OpenDocument(File);
+  const std::string Marker = "<end node> 5P9i0s8y19Z";
+  TypeIntoArticle("\n" + Marker + "\nafter");
+  AnswerNextModal("OK");
+  Run([] { Form().ActionFileSave->Execute(); });
+
+  EXPECT_EQ(LastModal().Title, "Error");
+  EXPECT_EQ(LastModal().Text,
+            "The article of the node \"/Root\" has a line \"" + Marker +
+                "\", which a document file cannot store.\n\n"
+                "Please change that line and save again. The file was not saved.");
+  EXPECT_EQ(FileText(File), Before);
+  EXPECT_TRUE(Modified());
+  EXPECT_EQ(StatusText(), "Changes are not saved");
+
+  // The user adds a word to that line and saves again.
+  TMemo& Memo = *Form().MemoArticle;
+  Memo.SetSelStart(static_cast<int>(Memo.Text().find(Marker) + Marker.size()));
+  ASSERT_TRUE(TypeText(" changed"));
+  PumpEvents();
+  Form().ActionFileSave->Execute();
+  EXPECT_FALSE(Modified());
+  EXPECT_NE(FileText(File).find(Marker + " changed\r\nafter\r\n"), std::string::npos);
+}
+
 TEST_F(MainWindowTest, ErrorsOfCommandsReachTheErrorBox) {
   const std::string Text = Path("notes.txt");
   g_file_set_contents(Text.c_str(), "plain", -1, nullptr);

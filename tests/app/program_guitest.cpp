@@ -93,3 +93,17 @@ TEST_F(MainWindowTest, ASecondInstanceFindsTheDocumentInUse) {
   EXPECT_FALSE(Database().HasFileName());
   EXPECT_EQ(Form().Caption(), "Lumivex Velm");
 }
+
+TEST_F(MainWindowTest, ADocumentStartedThroughALinkIsInUseUnderItsRealName) {
+  const std::string File = MakeDocument("shared.znt");
+  const std::string Link = Path("link.znt");
+  ASSERT_EQ(symlink(File.c_str(), Link.c_str()), 0);
+  TChildProgram Program(Link);
+  ASSERT_TRUE(Program.WaitForWindowTitle("shared.znt - Lumivex Velm"));
+  EXPECT_FALSE(Exists(TDRLockFile::LockFileNameOf(Link)));
+
+  AnswerNextModal("OK");
+  Run([&] { Form().OpenDocument(File); });
+  EXPECT_EQ(LastModal().Text, TDRLockFile::LockedMessage(File));
+  EXPECT_FALSE(Database().HasFileName());
+}
