@@ -142,6 +142,11 @@ TEST(TreeClipboard, OnlyAFileOfOurOwnCounts) {
   std::filesystem::remove(File);
   std::filesystem::create_directory(File);
   EXPECT_FALSE(TTreeClipboard::HasData());
+
+  // A pipe is neither waited on nor read.
+  std::filesystem::remove(File);
+  ASSERT_EQ(mkfifo(File.c_str(), 0600), 0);
+  EXPECT_EQ(Clipboard.PasteSubtree(Db.Tree->Root), nullptr);
 }
 
 TEST(TreeClipboard, TheCopyIsReadableByItsOwnerAlone) {
