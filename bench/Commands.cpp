@@ -52,12 +52,6 @@ struct Scene {
   std::uint64_t AllNodes = 0;
 };
 
-std::uint64_t SubtreeSize(TNode* Top) {
-  std::uint64_t Count = 0;
-  ForEachInSubtree(Top, [&](TNode*, uint32_t) { ++Count; });
-  return Count;
-}
-
 std::vector<TNode*> ChildrenOf(TNode* Node) {
   std::vector<TNode*> Children;
   for (TNode* C = Node->FirstChild; C; C = C->NextSibling)
@@ -65,18 +59,35 @@ std::vector<TNode*> ChildrenOf(TNode* Node) {
   return Children;
 }
 
-// Of the subtrees of Candidates, the one whose size is closest to Wanted.
-std::pair<TNode*, std::uint64_t> ClosestSubtree(const std::vector<TNode*>& Candidates,
-                                                std::uint64_t Wanted) {
-  std::pair<TNode*, std::uint64_t> Best{nullptr, 0};
+// Every node below Top (Top included) with the size of its subtree, in one pass.
+std::vector<std::pair<TNode*, std::uint64_t>> SubtreeSizes(TNode* Top) {
+  std::vector<std::pair<TNode*, std::uint64_t>> Sizes;
+  std::vector<std::size_t> Open; // the ancestors of the next node
+  auto Close = [&] {
+    std::size_t Done = Open.back();
+    Open.pop_back();
+    if (!Open.empty()) Sizes[Open.back()].second += Sizes[Done].second;
+  };
+  ForEachInSubtree(Top, [&](TNode* Node, uint32_t Depth) {
+    while (Open.size() > Depth)
+      Close();
+    Sizes.emplace_back(Node, 1);
+    Open.push_back(Sizes.size() - 1);
+  });
+  while (!Open.empty())
+    Close();
+  return Sizes;
+}
+
+// The subtree whose size is closest to Wanted.
+std::pair<TNode*, std::uint64_t>
+ClosestSubtree(const std::vector<std::pair<TNode*, std::uint64_t>>& Sizes, std::uint64_t Wanted) {
   auto Distance = [Wanted](std::uint64_t Size) {
     return Size > Wanted ? Size - Wanted : Wanted - Size;
   };
-  for (TNode* Node : Candidates) {
-    std::uint64_t Size = SubtreeSize(Node);
-    if (!Best.first || Distance(Size) < Distance(Best.second)) Best = {Node, Size};
-  }
-  return Best;
+  return *std::min_element(Sizes.begin(), Sizes.end(), [&](const auto& L, const auto& R) {
+    return Distance(L.second) < Distance(R.second);
+  });
 }
 
 std::string ArticleOfLines(int Lines) {
@@ -109,19 +120,10 @@ Scene PrepareScene() {
     S.SortParent->AddChildWithArticle(
         std::string(HitWord) + " " + std::to_string((I * 7919) % SortedChildren), "");
 
-  std::vector<TNode*> Candidates{S.Root};
-  for (TNode* Child : ChildrenOf(S.Root))
-    Candidates.push_back(Child);
-  std::tie(S.BigSubtree, S.BigSubtreeNodes) = ClosestSubtree(Candidates, ExpandedNodes);
-  std::vector<TNode*> Small;
-  for (TNode* First : ChildrenOf(S.Root))
-    for (TNode* Second : ChildrenOf(First)) {
-      Small.push_back(Second);
-      for (TNode* Third : ChildrenOf(Second))
-        Small.push_back(Third);
-    }
-  std::tie(S.CopySource, S.CopyNodes) = ClosestSubtree(Small, PastedNodes);
-  S.AllNodes = SubtreeSize(S.Root);
+  const auto Sizes = SubtreeSizes(S.Root);
+  std::tie(S.BigSubtree, S.BigSubtreeNodes) = ClosestSubtree(Sizes, ExpandedNodes);
+  std::tie(S.CopySource, S.CopyNodes) = ClosestSubtree(Sizes, PastedNodes);
+  S.AllNodes = Sizes.front().second;
 
   FormMain->BuildTreeView();
   SettleWindow();

@@ -164,7 +164,9 @@ void AtomicWriteFile(const std::string& FileName, std::string_view Data, TLinkHa
 void RemoveLeftoverTempFiles(const std::string& FileName) {
   DIR* Folder = opendir(ExtractFileFolder(FileName).c_str());
   if (!Folder) return;
-  const std::string Prefix = "." + ExtractFileName(FileName) + ".";
+  // Appended, not "." + ...: g++ 12 at -O3 warns falsely (-Wrestrict) on that.
+  std::string Prefix = ".";
+  Prefix.append(ExtractFileName(FileName)).append(".");
   while (const dirent* Entry = readdir(Folder)) {
     struct stat Info;
     if (IsTempFileName(Entry->d_name, Prefix) &&

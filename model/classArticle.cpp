@@ -137,6 +137,21 @@ void TArticleLines::AddLines(const TArticleLines& Other) {
   Changed();
 }
 
+void TArticleLines::AddLines(const TArticleLines& Other, std::string_view Suffix) {
+  FText.reserve(FText.size() + Other.FText.size() + Other.FCount * Suffix.size());
+  // Every line ends at its CR, the only one it holds.
+  const char* Line = Other.FText.data();
+  const char* End = Line + Other.FText.size();
+  while (Line < End) {
+    const char* Break =
+        static_cast<const char*>(memchr(Line, '\r', static_cast<size_t>(End - Line)));
+    FText.append(Line, static_cast<size_t>(Break - Line)).append(Suffix).append(CRLF);
+    Line = Break + CRLF.size();
+  }
+  FCount += Other.FCount;
+  Changed();
+}
+
 void TArticleLines::SetText(std::string_view Text) {
   Clear();
   FText.reserve(Text.size() + CRLF.size());

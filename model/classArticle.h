@@ -33,6 +33,8 @@ public:
   void Assign(const TArticleLines& Other);
   // Appends every line of Other (whose lines hold no line break already).
   void AddLines(const TArticleLines& Other);
+  // The same with Suffix (which holds no line break) at the end of each line.
+  void AddLines(const TArticleLines& Other, std::string_view Suffix);
 
   // Every line followed by CR LF, the last line included; empty without lines.
   const std::string& GetText() const { return FText; }

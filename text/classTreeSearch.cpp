@@ -102,6 +102,7 @@ void TTreeSearch::Clear() {
 void TTreeSearch::SetSearchText(std::string_view NewSearchText) {
   SearchText = UTF8LowerCase(NewSearchText);
   LongestASCIIRun = LongestASCIIRunOf(SearchText);
+  RunStart = SearchText.find(LongestASCIIRun);
   FirstCharForms.clear();
   if (LongestASCIIRun.empty() && !SearchText.empty()) {
     gunichar First = g_utf8_get_char_validated(SearchText.data(), SearchText.size());
@@ -132,8 +133,32 @@ bool TTreeSearch::Occurs(std::string_view Text) {
     CopyWithASCIILettersLowered(Text, Scratch);
     bool RunOccurs = Contains(Scratch, LongestASCIIRun);
     if (!RunOccurs || LongestASCIIRun.size() == SearchText.size()) return RunOccurs;
+    return OccursAroundASCIIRun(Text);
   }
   return Contains(UTF8LowerCase(Text), SearchText);
+}
+
+// Where the ASCII run occurs in Text (at the same place in Scratch), lowers
+// only the bytes around it that a match could take: lower-casing maps
+// character to character, and a character of the search text before or after
+// the run stands for one character of Text, of at most four bytes. The piece
+// is widened to the nearest ASCII bytes, which every decoding of the whole text
+// takes as characters of their own, so the piece lowers exactly as it does
+// inside the whole text.
+bool TTreeSearch::OccursAroundASCIIRun(std::string_view Text) const {
+  const size_t Before = 4 * RunStart;
+  const size_t After = 4 * (SearchText.size() - RunStart - LongestASCIIRun.size());
+  for (size_t Run = Scratch.find(LongestASCIIRun); Run != std::string::npos;
+       Run = Scratch.find(LongestASCIIRun, Run + 1)) {
+    size_t Start = Run > Before ? Run - Before : 0;
+    while (Start > 0 && !IsASCII(Text[Start - 1]))
+      --Start;
+    size_t End = std::min(Text.size(), Run + LongestASCIIRun.size() + After);
+    while (End < Text.size() && !IsASCII(Text[End]))
+      ++End;
+    if (Contains(UTF8LowerCase(Text.substr(Start, End - Start)), SearchText)) return true;
+  }
+  return false;
 }
 
 void TTreeSearch::SearchNode(TNode* Node) {

@@ -51,8 +51,10 @@ public:
 private:
   void SearchNode(TNode* Node);
   bool Occurs(std::string_view Text);
+  bool OccursAroundASCIIRun(std::string_view Text) const;
 
   std::string LongestASCIIRun; // of SearchText: the quick test before lower-casing
+  size_t RunStart = 0;         // its place in SearchText
   std::string Scratch;         // reused by the quick test
   // For a search text without ASCII: every form of its first character.
   std::vector<std::string> FirstCharForms;

@@ -40,7 +40,22 @@ void TLVConverter_HTML::WriteFooter() {
   Output.Add("</html>");
 }
 
+namespace {
+
+// Whether a link or blank conversion could change Text: both need a "[" or
+// two blanks in a row.
+bool MayNeedConversion(std::string_view Text) {
+  return Text.find('[') != std::string_view::npos || Text.find("  ") != std::string_view::npos;
+}
+
+} // namespace
+
 void TLVConverter_HTML::ConvertLines(const TLineList& List) {
+  // Most texts need neither conversion: their lines go out whole, in one pass.
+  if (!MayNeedConversion(List.GetText())) {
+    Output.AddLines(List, "<br>");
+    return;
+  }
   std::string Line;
   for (std::string_view Source : List) {
     Line = Source;

@@ -48,6 +48,18 @@ TEST(Article, AddLinesAppendsAnotherListsLines) {
   EXPECT_EQ(Into.Count(), 4u);
 }
 
+TEST(Article, AddLinesWithASuffixEndsEveryLineWithIt) {
+  TArticleLines Into, From;
+  Into.Add("kept");
+  From.SetText("one\r\n\r\nthree  [x]");
+  Into.AddLines(From, "<br>");
+  EXPECT_EQ(Into.GetText(), "kept\r\none<br>\r\n<br>\r\nthree  [x]<br>\r\n");
+  EXPECT_EQ(Into.Count(), 4u);
+  EXPECT_EQ(Into[3], "three  [x]<br>");
+  Into.AddLines(TArticleLines(), "<br>");
+  EXPECT_EQ(Into.Count(), 4u);
+}
+
 TEST(Article, LinesCanBeEditedByIndex) {
   TArticleLines L;
   L.SetText("one\ntwo\nthree");

@@ -145,31 +145,14 @@ TEST(TreeSearch, OnlyTwoCharactersOutsideASCIILowerCaseToASCII) {
 // cases, the two special characters and broken sequences, searched for many
 // texts: the results equal lower-casing every text and looking for the search
 // text in it.
-TEST(TreeSearch, AgreesWithLowerCasingEveryText) {
-  const char* Pieces[] = {"a",
-                          "B",
-                          "k",
-                          "K",
-                          "i",
-                          "I",
-                          " ",
-                          "\n",
-                          "é",
-                          "É",
-                          "ß",
-                          "\xc4\xb0",
-                          "\xe2\x84\xaa",
-                          "\xe2\x84\xa6",
-                          "Ж",
-                          "ж",
-                          "Ω",
-                          "ω",
-                          "\xc3",
-                          "\x80",
-                          "日",
-                          "\xe2\x82",
-                          "\xf0\x9f\x8c\xb2"};
-  uint64_t State = 7;
+namespace {
+
+// Searches random needles made of Pieces in random texts made of Pieces and
+// expects exactly the nodes whose lower-cased title or article holds the
+// lower-cased needle.
+void ExpectAgreementWithLowerCasing(const std::vector<const char*>& Pieces, uint32_t NeedlePieces,
+                                    uint64_t Seed) {
+  uint64_t State = Seed;
   auto Next = [&State](uint32_t Bound) {
     State = State * 6364136223846793005ull + 1442695040888963407ull;
     return static_cast<uint32_t>(State >> 33) % Bound;
@@ -177,7 +160,7 @@ TEST(TreeSearch, AgreesWithLowerCasingEveryText) {
   auto RandomText = [&](uint32_t MaxPieces) {
     std::string S;
     for (uint32_t I = Next(MaxPieces + 1); I > 0; --I)
-      S += Pieces[Next(std::size(Pieces))];
+      S += Pieces[Next(static_cast<uint32_t>(Pieces.size()))];
     return S;
   };
   TTestTree T;
@@ -187,7 +170,7 @@ TEST(TreeSearch, AgreesWithLowerCasingEveryText) {
 
   TTreeSearch Search;
   for (int Round = 0; Round < 300; ++Round) {
-    std::string Needle = RandomText(3);
+    std::string Needle = RandomText(NeedlePieces);
     Search.SetSearchText(Needle);
     Search.Search(Root);
     std::vector<Found> Expected;
@@ -206,4 +189,43 @@ TEST(TreeSearch, AgreesWithLowerCasingEveryText) {
     }
     ASSERT_EQ(Got, Expected) << testing::PrintToString(Needle);
   }
+}
+
+} // namespace
+
+TEST(TreeSearch, AgreesWithLowerCasingEveryText) {
+  ExpectAgreementWithLowerCasing({"a",
+                                  "B",
+                                  "k",
+                                  "K",
+                                  "i",
+                                  "I",
+                                  " ",
+                                  "\n",
+                                  "é",
+                                  "É",
+                                  "ß",
+                                  "\xc4\xb0",
+                                  "\xe2\x84\xaa",
+                                  "\xe2\x84\xa6",
+                                  "Ж",
+                                  "ж",
+                                  "Ω",
+                                  "ω",
+                                  "\xc3",
+                                  "\x80",
+                                  "日",
+                                  "\xe2\x82",
+                                  "\xf0\x9f\x8c\xb2"},
+                                 3, 7);
+}
+
+// Words of ASCII letters between letters whose lower case takes more bytes
+// (capital A with stroke, two bytes, lowers to three) or fewer, and broken
+// sequences: a needle's ASCII part is found first and only the bytes around
+// it are lowered, which must find the same nodes.
+TEST(TreeSearch, AgreesWithLowerCasingAroundTheASCIIPart) {
+  ExpectAgreementWithLowerCasing({"ab", "AB", "b", "\xc8\xba", "\xe2\xb1\xa5", "\xe1\xba\x9e", "ß",
+                                  "Ü", "ü", "\xc3", "\xa4", "\xe2\x82", "日", " ", "\r\n"},
+                                 6, 11);
 }
