@@ -23,7 +23,9 @@ struct TConfirmUnitLifetime {
 // The form as designed.
 constexpr int FormWidth = 320, FormHeight = 210;
 constexpr int ButtonLeft = 8, ButtonWidth = 300, ButtonHeight = 25;
-constexpr int LabelLeft = 8, LabelTop = 24, LabelWidth = 180, LabelHeight = 18;
+// The label is as wide as the buttons (designed 180 pixels, which cut the
+// question in the theme's font).
+constexpr int LabelLeft = 8, LabelTop = 24, LabelWidth = ButtonWidth, LabelHeight = 18;
 constexpr int SaveTop = 64, WithoutSavingTop = 104, DoNotTop = 144;
 
 struct TModeCaptions {

@@ -4,14 +4,20 @@
 // three view modes, start-up and shutdown.
 //
 // One class, its methods split by concern:
-//   fmain.cpp             creation, start-up sequence, activation, closing, tray, help
-//   fmain_components.cpp  the form's components with their designed values
-//   fmain_documents.cpp   New, Open, Save, Save As, Backup, Close, Exit, status and caption
-//   fmain_treeview.cpp    the tree view bound to the node tree, the editor's events
-//   fmain_layout.cpp      pane layout, splitters, view modes, focus, centring
-//   fmain_article.cpp     edit, case and blank commands with their undo, hyperlinks, zoom
+//   fmain.cpp               creation, start-up sequence, activation, closing, tray, help
+//   fmain_components.cpp    the form's components with their designed values: the action
+//                           table, the main menu, the pop-up menus and the tool bar (as
+//                           tables in the order the user sees them), panes and timers
+//   fmain_documents.cpp     New, Open, Save, Save As, Backup, Close, Exit, status and caption
+//   fmain_treeview.cpp      the tree view bound to the node tree, the editor's events
+//   fmain_layout.cpp        pane layout, splitters, view modes, focus, centring
+//   fmain_nodes.cpp         node commands: insert, delete, move, sort, expand and collapse,
+//                           navigate, clipboards, subtree statistics
+//   fmain_article.cpp       edit, case and blank commands with their undo, hyperlinks, zoom
+//   fmain_search.cpp        the three search bars and the tree search's result list
 //   fmain_importexport.cpp  files imported into the tree, articles and subtrees exported
-//   fmain_keys.cpp        key bindings, key dispatch and the shortcut display
+//   fmain_keys.cpp          the key table, key dispatch and the shortcut display
+// Every action runs a command of the form: the action table names it directly.
 
 #include <cstdint>
 #include <functional>
@@ -61,34 +67,20 @@ public:
   TAction* ActionShowTree = nullptr;
   TAction* ActionShowArticle = nullptr;
   TAction* ActionFileClose = nullptr;
-  TAction* ActionFileSaveAs = nullptr;
   TAction* ActionFocusArticle = nullptr;
   TAction* ActionFocusTree = nullptr;
-  TAction* ActionFileBackupTo = nullptr;
-  TAction* ActionNewLumivexInstance = nullptr;
   TAction* ActionMinimizeToTray = nullptr;
   TAction* ActionShowSettings = nullptr;
   TAction* ActionNewWindow = nullptr;
 
   TMainMenu* MainMenu = nullptr;
-  TMenuItem* MenuFile = nullptr;
-  TMenuItem* MenuFileNew = nullptr;
-  TMenuItem* MenuFileOpen = nullptr;
   TMenuItem* MenuReopen = nullptr;
   TMenuItem* MenuFileSave = nullptr;
-  TMenuItem* MenuFileSaveAs = nullptr;
-  TMenuItem* MenuFileClose = nullptr;
-  TMenuItem* MenuMinimizeToTray = nullptr;
   TMenuItem* MenuExit = nullptr;
-  TMenuItem* MenuEdit = nullptr;
-  TMenuItem* MenuView = nullptr;
-  TMenuItem* MenuNavigate = nullptr;
-  TMenuItem* MenuFocusTree = nullptr;
   TMenuItem* MenuFocusArticle = nullptr;
   TMenuItem* MenuWindows = nullptr;
   TMenuItem* MenuNewWindow = nullptr;
-  TMenuItem* MenuHelp = nullptr;
-  TMenuItem* MenuQuickStartGuide = nullptr;
+  TMenuItem* MenuShowArticleSearch = nullptr;
   TMenuItem* MenuAbout = nullptr;
 
   TToolBar* ToolBarMain = nullptr;
@@ -108,17 +100,15 @@ public:
   TTimer* TimerShowHideKeyboardShortcuts = nullptr;
   TTrayIcon* TrayIcon1 = nullptr;
   TPopupMenu* PopupTree = nullptr;
-  TPopupMenu* PopupTray = nullptr;
   TMenuItem* MenuTrayRestore = nullptr;
-  TMenuItem* MenuTrayMinimize = nullptr;
-  TMenuItem* MenuTrayMaximize = nullptr;
-
-  // ---- Fields
 
   bool FirstShow = true;
   // Set once closing was accepted: layout, the shortcut refresh and the
   // reopen menu then do nothing.
   bool Closing = false;
+
+  // ---- Fields
+
   std::unique_ptr<TLVActionManagerMainForm> ShortcutManager;
   int32_t TreeWidth = 0;
   double SplitterHRatio = 0;
@@ -139,30 +129,13 @@ public:
   void FormDeactivate(TObject* Sender);
   void FormCloseQuery(TObject* Sender, bool& CanClose);
   void FormClose(TObject* Sender, TCloseAction& Action);
-  void FormHide(TObject* Sender);
   void FormDestroy(TObject* Sender);
-  void HandleApplicationQueryEndsession(bool& Cancel);
-  void HandleApplicationEndsession(TObject* Sender);
-  void HandleApplicationDeactivate(TObject* Sender);
 
-  void MenuExitClick(TObject* Sender);
-  void TrayIcon1Click(TObject* Sender);
-  void MenuTrayRestoreClick(TObject* Sender);
-  void MenuTrayMinimizeClick(TObject* Sender);
-  void MenuTrayMaximizeClick(TObject* Sender);
-  void ActionMinimizeToTrayExecute();
-  void ActionNewLumivexInstanceExecute();
   void MenuWindowsClick(TObject* Sender);
-  void ActionNewWindowExecute();
-  void MenuQuickStartGuideClick(TObject* Sender);
-  void MenuAboutClick(TObject* Sender);
-  void ActionShowSettingsExecute();
   void SettingsApplied();
 
   void StopShortcutTimer();
   void StartShortcutTimer();
-  void LaunchNewInstance(const std::string& FileName);
-  void ReopenInNewInstanceClick(TObject* Sender);
   void MinimizeToTray();
 
   // ---- Document commands (fmain_documents.cpp)
@@ -174,70 +147,40 @@ public:
   void SaveDocumentAs();
   void BackupDocumentTo();
   void CloseDocumentCommand();
-  void CloseIfIdle();
   void CloseDocument();
-  void LoadDocument(const std::string& FileName);
   void SaveToFile(const std::string& FileName);
-  void SaveCopyToFile(const std::string& FileName);
 
   void SetModified(bool Value);
   void SetArticleModified(bool Value);
   void UpdateStatus();
   void SetStatusText(const std::string& Text);
-  void ShowDocumentName(const std::string& FileName);
   void ApplyReadOnlyState();
-  void RequireWritable();
 
   void RebuildReopenMenu();
-  void ClearMenuItems(TMenuItem* Item);
-  void MenuReopenClick(TObject* Sender);
-  void OfferRemoveRecentFile(int Index);
-
-  void ShowError(const std::string& Message);
-  void HandleApplicationException(TObject* Sender, const std::exception& E);
 
   // ---- Tree view binding (fmain_treeview.cpp)
 
   void BuildTreeView();
-  void AddChildViewNodes(TNode* Node);
   void RebuildSubtreeView(TNode* Node);
-  void ReadExpandedState(TNode* Node);
-  void ApplyExpandedState(TNode* Node);
 
-  void VTreeChange(TObject* Sender, TTreeNode* Item);
-  void VTreeExpanded(TObject* Sender, TTreeNode* Item);
-  void VTreeCollapsed(TObject* Sender, TTreeNode* Item);
   void VTreeEditing(TObject* Sender, TTreeNode* Item, bool& AllowEdit);
   void VTreeEdited(TObject* Sender, TTreeNode* Item, std::string& S);
   void VTreeDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
                      bool& Accept);
   void VTreeDragDrop(TObject* Sender, TObject* Source, int X, int Y);
-  void MemoArticleExit(TObject* Sender);
   void MemoArticleChange(TObject* Sender);
   void ListViewAccessoryPaneDblClick(TObject* Sender);
 
   // ---- Layout, view modes and focus (fmain_layout.cpp)
 
   void ArrangeMainPanes();
-  void ArrangeRightPane();
-  bool IsArticlePaneVisible() const;
-  void ShowArticlePane();
-  void HideArticlePane();
-  void SetPaneVisibility(bool ShowArticle, bool ShowTree);
   void FocusArticle();
   void FocusTree();
   int CentredTop() const;
   int CentredLeft() const;
 
   void FormResize(TObject* Sender);
-  void SplitterVChangeBounds(TObject* Sender);
-  void SplitterVMoved(TObject* Sender);
-  void SplitterHChangeBounds(TObject* Sender);
   void SplitterHMoved(TObject* Sender);
-  void Panel_RightHandPaneResize(TObject* Sender);
-  void ActionShowTreeAndArticleExecute();
-  void ActionShowTreeExecute();
-  void ActionShowArticleExecute();
 
   // ---- Search bars and the result list (fmain_search.cpp)
 
@@ -259,24 +202,16 @@ public:
   TAction* ActionTreeSearch = nullptr;
 
   TMenuItem* MenuSearch = nullptr;
-  TMenuItem* MenuShowArticleSearch = nullptr;
   TMenuItem* MenuShowArticleSearchReplace = nullptr;
 
-  class TButton* ButtonCloseArticleSearchToolbar = nullptr;
   class TLabel* Label1 = nullptr;
   class TEdit* EditArticleSearch = nullptr;
-  class TButton* ButtonFindPrevious = nullptr;
   class TButton* ButtonFindNext = nullptr;
 
-  class TButton* ButtonCloseArticleReplaceToolbar = nullptr;
-  class TLabel* Label2 = nullptr;
   class TEdit* EditArticleReplace_FindText = nullptr;
-  class TLabel* Label3 = nullptr;
   class TEdit* EditArticleReplace_ReplaceText = nullptr;
-  class TLabel* Label5 = nullptr;
   class TButton* ButtonReplacePrevious = nullptr;
   class TButton* ButtonReplaceNext = nullptr;
-  class TLabel* Label4 = nullptr;
   class TButton* ButtonArticleSearchReplace_Prev = nullptr;
   class TButton* ButtonArticleSearchReplace_Next = nullptr;
 
@@ -287,7 +222,6 @@ public:
   class TButton* ButtonSearchTree = nullptr;
   class TButton* ButtonSearchTree_ArticleFindPrevious = nullptr;
   class TButton* ButtonSearchTree_ArticleFindNext = nullptr;
-  TPopupMenu* PopupOptionsTreeSearch = nullptr;
   TMenuItem* MenuTreeSearch_OptionTotalTree = nullptr;
   TMenuItem* MenuTreeSearch_OptionSubTree = nullptr;
 
@@ -315,28 +249,9 @@ public:
   void TreeSearchFindPreviousInArticle();
   void ReplaceAndFindNext();
   void ReplaceAndFindPrevious();
-  // Select the next (previous) occurrence of SearchText in the article, from
-  // the selection, wrapping around the text's end (start).
-  void FindInArticleForward(class TArticleSearch& Searcher, const std::string& SearchText);
-  void FindInArticleBackward(class TArticleSearch& Searcher, const std::string& SearchText);
 
   void RunTreeSearch();
-  void ShowSearchResults();
-  void HideSearchResults();
   void ToggleSearchResults();
-  // Empties the result list and the tree search's results (which the rows
-  // point at); to be called before nodes are deleted or the document closes.
-  void ClearSearchResults();
-  void ShowCloseResultsButton();
-  void HideCloseResultsButton();
-  void CloseResultsButtonClick(TObject* Sender);
-
-  void MenuTreeSearch_OptionSubTreeClick(TObject* Sender);
-  void MenuTreeSearch_OptionTotalTreeClick(TObject* Sender);
-  void ButtonTreeSearchOptionsClick(TObject* Sender);
-  void LabelToolbarSearchTreeClick(TObject* Sender);
-  void LabelToolbarSearchTreeMouseEnter(TObject* Sender);
-  void LabelToolbarSearchTreeMouseLeave(TObject* Sender);
 
   // ---- Node commands (fmain_nodes.cpp)
 
@@ -357,9 +272,7 @@ public:
   TAction* ActionNodeMoveDown = nullptr;
   TAction* ActionNodeMoveLeft = nullptr;
   TAction* ActionNodeMoveRight = nullptr;
-  TAction* ActionExpandSubtreeOneLevel = nullptr;
   TAction* ActionExpandSubtreeAllLevels = nullptr;
-  TAction* ActionCollapseSubtreeOneLevel = nullptr;
   TAction* ActionCollapseSubtreeAllLevels = nullptr;
   TAction* ActionCopySubtree = nullptr;
   TAction* ActionPasteSubtree = nullptr;
@@ -369,20 +282,8 @@ public:
   TMenuItem* MenuTree = nullptr;
   TMenuItem* MenuInsertNode = nullptr;
   TMenuItem* MenuInsertChildNode = nullptr;
-  TMenuItem* MenuInsertNodeBefore = nullptr;
-  TMenuItem* MenuInsertNodeAfter = nullptr;
   TMenuItem* MenuDeleteNode = nullptr;
-  TMenuItem* MenuEditNodeName = nullptr;
   TMenuItem* MenuTreeMove = nullptr;
-  TMenuItem* MenuTreeSort = nullptr;
-  TMenuItem* MenuTreeCollapse = nullptr;
-  TMenuItem* MenuTreeExpand = nullptr;
-  TMenuItem* MenuNavigateTreeUp = nullptr;
-  TMenuItem* MenuNavigateTreeDown = nullptr;
-  TMenuItem* MenuNavigateTreeLeft = nullptr;
-  TMenuItem* MenuNavigateTreeRight = nullptr;
-
-  // Components, called from fmain_components.cpp.
 
   void InsertChildNode();
   void InsertNodeAfter();
@@ -399,18 +300,6 @@ public:
   void ExpandSubtreeAllLevels();
   void CollapseSubtreeOneLevel();
   void CollapseSubtreeAllLevels();
-
-  void ActionNodeTitleEditExecute();
-  void ActionNavigateUpExecute();
-  void ActionNavigateDownExecute();
-  void ActionNavigateLeftExecute();
-  void ActionNavigateRightExecute();
-  void ActionCopyNodeNameExecute();
-  void ActionCopyNodeHyperlinkAddressExecute();
-  void ActionCopySubtreeExecute();
-  void ActionPasteSubtreeExecute();
-  void ActionPasteNodeTitleFromClipboardExecute();
-  void ActionSubtreeStatisticsExecute();
 
   // ---- Article commands (fmain_article.cpp)
 
@@ -433,26 +322,15 @@ public:
   TAction* ActionFormatRemoveLeadingAndTrailingSpaces = nullptr;
   TAction* ActionFormatRemoveSpacesAndReturns = nullptr;
   TAction* ActionUndoLastFormat = nullptr;
-  TMenuItem* MenuEditCut = nullptr;
-  TMenuItem* MenuEditCopy = nullptr;
   TMenuItem* MenuEditDelete = nullptr;
-  TMenuItem* MenuEditPaste = nullptr;
-  TMenuItem* MenuEditSelectAll = nullptr;
   TMenuItem* MenuWrapArticle = nullptr;
   TMenuItem* MenuFormat = nullptr;
-  TToolButton* ButtonZoomIn = nullptr;
-  TToolButton* ButtonZoomOut = nullptr;
 
   void FormatToUppercase();
   void FormatToLowercase();
   void RemoveLeadingAndTrailingSpaces();
   void RemoveSpacesAndReturns();
   void UndoLastFormat();
-  // Upper or lower case of the selected title while the tree has the focus,
-  // else of the editor's selection; either can be undone once.
-  void ChangeCase(bool ToUpper);
-  // Trims every selected line, or joins them (JoinLines); undoable once.
-  void TrimSelection(bool JoinLines);
 
   void MenuFormatClick(TObject* Sender);
   void ActionEditCutExecute();
@@ -461,11 +339,6 @@ public:
   void ActionEditDeleteExecute();
   void ActionEditSelectAllExecute();
   void ActionEditPasteAsHyperlinkExecute();
-  void ActionFollowHyperlinkExecute();
-  void ActionInsertHyperlinksToDataFilesExecute();
-  void ActionInsertHyperlinksToDirectoriesExecute();
-  void ActionInsertHyperlinksToCommandsExecute();
-  void ActionImportTextFileIntoArticleExecute();
   void ActionToggleWordwrapExecute();
   void ActionZoomInExecute();
   void ActionZoomOutExecute();
@@ -479,17 +352,8 @@ public:
   TAction* ActionExportSubtreeAsHTMLFile = nullptr;
   TAction* ActionImportTextFilesIntoTree = nullptr;
   TAction* ActionImportLumivexFileIntoTree = nullptr;
-  TMenuItem* MenuExport = nullptr;
   TMenuItem* MenuExportArticle = nullptr;
   TMenuItem* MenuExportSubtree = nullptr;
-
-  void ActionImportTextFilesIntoTreeExecute();
-  void ActionImportLumivexFileIntoTreeExecute();
-  void ActionExportArticleAsTextFileExecute();
-  void ActionExportArticleAsHTMLFileExecute();
-  void ActionExportSubtreeAsTextFileExecute();
-  void ActionExportSubtreeAsHTMLFileExecute();
-  void ActionExportSubtreeAsLumivexFileExecute();
 
   struct TExportDialog;
 
@@ -511,6 +375,163 @@ public:
   void ReattachMainMenu();
 
 private:
+  // Below: what only the form itself, its tables and its own files reach.
+
+  // ---- Components, created in fmain_components.cpp and owned by the form
+  TAction* ActionFileSaveAs = nullptr;
+  TAction* ActionFileBackupTo = nullptr;
+  TAction* ActionNewLumivexInstance = nullptr;
+  TMenuItem* MenuFile = nullptr;
+  TMenuItem* MenuFileNew = nullptr;
+  TMenuItem* MenuFileOpen = nullptr;
+  TMenuItem* MenuFileSaveAs = nullptr;
+  TMenuItem* MenuFileClose = nullptr;
+  TMenuItem* MenuMinimizeToTray = nullptr;
+  TMenuItem* MenuEdit = nullptr;
+  TMenuItem* MenuView = nullptr;
+  TMenuItem* MenuNavigate = nullptr;
+  TMenuItem* MenuFocusTree = nullptr;
+  TMenuItem* MenuHelp = nullptr;
+  TMenuItem* MenuQuickStartGuide = nullptr;
+  TPopupMenu* PopupTray = nullptr;
+  TMenuItem* MenuTrayMinimize = nullptr;
+  TMenuItem* MenuTrayMaximize = nullptr;
+
+  // ---- Start-up and shutdown (fmain.cpp)
+  void FormHide(TObject* Sender);
+  void HandleApplicationQueryEndsession(bool& Cancel);
+  void HandleApplicationEndsession(TObject* Sender);
+  void HandleApplicationDeactivate(TObject* Sender);
+  void MenuExitClick(TObject* Sender);
+  void TrayIcon1Click(TObject* Sender);
+  void MenuTrayRestoreClick(TObject* Sender);
+  void MenuTrayMinimizeClick(TObject* Sender);
+  void MenuTrayMaximizeClick(TObject* Sender);
+  void ActionMinimizeToTrayExecute();
+  void ActionNewLumivexInstanceExecute();
+  void ActionNewWindowExecute();
+  void MenuQuickStartGuideClick(TObject* Sender);
+  void MenuAboutClick(TObject* Sender);
+  void ActionShowSettingsExecute();
+  void LaunchNewInstance(const std::string& FileName);
+  void ReopenInNewInstanceClick(TObject* Sender);
+
+  // ---- Document commands (fmain_documents.cpp)
+  void CloseIfIdle();
+  void LoadDocument(const std::string& FileName);
+  void SaveCopyToFile(const std::string& FileName);
+  void ShowDocumentName(const std::string& FileName);
+  void RequireWritable();
+  void ClearMenuItems(TMenuItem* Item);
+  void MenuReopenClick(TObject* Sender);
+  void OfferRemoveRecentFile(int Index);
+  void ShowError(const std::string& Message);
+  void HandleApplicationException(TObject* Sender, const std::exception& E);
+
+  // ---- Tree view binding (fmain_treeview.cpp)
+  void AddChildViewNodes(TNode* Node);
+  void ReadExpandedState(TNode* Node);
+  void ApplyExpandedState(TNode* Node);
+  void VTreeChange(TObject* Sender, TTreeNode* Item);
+  void VTreeExpanded(TObject* Sender, TTreeNode* Item);
+  void VTreeCollapsed(TObject* Sender, TTreeNode* Item);
+  void MemoArticleExit(TObject* Sender);
+
+  // ---- Layout, view modes and focus (fmain_layout.cpp)
+  void ArrangeRightPane();
+  bool IsArticlePaneVisible() const;
+  void ShowArticlePane();
+  void HideArticlePane();
+  void SetPaneVisibility(bool ShowArticle, bool ShowTree);
+  void SplitterVChangeBounds(TObject* Sender);
+  void SplitterVMoved(TObject* Sender);
+  void SplitterHChangeBounds(TObject* Sender);
+  void Panel_RightHandPaneResize(TObject* Sender);
+  void ActionShowTreeAndArticleExecute();
+  void ActionShowTreeExecute();
+  void ActionShowArticleExecute();
+
+  // ---- Search bars and the result list (fmain_search.cpp)
+  class TButton* ButtonCloseArticleSearchToolbar = nullptr;
+  class TButton* ButtonFindPrevious = nullptr;
+  class TButton* ButtonCloseArticleReplaceToolbar = nullptr;
+  class TLabel* Label2 = nullptr;
+  class TLabel* Label3 = nullptr;
+  class TLabel* Label5 = nullptr;
+  class TLabel* Label4 = nullptr;
+  TPopupMenu* PopupOptionsTreeSearch = nullptr;
+  // Select the next (previous) occurrence of SearchText in the article, from
+  // the selection, wrapping around the text's end (start).
+  void FindInArticleForward(class TArticleSearch& Searcher, const std::string& SearchText);
+  void FindInArticleBackward(class TArticleSearch& Searcher, const std::string& SearchText);
+  void ShowSearchResults();
+  void HideSearchResults();
+  // Empties the result list and the tree search's results (which the rows
+  // point at); to be called before nodes are deleted or the document closes.
+  void ClearSearchResults();
+  void ShowCloseResultsButton();
+  void HideCloseResultsButton();
+  void CloseResultsButtonClick(TObject* Sender);
+  void MenuTreeSearch_OptionSubTreeClick(TObject* Sender);
+  void MenuTreeSearch_OptionTotalTreeClick(TObject* Sender);
+  void ButtonTreeSearchOptionsClick(TObject* Sender);
+  void LabelToolbarSearchTreeClick(TObject* Sender);
+  void LabelToolbarSearchTreeMouseEnter(TObject* Sender);
+  void LabelToolbarSearchTreeMouseLeave(TObject* Sender);
+
+  // ---- Node commands (fmain_nodes.cpp)
+  TAction* ActionExpandSubtreeOneLevel = nullptr;
+  TAction* ActionCollapseSubtreeOneLevel = nullptr;
+  TMenuItem* MenuInsertNodeBefore = nullptr;
+  TMenuItem* MenuInsertNodeAfter = nullptr;
+  TMenuItem* MenuEditNodeName = nullptr;
+  TMenuItem* MenuTreeSort = nullptr;
+  TMenuItem* MenuTreeCollapse = nullptr;
+  TMenuItem* MenuTreeExpand = nullptr;
+  TMenuItem* MenuNavigateTreeUp = nullptr;
+  TMenuItem* MenuNavigateTreeDown = nullptr;
+  TMenuItem* MenuNavigateTreeLeft = nullptr;
+  TMenuItem* MenuNavigateTreeRight = nullptr;
+  void ActionNodeTitleEditExecute();
+  void ActionNavigateUpExecute();
+  void ActionNavigateDownExecute();
+  void ActionNavigateLeftExecute();
+  void ActionNavigateRightExecute();
+  void ActionCopyNodeNameExecute();
+  void ActionCopyNodeHyperlinkAddressExecute();
+  void ActionCopySubtreeExecute();
+  void ActionPasteSubtreeExecute();
+  void ActionPasteNodeTitleFromClipboardExecute();
+  void ActionSubtreeStatisticsExecute();
+
+  // ---- Article commands (fmain_article.cpp)
+  TMenuItem* MenuEditCut = nullptr;
+  TMenuItem* MenuEditCopy = nullptr;
+  TMenuItem* MenuEditPaste = nullptr;
+  TMenuItem* MenuEditSelectAll = nullptr;
+  TToolButton* ButtonZoomIn = nullptr;
+  TToolButton* ButtonZoomOut = nullptr;
+  // Upper or lower case of the selected title while the tree has the focus,
+  // else of the editor's selection; either can be undone once.
+  void ChangeCase(bool ToUpper);
+  // Trims every selected line, or joins them (JoinLines); undoable once.
+  void TrimSelection(bool JoinLines);
+  void ActionFollowHyperlinkExecute();
+  void ActionInsertHyperlinksToDataFilesExecute();
+  void ActionInsertHyperlinksToDirectoriesExecute();
+  void ActionInsertHyperlinksToCommandsExecute();
+  void ActionImportTextFileIntoArticleExecute();
+
+  // ---- Import and export (fmain_importexport.cpp)
+  TMenuItem* MenuExport = nullptr;
+  void ActionImportTextFilesIntoTreeExecute();
+  void ActionImportLumivexFileIntoTreeExecute();
+  void ActionExportArticleAsTextFileExecute();
+  void ActionExportArticleAsHTMLFileExecute();
+  void ActionExportSubtreeAsTextFileExecute();
+  void ActionExportSubtreeAsHTMLFileExecute();
+  void ActionExportSubtreeAsLumivexFileExecute();
+
   // ---- Node commands (fmain_nodes.cpp)
   // Direction 0 up, 1 down, 2 left (parent), 3 right (first child).
   void NavigateTree(int Direction);

@@ -1,8 +1,8 @@
 // The commands on the main editor's article (and, for case conversion, on the
 // selected title): edit commands, case conversion and blank removal with their
 // one-level undo, hyperlinks to chosen files, folders and commands, a text
-// file imported at the caret, word wrap and zoom; with their actions and
-// menus.
+// file imported at the caret, word wrap and zoom. Their actions, menu items
+// and tool buttons are in the tables of fmain_components.cpp.
 
 #include <functional>
 
@@ -45,8 +45,6 @@ bool DocumentReadOnly() {
 }
 
 } // namespace
-
-// ---- Actions, menus, tool bar and pop-up menu -------------------------------------------
 
 // ---- Execute handlers ---------------------------------------------------------------
 

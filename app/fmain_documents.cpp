@@ -60,8 +60,6 @@ std::string ReopenCaption(std::string Path) {
 
 } // namespace
 
-// ---- Action handlers ------------------------------------------------------------------
-
 // ---- Commands -------------------------------------------------------------------------
 
 bool TFormMain::SaveChangesFirst(void (TDialogConfirmSaveChanges::*Ask)()) {

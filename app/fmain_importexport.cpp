@@ -1,7 +1,7 @@
 // Files brought into the tree (text files as new nodes, another document as a
 // new subtree) and parts of the document written out (an article as text or
-// HTML; a subtree as text, HTML or a new document); with their actions and
-// menus.
+// HTML; a subtree as text, HTML or a new document). Their actions and menu
+// items are in the tables of fmain_components.cpp.
 
 #include <functional>
 
@@ -58,8 +58,6 @@ const TExportDialog SubtreeAsDocument = {&TDataModuleMain::SaveDialogLumivexFile
                                          "Export subtree as Lumivex file", ".znt"};
 
 } // namespace
-
-// ---- Actions and menus ----------------------------------------------------------------
 
 // ---- Exports --------------------------------------------------------------------------
 

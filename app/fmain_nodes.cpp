@@ -45,8 +45,6 @@ public:
 
 } // namespace
 
-// ---- Components -----------------------------------------------------------------------
-
 // ---- Action handlers ------------------------------------------------------------------
 
 void TFormMain::ActionNodeTitleEditExecute() {

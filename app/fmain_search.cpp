@@ -1,9 +1,12 @@
 // The three search bars under the tool bar (article search, article replace,
-// tree search), the tree search's result list under the article, and their
-// actions, menus and tool buttons.
+// tree search) and the tree search's result list under the article. Their
+// actions, menu items and tool buttons are in the tables of
+// fmain_components.cpp.
 
+#include <algorithm>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "app/classLumivex.h"
@@ -17,6 +20,7 @@
 #include "toolkit/Buttons.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/ExtCtrls.h"
+#include "toolkit/ImgList.h"
 #include "toolkit/ListViews.h"
 #include "toolkit/Menus.h"
 #include "toolkit/StdCtrls.h"
@@ -36,26 +40,39 @@ constexpr int SecondRowTop = 37; // of the replace bar's second row
 constexpr int CloseButtonLeft = 4;
 constexpr int BarLabelLeft = 36;
 constexpr int BarEditLeft = 130;
+constexpr int BarLabelGap = 6; // at least, between a label's text and the edit after it
 constexpr int SearchEditWidth = 218;
 constexpr int SearchEditHeight = 25;
-constexpr int BarButtonsLeft = BarEditLeft + SearchEditWidth + BarButtonGap;
-constexpr int ReplaceButtonsLeft = BarButtonsLeft + 8;
-constexpr int SkipButtonsLeft = ReplaceButtonsLeft + 2 * (BarButtonWidth + BarButtonGap) + 8;
+constexpr int ButtonStep = BarButtonWidth + BarButtonGap;
+constexpr int ReplaceButtonsIndent = 8; // of the replace bar's button groups
 constexpr int ReplaceLabelTop = 14;
 constexpr int OptionsButtonLeft = CloseButtonLeft + CloseButtonSize + BarButtonGap;
 constexpr int TreeSearchLabelLeft = OptionsButtonLeft + CloseButtonSize + BarButtonGap;
 constexpr int TreeSearchEditLeft = TreeSearchLabelLeft + 130;
-constexpr int TreeSearchButtonsLeft = TreeSearchEditLeft + SearchEditWidth + BarButtonGap;
 constexpr int CloseResultsButtonInset = 3;
+constexpr const char* OptionsPicture = GTK_STOCK_PROPERTIES;
 
 // ---- Texts
 constexpr const char* HintSearchArticle = "Search article";
 constexpr const char* HintHideArticleSearch = "Hide article search";
+constexpr const char* LabelSearchTree = "Search tree:";
 constexpr const char* LabelSubTree = "Search sub-tree:";
 constexpr const char* LabelEntireTree = "Search entire tree:";
 constexpr const char* LocationArticle = "Article";
 constexpr const char* LocationNode = "Node";
 constexpr const char* LocationBoth = "Article+Node";
+
+// The left edge of the edit after Labels: the designed one, or further right
+// where the widest of Captions (all that Labels show) needs more room in the
+// theme's font.
+int EditLeftAfter(int DesignedLeft, std::initializer_list<const TLabel*> Labels,
+                  std::initializer_list<const char*> Captions) {
+  int Left = DesignedLeft;
+  for (const TLabel* Label : Labels)
+    for (const char* Caption : Captions)
+      Left = std::max(Left, Label->Left() + Label->TextWidth(Caption) + BarLabelGap);
+  return Left;
+}
 
 const char* LocationOf(const TTreeSearchResult& Result) {
   if (Result.InArticle && Result.InTitle) return LocationBoth;
@@ -69,7 +86,7 @@ bool SelectionMatches(const TMemo& Memo, const std::string& SearchText) {
 
 } // namespace
 
-// ---- Components ---------------------------------------------------------------------
+// ---- The search bars ------------------------------------------------------------------
 
 template <class T>
 T* TFormMain::AddBarControl(TPanel* Bar, const char* Name, int Left, int Top, int Width,
@@ -112,13 +129,14 @@ void TFormMain::CreateArticleSearchBar() {
       AddBarButton(Bar, "ButtonCloseArticleSearchToolbar", ActionHideArticleSearch, CloseButtonLeft,
                    BarTop, CloseButtonSize);
   Label1 = AddBarLabel(Bar, "Label1", "Search article:", BarLabelLeft, BarLabelTop);
-  EditArticleSearch = AddBarControl<TEdit>(Bar, "EditArticleSearch", BarEditLeft, BarTop,
+  const int EditLeft = EditLeftAfter(BarEditLeft, {Label1}, {"Search article:"});
+  EditArticleSearch = AddBarControl<TEdit>(Bar, "EditArticleSearch", EditLeft, BarTop,
                                            SearchEditWidth, SearchEditHeight);
+  const int ButtonsLeft = EditArticleSearch->BoundsRight() + BarButtonGap;
   ButtonFindPrevious = AddBarButton(Bar, "ButtonFindPrevious", ActionArticleFindPrevious,
-                                    BarButtonsLeft, BarTop, BarButtonWidth);
-  ButtonFindNext =
-      AddBarButton(Bar, "ButtonFindNext", ActionArticleFindNext,
-                   BarButtonsLeft + BarButtonWidth + BarButtonGap, BarTop, BarButtonWidth);
+                                    ButtonsLeft, BarTop, BarButtonWidth);
+  ButtonFindNext = AddBarButton(Bar, "ButtonFindNext", ActionArticleFindNext,
+                                ButtonsLeft + ButtonStep, BarTop, BarButtonWidth);
 }
 
 void TFormMain::CreateArticleReplaceBar() {
@@ -127,26 +145,29 @@ void TFormMain::CreateArticleReplaceBar() {
       AddBarButton(Bar, "ButtonCloseArticleReplaceToolbar", ActionHideArticleReplace,
                    CloseButtonLeft, BarTop, CloseButtonSize);
   Label2 = AddBarLabel(Bar, "Label2", "Find text", BarLabelLeft, BarLabelTop);
-  EditArticleReplace_FindText = AddBarControl<TEdit>(
-      Bar, "EditArticleReplace_FindText", BarEditLeft, BarTop, SearchEditWidth, SearchEditHeight);
   Label3 =
       AddBarLabel(Bar, "Label3", "Replace with", BarLabelLeft, SecondRowTop + BarLabelTop - BarTop);
+  const int EditLeft = EditLeftAfter(BarEditLeft, {Label2, Label3}, {"Find text", "Replace with"});
+  EditArticleReplace_FindText = AddBarControl<TEdit>(Bar, "EditArticleReplace_FindText", EditLeft,
+                                                     BarTop, SearchEditWidth, SearchEditHeight);
   EditArticleReplace_ReplaceText =
-      AddBarControl<TEdit>(Bar, "EditArticleReplace_ReplaceText", BarEditLeft, SecondRowTop,
+      AddBarControl<TEdit>(Bar, "EditArticleReplace_ReplaceText", EditLeft, SecondRowTop,
                            SearchEditWidth, SearchEditHeight);
-  const int Step = BarButtonWidth + BarButtonGap;
-  Label5 = AddBarLabel(Bar, "Label5", "Replace:", ReplaceButtonsLeft, ReplaceLabelTop);
+  const int ReplaceLeft =
+      EditArticleReplace_FindText->BoundsRight() + BarButtonGap + ReplaceButtonsIndent;
+  const int SkipLeft = ReplaceLeft + 2 * ButtonStep + ReplaceButtonsIndent;
+  Label5 = AddBarLabel(Bar, "Label5", "Replace:", ReplaceLeft, ReplaceLabelTop);
   ButtonReplacePrevious = AddBarButton(Bar, "ButtonReplacePrevious", ActionArticleReplace_Previous,
-                                       ReplaceButtonsLeft, SecondRowTop, BarButtonWidth);
+                                       ReplaceLeft, SecondRowTop, BarButtonWidth);
   ButtonReplaceNext = AddBarButton(Bar, "ButtonReplaceNext", ActionArticleReplace_Next,
-                                   ReplaceButtonsLeft + Step, SecondRowTop, BarButtonWidth);
-  Label4 = AddBarLabel(Bar, "Label4", "Skip:", SkipButtonsLeft, ReplaceLabelTop);
+                                   ReplaceLeft + ButtonStep, SecondRowTop, BarButtonWidth);
+  Label4 = AddBarLabel(Bar, "Label4", "Skip:", SkipLeft, ReplaceLabelTop);
   ButtonArticleSearchReplace_Prev =
       AddBarButton(Bar, "ButtonArticleSearchReplace_Prev", ActionArticleReplace_SkipPrevious,
-                   SkipButtonsLeft, SecondRowTop, BarButtonWidth);
+                   SkipLeft, SecondRowTop, BarButtonWidth);
   ButtonArticleSearchReplace_Next =
       AddBarButton(Bar, "ButtonArticleSearchReplace_Next", ActionArticleReplace_SkipNext,
-                   SkipButtonsLeft + Step, SecondRowTop, BarButtonWidth);
+                   SkipLeft + ButtonStep, SecondRowTop, BarButtonWidth);
 }
 
 void TFormMain::CreateTreeSearchBar() {
@@ -157,28 +178,33 @@ void TFormMain::CreateTreeSearchBar() {
   ButtonTreeSearchOptions = AddBarControl<TBitBtn>(
       Bar, "ButtonTreeSearchOptions", OptionsButtonLeft, BarTop, CloseButtonSize, CloseButtonSize);
   ButtonTreeSearchOptions->SetHint("Options");
+  GdkPixbuf* Picture = RenderStockIcon(OptionsPicture);
+  ButtonTreeSearchOptions->SetGlyph(Picture);
+  g_object_unref(Picture);
   ButtonTreeSearchOptions->OnClick =
       std::bind_front(&TFormMain::ButtonTreeSearchOptionsClick, this);
 
   LabelToolbarSearchTree =
-      AddBarLabel(Bar, "LabelToolbarSearchTree", "Search tree:", TreeSearchLabelLeft, BarLabelTop);
+      AddBarLabel(Bar, "LabelToolbarSearchTree", LabelSearchTree, TreeSearchLabelLeft, BarLabelTop);
   LabelToolbarSearchTree->OnClick = std::bind_front(&TFormMain::LabelToolbarSearchTreeClick, this);
   LabelToolbarSearchTree->OnMouseEnter =
       std::bind_front(&TFormMain::LabelToolbarSearchTreeMouseEnter, this);
   LabelToolbarSearchTree->OnMouseLeave =
       std::bind_front(&TFormMain::LabelToolbarSearchTreeMouseLeave, this);
 
-  EditTreeSearch = AddBarControl<TEdit>(Bar, "EditTreeSearch", TreeSearchEditLeft, BarTop,
-                                        SearchEditWidth, SearchEditHeight);
-  const int Step = BarButtonWidth + BarButtonGap;
-  ButtonSearchTree = AddBarButton(Bar, "ButtonSearchTree", ActionTreeSearch, TreeSearchButtonsLeft,
-                                  BarTop, BarButtonWidth);
+  const int EditLeft = EditLeftAfter(TreeSearchEditLeft, {LabelToolbarSearchTree},
+                                     {LabelSearchTree, LabelEntireTree, LabelSubTree});
+  EditTreeSearch = AddBarControl<TEdit>(Bar, "EditTreeSearch", EditLeft, BarTop, SearchEditWidth,
+                                        SearchEditHeight);
+  const int ButtonsLeft = EditTreeSearch->BoundsRight() + BarButtonGap;
+  ButtonSearchTree =
+      AddBarButton(Bar, "ButtonSearchTree", ActionTreeSearch, ButtonsLeft, BarTop, BarButtonWidth);
   ButtonSearchTree_ArticleFindPrevious = AddBarButton(
       Bar, "ButtonSearchTree_ArticleFindPrevious", ActionSearchTree_ArticleFindPrevious,
-      TreeSearchButtonsLeft + Step, BarTop, BarButtonWidth);
+      ButtonsLeft + ButtonStep, BarTop, BarButtonWidth);
   ButtonSearchTree_ArticleFindNext =
       AddBarButton(Bar, "ButtonSearchTree_ArticleFindNext", ActionSearchTree_ArticleFindNext,
-                   TreeSearchButtonsLeft + 2 * Step, BarTop, BarButtonWidth);
+                   ButtonsLeft + 2 * ButtonStep, BarTop, BarButtonWidth);
 }
 
 // ---- Showing and hiding the bars ----------------------------------------------------
@@ -459,6 +485,7 @@ void TFormMain::ShowCloseResultsButton() {
     CloseResultsButton->SetHint("Close search results");
     CloseResultsButton->SetShowHint(true);
     CloseResultsButton->SetTabStop(false);
+    CloseResultsButton->SetSmall();
     const int Size = TextHeight("x") + 1;
     CloseResultsButton->SetBounds(0, 0, Size, Size);
     CloseResultsButton->OnClick = std::bind_front(&TFormMain::CloseResultsButtonClick, this);
@@ -513,5 +540,3 @@ void TFormMain::LabelToolbarSearchTreeMouseEnter(TObject*) {
 void TFormMain::LabelToolbarSearchTreeMouseLeave(TObject*) {
   LabelToolbarSearchTree->Font().SetStyle(0);
 }
-
-// ---- Action handlers ----------------------------------------------------------------

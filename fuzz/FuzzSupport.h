@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -27,11 +29,26 @@ inline void Check(bool Holds, const char* What, std::string_view Detail = {}) {
   if (!Holds) Fail(What, Detail);
 }
 
+inline bool InMemory(const std::string& Folder) {
+  struct statfs Info;
+  return statfs(Folder.c_str(), &Info) == 0 && Info.f_type == TMPFS_MAGIC;
+}
+
+// Where the temporary folder goes: a memory file system, so that the saves of
+// every input (each synced to disk) cost no disk writes. TMPDIR when it is one,
+// else /dev/shm when there is one, else TMPDIR or /tmp.
+inline std::string ScratchBase() {
+  const char* Given = std::getenv("TMPDIR");
+  const std::string Base = Given && *Given ? Given : "/tmp";
+  if (InMemory(Base)) return Base;
+  if (InMemory("/dev/shm") && access("/dev/shm", W_OK) == 0) return "/dev/shm";
+  return Base;
+}
+
 // A temporary folder of this process, made on first use and removed at exit.
 inline const std::string& Folder() {
   static const std::string Path = [] {
-    const char* Base = std::getenv("TMPDIR");
-    std::string Template = std::string(Base && *Base ? Base : "/tmp") + "/lvfuzz-XXXXXX";
+    std::string Template = ScratchBase() + "/lvfuzz-XXXXXX";
     if (!mkdtemp(Template.data())) Fail("mkdtemp", Template);
     for (const char* Name : {"HOME", "TEMP", "TMP", "TMPDIR"})
       setenv(Name, Template.c_str(), 1);

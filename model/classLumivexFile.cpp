@@ -1,5 +1,6 @@
 #include "model/classLumivexFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
@@ -15,6 +16,7 @@ TTextLineBreakStyle DefaultTextLineBreakStyle = TTextLineBreakStyle::LF;
 namespace {
 
 constexpr size_t BufferSize = 1 << 20;
+constexpr size_t MinBufferSize = 1 << 16;
 constexpr std::string_view LineEnd = "\r\n";
 
 [[noreturn]] void RaiseNotOpen() {
@@ -51,6 +53,7 @@ void TLumivexFile::OpenRead(const std::string& AFileName, int Handle) {
   DefaultTextLineBreakStyle = TTextLineBreakStyle::CRLF;
   FileName = AFileName;
   FHandle = Handle;
+  struct stat Info;
   try {
     if (FHandle < 0) {
       FileSize = GetFileSize();
@@ -60,7 +63,6 @@ void TLumivexFile::OpenRead(const std::string& AFileName, int Handle) {
       FHandle = open(AFileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
       if (FHandle < 0) RaiseInOutError(errno);
     }
-    struct stat Info;
     if (fstat(FHandle, &Info) != 0 || !S_ISREG(Info.st_mode)) RaiseInOutError(EINVAL);
     if (Handle >= 0) {
       FileSize = static_cast<int64_t>(Info.st_size);
@@ -70,7 +72,9 @@ void TLumivexFile::OpenRead(const std::string& AFileName, int Handle) {
     EndOpen();
     return;
   }
-  FBuffer.reset(new char[BufferSize]);
+  // A small file gets a small buffer, not the whole megabyte.
+  FBufferSize = std::clamp(static_cast<size_t>(Info.st_size) + 1, MinBufferSize, BufferSize);
+  FBuffer.reset(new char[FBufferSize]);
   FPos = FEnd = 0;
   FSkipLF = false;
   Reading = true;
@@ -90,7 +94,6 @@ void TLumivexFile::OpenWrite(const std::string& AFileName, TLinkHandling Links) 
     EndOpen();
     return;
   }
-  FOut.reserve(BufferSize);
   Reading = false;
   Writing = true;
   LineCount = 0;
@@ -118,7 +121,7 @@ void TLumivexFile::RequireOpen(bool ForWriting) const {
 // Reads the next block; false at the end of the file.
 bool TLumivexFile::Fill() {
   while (true) {
-    ssize_t Count = read(FHandle, FBuffer.get(), BufferSize);
+    ssize_t Count = read(FHandle, FBuffer.get(), FBufferSize);
     if (Count < 0) {
       if (errno == EINTR) continue;
       RaiseInOutError(errno);

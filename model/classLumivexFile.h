@@ -79,6 +79,7 @@ private:
 
   int FHandle = -1;
   std::unique_ptr<char[]> FBuffer;
+  size_t FBufferSize = 0;
   size_t FPos = 0, FEnd = 0;
   bool FSkipLF = false;  // the last line ended with a CR at the buffer's end
   std::string FLongLine; // a line that did not fit in the buffer

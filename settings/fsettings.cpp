@@ -25,7 +25,10 @@ constexpr int DetailGap = 10;
 constexpr int DetailLeft = ListLeft + ListWidth + DetailGap;
 constexpr int DetailWidth = FormClientWidth - DetailLeft - DetailGap;
 constexpr int TitleLeft = 16, TitleTop = 20;
-constexpr int RowLeft = 26, RowTop = 66, RowStep = 30, RowWidth = 460, RowHeight = 19;
+// Rows reach to the panel's margin (designed 460 pixels, which cut the longest
+// choices in the theme's font).
+constexpr int RowLeft = 26, RowTop = 66, RowStep = 30, RowHeight = 19;
+constexpr int RowWidth = DetailWidth - RowLeft - DetailGap;
 constexpr int WarningCheckTop = RowTop + 4 * RowStep + 10;
 constexpr int WarningLabelLeft = RowLeft + 22, WarningLabelWidth = 420, WarningLabelHeight = 40;
 

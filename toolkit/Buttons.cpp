@@ -4,11 +4,20 @@
 
 TButton::TButton(TComponent* AOwner)
     : TWinControl(AOwner), FActionLink([this](TActionChange What) { ActionChanged(What); }) {
+  // The button has a window of its own, so that it can stand in front of
+  // controls that have one (a list view's header).
+  GtkWidget* Box = gtk_event_box_new();
   GtkWidget* W = gtk_button_new();
-  SetWidget(W);
+  gtk_container_add(GTK_CONTAINER(Box), W);
+  gtk_widget_show(W);
+  SetWidget(Box, W);
   Connect(W, "clicked", G_CALLBACK(Clicked));
   Connect(W, "hierarchy-changed", G_CALLBACK(HierarchyChanged));
   SetBounds(0, 0, 75, 25);
+}
+
+void TButton::SetSmall() {
+  gtk_widget_set_name(InnerWidget(), "lv-small-button"); // a style of Controls.cpp
 }
 
 void TButton::SetCaption(const std::string& Value) {

@@ -31,6 +31,10 @@ public:
 
   bool IsShortCut(TShortCut Value) override;
 
+  // For a button only a little higher than its caption (a close box): the
+  // caption takes all the room inside the bevel, no focus frame's.
+  void SetSmall();
+
 protected:
   virtual void ApplyCaption();
   GtkButton* Button() const { return GTK_BUTTON(InnerWidget()); }

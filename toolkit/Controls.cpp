@@ -134,7 +134,47 @@ PangoFontDescription* TFont::Describe(const PangoFontDescription* Base) const {
 
 // ---- TControl -----------------------------------------------------------------
 
+namespace {
+
+// The toolkit's resource styles, parsed once:
+// - buttons, check boxes and radio buttons of the designed heights (25 and 19
+//   pixels) leave their captions the full height of the theme's font (GTK's
+//   default paddings would cut the descenders); a small button (a close box)
+//   gives its caption all the room inside the bevel;
+// - a tool bar draws no frame of its own (the edge is the control's), and its
+//   buttons and separators take the class library's sizes (22 and 8 pixels
+//   wide with 16-pixel pictures), so that a bar of the designed width holds
+//   all of them.
+void UseToolkitStyles() {
+  static bool Done = false;
+  if (Done) return;
+  Done = true;
+  gtk_rc_parse_string("style \"lv-button\" {\n"
+                      "  GtkWidget::focus-padding = 0\n"
+                      "  GtkButton::inner-border = {1, 1, 0, 0}\n"
+                      "}\n"
+                      "style \"lv-small-button\" {\n"
+                      "  GtkWidget::focus-line-width = 0\n"
+                      "  GtkButton::inner-border = {0, 0, 0, 0}\n"
+                      "}\n"
+                      "style \"lv-toolbar\" {\n"
+                      "  GtkToolbar::shadow-type = GTK_SHADOW_NONE\n"
+                      "  GtkToolbar::space-size = 8\n"
+                      "}\n"
+                      "style \"lv-toolbutton\" {\n"
+                      "  GtkWidget::focus-padding = 0\n"
+                      "  GtkButton::inner-border = {0, 0, 0, 0}\n"
+                      "}\n"
+                      "class \"GtkButton\" style \"lv-button\"\n"
+                      "widget \"*.lv-small-button\" style \"lv-small-button\"\n"
+                      "widget \"*.lv-toolbar\" style \"lv-toolbar\"\n"
+                      "widget \"*.lv-toolbar.*\" style \"lv-toolbutton\"\n");
+}
+
+} // namespace
+
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
+  UseToolkitStyles();
   FFont.OnChange = [this] { ApplyFont(); };
 }
 

@@ -25,11 +25,7 @@ int TImageList::Add(GdkPixbuf* Picture) {
 }
 
 int TImageList::AddStock(const char* StockId) {
-  GtkIconSet* Set = gtk_icon_factory_lookup_default(StockId);
-  if (!Set) Set = gtk_icon_factory_lookup_default(GTK_STOCK_MISSING_IMAGE);
-  GdkPixbuf* Picture =
-      gtk_icon_set_render_icon(Set, gtk_widget_get_default_style(), GTK_TEXT_DIR_LTR,
-                               GTK_STATE_NORMAL, GTK_ICON_SIZE_MENU, nullptr, nullptr);
+  GdkPixbuf* Picture = RenderStockIcon(StockId);
   const int Index = Add(Picture);
   g_object_unref(Picture);
   return Index;
@@ -39,4 +35,11 @@ void TImageList::Clear() {
   for (GdkPixbuf* Picture : FImages)
     g_object_unref(Picture);
   FImages.clear();
+}
+
+GdkPixbuf* RenderStockIcon(const char* StockId) {
+  GtkIconSet* Set = gtk_icon_factory_lookup_default(StockId);
+  if (!Set) Set = gtk_icon_factory_lookup_default(GTK_STOCK_MISSING_IMAGE);
+  return gtk_icon_set_render_icon(Set, gtk_widget_get_default_style(), GTK_TEXT_DIR_LTR,
+                                  GTK_STATE_NORMAL, GTK_ICON_SIZE_MENU, nullptr, nullptr);
 }

@@ -6,6 +6,10 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+// GTK's stock icon StockId (e.g. "gtk-save") rendered at menu size (16 by 16
+// pixels); a new reference the caller releases.
+GdkPixbuf* RenderStockIcon(const char* StockId);
+
 class TImageList : public TComponent {
 public:
   explicit TImageList(TComponent* AOwner, int AWidth = 16, int AHeight = 16);

@@ -32,5 +32,10 @@ TTestNotificationArea::~TTestNotificationArea() {
   kill(FPid, SIGTERM);
   waitpid(FPid, nullptr, 0);
   g_spawn_close_pid(FPid);
+  // The X server drops the area's selection only after the process is gone;
+  // the next test's area would otherwise be taken for the dead one.
+  const gint64 Deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+  while (HasNotificationArea(gdk_screen_get_default()) && g_get_monotonic_time() < Deadline)
+    g_usleep(1000);
   PumpEvents();
 }

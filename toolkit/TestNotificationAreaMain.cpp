@@ -26,7 +26,12 @@ GdkFilterReturn DockRequested(GdkXEvent* Native, GdkEvent*, gpointer) {
   GtkWidget* Socket = gtk_socket_new();
   gtk_box_pack_start(GTK_BOX(IconBox), Socket, FALSE, FALSE, 0);
   gtk_widget_show(Socket);
+  // An icon may be gone before its request is served (a test freed it):
+  // its X errors must not end the area.
+  gdk_error_trap_push();
   gtk_socket_add_id(GTK_SOCKET(Socket), Icon);
+  gdk_flush();
+  if (gdk_error_trap_pop()) gtk_widget_destroy(Socket);
   return GDK_FILTER_REMOVE;
 }
 

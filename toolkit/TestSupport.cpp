@@ -296,6 +296,142 @@ void AnswerNextFileDialog(const std::vector<std::string>& Paths) {
   });
 }
 
+// ---- Readable texts ------------------------------------------------------------
+
+namespace {
+
+struct TRect {
+  int X, Y, W, H;
+  bool Contains(const TRect& R) const {
+    return R.X >= X && R.Y >= Y && R.X + R.W <= X + W && R.Y + R.H <= Y + H;
+  }
+  bool Intersects(const TRect& R) const {
+    return R.X < X + W && X < R.X + R.W && R.Y < Y + H && Y < R.Y + R.H;
+  }
+};
+
+// W's allocation in Top's coordinates.
+TRect RectIn(GtkWidget* W, GtkWidget* Top) {
+  GtkAllocation A;
+  gtk_widget_get_allocation(W, &A);
+  int X = 0, Y = 0;
+  gtk_widget_translate_coordinates(W, Top, 0, 0, &X, &Y);
+  return {X, Y, A.width, A.height};
+}
+
+// The windows of S and below S (not below a windowed widget) that are children
+// of Parent.
+void WindowsUnder(GtkWidget* S, GdkWindow* Parent, std::vector<GdkWindow*>& Found) {
+  if (!gtk_widget_get_mapped(S)) return;
+  if (gtk_widget_get_has_window(S)) {
+    if (gdk_window_get_parent(gtk_widget_get_window(S)) == Parent)
+      Found.push_back(gtk_widget_get_window(S));
+    return;
+  }
+  if (!GTK_IS_CONTAINER(S)) return;
+  GList* Children = gtk_container_get_children(GTK_CONTAINER(S));
+  for (GList* L = Children; L; L = L->next)
+    WindowsUnder(GTK_WIDGET(L->data), Parent, Found);
+  g_list_free(Children);
+}
+
+// Whether sibling S, drawn Later or earlier than C in their parent's order,
+// draws over C: child windows lie over their parent window's drawing, and
+// windows over others in GDK's stacking order (topmost first).
+bool DrawnOver(GtkWidget* S, GtkWidget* C, bool Later) {
+  // A windowless widget draws in its parent's window.
+  GdkWindow* Parent = gtk_widget_get_has_window(C) ? gdk_window_get_parent(gtk_widget_get_window(C))
+                                                   : gtk_widget_get_window(C);
+  std::vector<GdkWindow*> Windows;
+  WindowsUnder(S, Parent, Windows);
+  if (!gtk_widget_get_has_window(C)) return !Windows.empty() || Later;
+  GList* Stack = gdk_window_peek_children(Parent);
+  const int Own = g_list_index(Stack, gtk_widget_get_window(C));
+  for (GdkWindow* Window : Windows)
+    if (g_list_index(Stack, Window) < Own) return true;
+  return false;
+}
+
+// Where GTK draws Label's text, in Top's coordinates, as the label places it:
+// aligned in its room, never before its left edge or above its top. Across,
+// the text takes its advance width (glyphs may reach a pixel past it, as
+// everywhere); down, the height of its ink (designed heights are tight).
+TRect TextRect(GtkWidget* Label, GtkWidget* Top) {
+  int XPad, YPad;
+  gtk_misc_get_padding(GTK_MISC(Label), &XPad, &YPad);
+  float XAlign, YAlign;
+  gtk_misc_get_alignment(GTK_MISC(Label), &XAlign, &YAlign);
+  GtkRequisition Wanted;
+  gtk_widget_get_child_requisition(Label, &Wanted);
+  PangoRectangle Ink, Logical;
+  pango_layout_get_pixel_extents(gtk_label_get_layout(GTK_LABEL(Label)), &Ink, &Logical);
+  const TRect Room = RectIn(Label, Top);
+  const int X =
+      std::max(Room.X + XPad + static_cast<int>(XAlign * (Room.W - Wanted.width)), Room.X + XPad);
+  const int Y = Room.Y + YPad + static_cast<int>(std::max(YAlign * (Room.H - Wanted.height), 0.0f));
+  return {X + Logical.x, Y + Ink.y, Logical.width, Ink.height};
+}
+
+std::string Describe(const TRect& R) {
+  return std::to_string(R.W) + " x " + std::to_string(R.H) + " at (" + std::to_string(R.X) + ", " +
+         std::to_string(R.Y) + ")";
+}
+
+// Why the text of Label cannot be read in full, or empty. A widget without a
+// window of its own is drawn only within its room.
+std::string WhyUnreadable(GtkWidget* Label, GtkWidget* Top) {
+  const TRect Text = TextRect(Label, Top);
+  const TRect Room = RectIn(Label, Top);
+  if (!Room.Contains(Text)) return "is drawn " + Describe(Text) + " in " + Describe(Room);
+  for (GtkWidget* C = Label; C != Top; C = gtk_widget_get_parent(C)) {
+    GtkWidget* Parent = gtk_widget_get_parent(C);
+    if (!Parent || GTK_IS_VIEWPORT(Parent) || GTK_IS_SCROLLED_WINDOW(Parent)) break;
+    if (!RectIn(Parent, Top).Contains(Text))
+      return std::string("reaches out of its ") + G_OBJECT_TYPE_NAME(Parent);
+    if (!GTK_IS_FIXED(Parent)) continue;
+    GList* Children = gtk_container_get_children(GTK_CONTAINER(Parent));
+    bool Later = false;
+    std::string Covered;
+    for (GList* L = Children; L && Covered.empty(); L = L->next) {
+      GtkWidget* S = GTK_WIDGET(L->data);
+      if (S == C) {
+        Later = true;
+        continue;
+      }
+      if (gtk_widget_get_mapped(S) && RectIn(S, Top).Intersects(Text) && DrawnOver(S, C, Later))
+        Covered = std::string("is covered by a ") + G_OBJECT_TYPE_NAME(S);
+    }
+    g_list_free(Children);
+    if (!Covered.empty()) return Covered;
+  }
+  return "";
+}
+
+void CollectUnreadable(GtkWidget* W, GtkWidget* Top, std::vector<std::string>& Found) {
+  if (!gtk_widget_get_mapped(W)) return;
+  if (GTK_IS_LABEL(W)) {
+    const char* Text = gtk_label_get_text(GTK_LABEL(W));
+    if (!Text || !*Text || gtk_label_get_ellipsize(GTK_LABEL(W)) != PANGO_ELLIPSIZE_NONE) return;
+    const std::string Why = WhyUnreadable(W, Top);
+    if (!Why.empty()) Found.push_back("\"" + std::string(Text) + "\" " + Why);
+    return;
+  }
+  if (!GTK_IS_CONTAINER(W)) return;
+  GList* Children = gtk_container_get_children(GTK_CONTAINER(W));
+  for (GList* L = Children; L; L = L->next)
+    CollectUnreadable(GTK_WIDGET(L->data), Top, Found);
+  g_list_free(Children);
+}
+
+} // namespace
+
+std::vector<std::string> UnreadableTexts(GtkWidget* Root) {
+  PumpEvents();
+  std::vector<std::string> Found;
+  CollectUnreadable(Root, gtk_widget_get_toplevel(Root), Found);
+  return Found;
+}
+
 std::string FileDialogNameField(GtkWindow* Dialog) {
   std::string Text;
   ForEachWidget(GTK_WIDGET(Dialog), [&](GtkWidget* W) {

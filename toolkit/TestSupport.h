@@ -47,6 +47,14 @@ TModalRecord DescribeWindow(GtkWindow* Window);
 // The button in Root (or below) with Caption, or null.
 GtkWidget* FindButton(GtkWidget* Root, const std::string& Caption);
 
+// The texts in Root (labels, and the captions of buttons, check boxes and
+// radio buttons) that a user cannot read in full where they are shown: larger
+// than the room their widget is given, reaching out of a parent, or under a
+// control drawn over them. One line per text: the text and what hides it.
+// Texts shortened on purpose (ellipsized) and the rows of lists are not texts
+// of widgets and are left out.
+std::vector<std::string> UnreadableTexts(GtkWidget* Root);
+
 // Sends a key press and release with modifiers to the window that has the
 // keyboard focus (the application's active form when no window has it).
 // Returns false when there is no such window.

@@ -2,24 +2,10 @@
 
 #include "toolkit/ImgList.h"
 
-namespace {
-
-// The tool bar's own frame is left out: the edge is ours.
-void FlattenToolBars() {
-  static bool Done = false;
-  if (Done) return;
-  Done = true;
-  gtk_rc_parse_string("style \"lv-toolbar\" { GtkToolbar::shadow-type = GTK_SHADOW_NONE }\n"
-                      "widget \"*.lv-toolbar\" style \"lv-toolbar\"\n");
-}
-
-} // namespace
-
 TToolBar::TToolBar(TComponent* AOwner) : TWinControl(AOwner) {
-  FlattenToolBars();
   GtkWidget* Frame = gtk_frame_new(nullptr);
   GtkWidget* Bar = gtk_toolbar_new();
-  gtk_widget_set_name(Bar, "lv-toolbar");
+  gtk_widget_set_name(Bar, "lv-toolbar"); // styled in Controls.cpp
   gtk_toolbar_set_style(GTK_TOOLBAR(Bar), GTK_TOOLBAR_ICONS);
   gtk_toolbar_set_icon_size(GTK_TOOLBAR(Bar), GTK_ICON_SIZE_MENU);
   gtk_toolbar_set_show_arrow(GTK_TOOLBAR(Bar), FALSE);

@@ -45,8 +45,15 @@ TEST_F(ConfirmSaveChangesTest, EachQuestionHasItsOwnWordingAndOneAnswer) {
   for (const TWording& Wording : Wordings) {
     for (int Choice = 0; Choice < 3; ++Choice) {
       ClearModalRecords();
-      AnswerNextModal(Wording.Buttons[static_cast<size_t>(Choice)]);
+      // Every text of the question can be read in full ("?" included).
+      std::vector<std::string> Unreadable;
+      const std::string Button = Wording.Buttons[static_cast<size_t>(Choice)];
+      AnswerNextModal([&](GtkWindow* Window) {
+        Unreadable = UnreadableTexts(GTK_WIDGET(Window));
+        ClickWidget(FindButton(GTK_WIDGET(Window), Button));
+      });
       (Dialog.*Wording.Confirm)();
+      EXPECT_EQ(Unreadable, std::vector<std::string>{}) << Wording.Buttons[0];
       ASSERT_EQ(ModalRecords().size(), 1u);
       const TModalRecord Record = LastModal();
       EXPECT_EQ(Record.Title, "Confirmation");

@@ -5,6 +5,8 @@
 
 #include "MainWindowTestSupport.h"
 #include "toolkit/ActnList.h"
+#include "toolkit/Buttons.h"
+#include "toolkit/Menus.h"
 #include "toolkit/ExtCtrls.h"
 #include "toolkit/ListViews.h"
 #include "toolkit/ToolBar.h"
@@ -32,6 +34,18 @@ std::ostream& operator<<(std::ostream& Out, const TBounds& B) {
 // The height between the tool bar (and a bar under it) and the status bar.
 int PaneHeight(int Top) {
   return FormMain->ClientHeight() - Top - StatusBarHeight;
+}
+
+// The first picture widget in W or below it, or null.
+GtkWidget* FindImage(GtkWidget* W) {
+  if (GTK_IS_IMAGE(W)) return W;
+  if (!GTK_IS_CONTAINER(W)) return nullptr;
+  GList* Children = gtk_container_get_children(GTK_CONTAINER(W));
+  GtkWidget* Found = nullptr;
+  for (GList* L = Children; L && !Found; L = L->next)
+    Found = FindImage(GTK_WIDGET(L->data));
+  g_list_free(Children);
+  return Found;
 }
 
 // Resizes the window as the user would and lets the layout follow.
@@ -189,4 +203,70 @@ TEST_F(LayoutTest, CentredPositionTruncatesTowardZero) {
   EXPECT_EQ(Form().CentredTop(), (Screen->Height() - Form().Height()) / 2);
   Form().SetBounds(0, 0, Screen->Width() + 1, Form().Height());
   EXPECT_EQ(Form().CentredLeft(), 0);
+}
+
+// At the designed window size and in the theme's font, each text of the
+// window can be read in full, whichever bar is shown, with the result list and
+// its close button, and with either range of the tree search.
+TEST_F(LayoutTest, EveryTextOfTheWindowCanBeReadInFull) {
+  const std::vector<std::string> None;
+  EXPECT_EQ(UnreadableTexts(Form().Widget()), None);
+  Form().ActionShowArticleSearch->Execute();
+  EXPECT_EQ(UnreadableTexts(Form().Widget()), None) << "article search bar";
+  Form().ActionShowArticleReplace->Execute();
+  EXPECT_EQ(UnreadableTexts(Form().Widget()), None) << "replace bar";
+  Form().ActionShowTreeSearch->Execute();
+  Form().ActionTreeSearch->Execute(); // shows the (empty) result list
+  ASSERT_TRUE(Form().ListViewAccessoryPane->IsShowing());
+  EXPECT_EQ(UnreadableTexts(Form().Widget()), None) << "tree search bar and results";
+  for (TMenuItem* Range :
+       {Form().MenuTreeSearch_OptionSubTree, Form().MenuTreeSearch_OptionTotalTree}) {
+    Range->Click();
+    EXPECT_EQ(UnreadableTexts(Form().Widget()), None) << Form().LabelToolbarSearchTree->Caption();
+  }
+}
+
+// The result list's close button lies over the list's header, in front of it.
+TEST_F(LayoutTest, TheResultListsCloseButtonIsInFrontOfTheList) {
+  Form().ActionShowSearchResults->Execute();
+  TButton* Close = Form().CloseResultsButton;
+  ASSERT_NE(Close, nullptr);
+  EXPECT_TRUE(gtk_widget_get_mapped(Close->InnerWidget()));
+  EXPECT_EQ(Close->Top(), Form().ListViewAccessoryPane->Top() + 3);
+  EXPECT_EQ(UnreadableTexts(Close->Widget()), std::vector<std::string>{});
+  ASSERT_TRUE(Click(Close));
+  EXPECT_FALSE(Form().ListViewAccessoryPane->Visible());
+}
+
+TEST_F(LayoutTest, TheTreeSearchOptionsButtonShowsAPicture) {
+  Form().ActionShowTreeSearch->Execute();
+  TBitBtn* Options = Form().ButtonTreeSearchOptions;
+  ASSERT_NE(Options->Glyph(), nullptr);
+  GtkWidget* Image = FindImage(Options->InnerWidget());
+  ASSERT_NE(Image, nullptr);
+  EXPECT_TRUE(gtk_widget_get_mapped(Image));
+  EXPECT_EQ(gtk_image_get_storage_type(GTK_IMAGE(Image)), GTK_IMAGE_PIXBUF);
+}
+
+// Every tool button, Zoom In and Zoom Out last, is shown within the bar at the
+// designed width.
+TEST_F(LayoutTest, TheToolBarHoldsAllItsButtonsAtTheDesignedWidth) {
+  GtkWidget* Bar = Form().ToolBarMain->InnerWidget();
+  GtkAllocation BarRoom;
+  gtk_widget_get_allocation(Bar, &BarRoom);
+  EXPECT_LE(BarRoom.width, 760);
+  int Buttons = 0;
+  for (TControl* Item : Form().ToolBarMain->Controls()) {
+    GtkWidget* W = Item->Widget();
+    GtkAllocation Room;
+    gtk_widget_get_allocation(W, &Room);
+    int X = 0, Y = 0;
+    gtk_widget_translate_coordinates(W, Bar, 0, 0, &X, &Y);
+    EXPECT_TRUE(gtk_widget_get_mapped(W)) << Item->Hint();
+    EXPECT_LE(X + Room.width, BarRoom.width) << Item->Hint();
+    EXPECT_LE(Y + Room.height, BarRoom.height) << Item->Hint();
+    if (dynamic_cast<TToolButton*>(Item)->Style() == tbsButton) ++Buttons;
+  }
+  EXPECT_EQ(Form().ToolBarMain->Controls().back()->Hint(), "Zoom out");
+  EXPECT_GT(Buttons, 0);
 }

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <unordered_set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -145,10 +144,10 @@ private:
       TNode* N = Stack.back();
       Stack.pop_back();
       Nodes.push_back(N);
-      std::vector<TNode*> Children;
+      const size_t First = Stack.size();
       for (TNode* C = N->FirstChild; C; C = C->NextSibling)
-        Children.push_back(C);
-      Stack.insert(Stack.end(), Children.rbegin(), Children.rend());
+        Stack.push_back(C);
+      std::reverse(Stack.begin() + static_cast<long>(First), Stack.end());
     }
     return Nodes;
   }
@@ -231,12 +230,13 @@ private:
 
   // ------------------------------------------------------------ one step
 
-  int32_t MaxID() const {
+  static int32_t MaxID(const std::vector<TNode*>& Nodes) {
     int32_t Max = 0;
-    for (TNode* N : RealNodes())
+    for (TNode* N : Nodes)
       Max = std::max(Max, N->ID);
     return Max;
   }
+  int32_t MaxID() const { return MaxID(RealNodes()); }
 
   void GiveContent(TNode* Node, TRefNode* Ref) {
     Node->Title = Ref->Title;
@@ -254,7 +254,7 @@ private:
     TNode* Other = Real[OtherIndex];
     TRefNode* OtherRef = Ref[OtherIndex];
     std::string Where = " node " + std::to_string(Index);
-    int32_t Max = MaxID();
+    int32_t Max = MaxID(Real);
 
     uint32_t Operation = Pick(15);
     // Copies double subtrees: past a few hundred nodes they give way to deletions.
@@ -399,7 +399,9 @@ private:
     if (!Root) Broken("the tree has no root " + When);
     if (Root->Parent || Root->NextSibling || Root->Level != 0)
       Broken("the root has a parent, a sibling or a level " + When);
-    std::unordered_set<const TNode*> Seen;
+    // The walk follows the reference, so it ends even on a cycle of links;
+    // a node reached twice is found once it is done.
+    std::vector<const TNode*> Seen;
     std::vector<int32_t> IDs;
     std::vector<std::pair<TNode*, TRefNode*>> Stack{{Root, RefTop}};
     while (!Stack.empty()) {
@@ -409,12 +411,14 @@ private:
       auto Fail = [&](const std::string& What) {
         Broken(What + " (node titled '" + R->Title + "', now '" + N->Title + "') " + When);
       };
-      if (!Seen.insert(N).second) Fail("a node is reached twice");
+      Seen.push_back(N);
       IDs.push_back(N->ID);
       if (N->Tree != Root->Tree) Fail("a node of another tree");
       if (N->Title != R->Title) Fail("the title differs");
       if (!N->Article) Fail("a node without article");
-      if (N->Article->Lines.ToVector() != (Stored ? AsStored(R->Lines) : R->Lines))
+      const std::vector<std::string>& Lines = Stored ? AsStored(R->Lines) : R->Lines;
+      if (!std::equal(N->Article->Lines.begin(), N->Article->Lines.end(), Lines.begin(),
+                      Lines.end()))
         Fail("the article lines differ");
       size_t First = Stack.size();
       size_t I = 0;
@@ -427,6 +431,9 @@ private:
       if (I != R->Children.size()) Fail("a child is missing");
       std::reverse(Stack.begin() + static_cast<long>(First), Stack.end());
     }
+    std::sort(Seen.begin(), Seen.end());
+    if (std::adjacent_find(Seen.begin(), Seen.end()) != Seen.end())
+      Broken("a node is reached twice " + When);
     std::sort(IDs.begin(), IDs.end());
     if (std::adjacent_find(IDs.begin(), IDs.end()) != IDs.end())
       Broken("a node number is used twice " + When);

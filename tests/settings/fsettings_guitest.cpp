@@ -80,6 +80,19 @@ TEST_F(SettingsWindowTest, OpensOnTrayFirstAndThenOnTheCategoryShownLast) {
   });
 }
 
+// At the designed size and in the theme's font, each category's texts can be
+// read in full ("(default)" of the shutdown choice included).
+TEST_F(SettingsWindowTest, EveryTextOfEveryCategoryCanBeReadInFull) {
+  RunWindow([](TFormSettings& Form) {
+    for (int Category = 0; Category < 5; ++Category) {
+      UserSelectRow(Form.ListBoxCategory, Category);
+      EXPECT_EQ(UnreadableTexts(Form.Widget()), std::vector<std::string>{})
+          << Form.ListBoxCategory->Items()[static_cast<size_t>(Category)];
+    }
+    Click(Form.ButtonCancel);
+  });
+}
+
 TEST_F(SettingsWindowTest, LumivexCategoryShowsOnlyItsTitleAndText) {
   RunWindow([](TFormSettings& Form) {
     UserSelectRow(Form.ListBoxCategory, 1);
