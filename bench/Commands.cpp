@@ -142,10 +142,11 @@ void Run(TAction* Action) {
   Require(Action->Execute(), Action->Name + " did not run");
 }
 
-// Ends the title edit an insertion opens and deletes the new node again.
-void DeleteInsertedNode() {
+// Ends the title edit an insertion opens. The new node stays: deleting it,
+// the node with the largest number, would make the next insertion look for
+// the largest number in the whole tree (measured on its own).
+void EndTitleEdit() {
   FormMain->VTree->EndEditing(true);
-  Run(FormMain->ActionDeleteNode);
 }
 
 void ShuffleChildren(TNode* Parent) {
@@ -227,18 +228,23 @@ void MeasureSelectAndEdit(CommandBench& B, const Scene& S) {
   TNode* FirstLevel = S.Root->FirstChild->NextSibling;
   B.Time(
       "insert child (under the root)", ConstantWork, [&] { Select(S.Root); },
-      [&] { Run(F.ActionInsertChildNode); }, DeleteInsertedNode);
+      [&] { Run(F.ActionInsertChildNode); }, EndTitleEdit);
   B.Time(
       "insert before (under the root)", ConstantWork, [&] { Select(FirstLevel); },
-      [&] { Run(F.ActionInsertNodeBefore); }, DeleteInsertedNode);
+      [&] { Run(F.ActionInsertNodeBefore); }, EndTitleEdit);
   B.Time(
       "insert after (under the root)", ConstantWork, [&] { Select(FirstLevel); },
-      [&] { Run(F.ActionInsertNodeAfter); }, DeleteInsertedNode);
+      [&] { Run(F.ActionInsertNodeAfter); }, EndTitleEdit);
   int Renames = 0;
   B.Time(
-      "rename (title edit, Enter)", ConstantWork, [&] { Select(S.FarNode); },
+      "rename (title edit, Enter)", ConstantWork,
+      [&] {
+        Select(S.FarNode);
+        F.VTree->SetFocus();
+      },
       [&] {
         Run(F.ActionNodeTitleEdit);
+        SettleWindow(); // the editor opens once the view is idle
         GtkWidget* Editor = gtk_window_get_focus(F.Window());
         Require(Editor && GTK_IS_ENTRY(Editor), "no title editor");
         gtk_entry_set_text(GTK_ENTRY(Editor), ("renamed " + std::to_string(++Renames)).c_str());
@@ -264,6 +270,16 @@ void MeasureSelectAndEdit(CommandBench& B, const Scene& S) {
         Run(F.ActionFormatToUppercase);
       },
       [&] { Run(F.ActionUndoLastFormat); }, [] {});
+  B.Time(
+      "insert child after deleting the newest node", ConstantWork,
+      [&] {
+        Select(S.Root);
+        Run(F.ActionInsertChildNode);
+        EndTitleEdit();
+        Run(F.ActionDeleteNode);
+        Select(S.Root);
+      },
+      [&] { Run(F.ActionInsertChildNode); }, EndTitleEdit);
   B.TimeFromAnswer(
       "delete a leaf (from the answer)", ConstantWork,
       [&] {
@@ -298,12 +314,7 @@ void MeasureSubtreeCommands(CommandBench& B, const Scene& S) {
   B.Time(
       "paste a 100-node subtree (under the root)", static_cast<double>(S.CopyNodes),
       [&] { Select(S.Root); }, [&] { Run(F.ActionPasteSubtree); },
-      [&] {
-        TNode* Pasted = S.Root->GetLastChild();
-        Require(Pasted->Title == S.CopySource->Title, "nothing pasted");
-        Select(Pasted);
-        Run(F.ActionDeleteNode);
-      });
+      [&] { Require(S.Root->GetLastChild()->Title == S.CopySource->Title, "nothing pasted"); });
   B.Time(
       "sort one level of 10,000 children", SortedChildren,
       [&] {

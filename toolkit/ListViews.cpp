@@ -70,6 +70,9 @@ void TListItem::TSubItems::Clear() {
 TListView::TListView(TComponent* AOwner) : TWinControl(AOwner) {
   FStore = gtk_list_store_new(1, G_TYPE_POINTER);
   GtkWidget* View = gtk_tree_view_new_with_model(GTK_TREE_MODEL(FStore));
+  // Every column has a fixed width and every row one line: the view measures
+  // one row, not each of thousands of results.
+  gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(View), TRUE);
   SetWidget(NewScrolledWindow(View), View);
   Connect(View, "button-press-event", G_CALLBACK(Pressed));
   SetBounds(0, 0, 250, 150);
@@ -82,6 +85,7 @@ TListView::~TListView() {
 
 void TListView::AddColumn(const std::string& Caption, int Width) {
   GtkCellRenderer* Renderer = gtk_cell_renderer_text_new();
+  g_object_set(Renderer, "single-paragraph-mode", TRUE, nullptr);
   GtkTreeViewColumn* Column = gtk_tree_view_column_new();
   gtk_tree_view_column_set_title(Column, ToGtkText(Caption).c_str());
   gtk_tree_view_column_pack_start(Column, Renderer, TRUE);

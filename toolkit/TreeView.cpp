@@ -1,6 +1,7 @@
 #include "toolkit/TreeView.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "toolkit/ImgList.h"
 
@@ -635,17 +636,78 @@ void TTreeView::RestoreScroll() {
   FSelectedRowAlign = -1;
 }
 
+namespace {
+
+// GTK builds an item's whole subtree at once by recursion, one call per
+// level: only subtrees this shallow are handed to it.
+constexpr int MaxOpenAllHeight = 256;
+
+// The highest items below Node (Node left out) whose every item with
+// children is expanded, at most MaxOpenAllHeight levels deep. Walks only
+// into expanded items.
+std::unordered_set<const TTreeNode*> FullyOpenTops(const TTreeNode* Node) {
+  struct TFrame {
+    const TTreeNode* Item;
+    bool Open;
+    int Height;
+  };
+  std::unordered_set<const TTreeNode*> Tops;
+  std::vector<TFrame> Stack{{Node, true, 0}};
+  auto Finish = [&] {
+    TFrame Done = Stack.back();
+    Stack.pop_back();
+    if (Stack.empty()) return;
+    const bool Candidate = Done.Open && Done.Height <= MaxOpenAllHeight;
+    if (Candidate && Done.Item->HasChildren()) {
+      for (const TTreeNode* C = Done.Item->GetFirstChild(); C; C = C->GetNextSibling())
+        Tops.erase(C);
+      Tops.insert(Done.Item);
+    }
+    TFrame& Parent = Stack.back();
+    Parent.Open = Parent.Open && Candidate;
+    Parent.Height = std::max(Parent.Height, Done.Height + 1);
+  };
+  const TTreeNode* N = Node->GetFirstChild();
+  while (!Stack.empty()) {
+    if (!N) {
+      const TTreeNode* Next = Stack.back().Item->GetNextSibling();
+      const bool Last = Stack.size() == 1;
+      Finish();
+      N = Last ? nullptr : Next;
+      if (Last) break;
+      continue;
+    }
+    const bool Closed = N->HasChildren() && !N->Expanded();
+    Stack.push_back({N, !Closed, 0});
+    if (!Closed && N->HasChildren()) {
+      N = N->GetFirstChild();
+    } else {
+      const TTreeNode* Next = N->GetNextSibling();
+      Finish();
+      N = Next;
+    }
+  }
+  return Tops;
+}
+
+} // namespace
+
 // Expands in the view every item below Node (shown expanded at Path) whose own
 // state is expanded and whose ancestors are expanded, depth first without
-// recursion.
+// recursion; a subtree expanded throughout is handed to the view in one call.
 void TTreeView::ShowExpanded(TTreeNode* Node, GtkTreePath* Path) {
+  const std::unordered_set<const TTreeNode*> OpenTops = FullyOpenTops(Node);
   GtkTreePath* P = gtk_tree_path_copy(Path);
   gtk_tree_path_down(P);
   TTreeNode* Parent = Node;
   TTreeNode* N = Node->FFirstChild;
   for (;;) {
     if (N) {
-      if (N->FExpanded && N->FFirstChild) {
+      if (N->FExpanded && N->FFirstChild && OpenTops.count(N)) {
+        gtk_tree_view_expand_row(View(), P, TRUE);
+        N = N->FNext;
+        gtk_tree_path_next(P);
+      } else if (N->FExpanded && N->FFirstChild) {
         gtk_tree_view_expand_row(View(), P, FALSE);
         Parent = N;
         N = N->FFirstChild;

@@ -612,3 +612,18 @@ TEST_F(TreeViewTest, AcceptingAnEditThatChangesTheTextEndsItCleanly) {
 }
 
 } // namespace
+
+TEST_F(TreeViewTest, AnEditCanStartAgainAfterACancelledOne) {
+  TSample S = Fill(Tree);
+  ShowForm();
+  S.Root->SetExpanded(true);
+  for (TTreeNode* Node : {S.A, S.B, S.C}) {
+    SCOPED_TRACE(Node->Text());
+    Tree->SetSelected(Node);
+    PumpEvents();
+    ASSERT_TRUE(Tree->StartEditing(Node));
+    Tree->EndEditing(true);
+    PumpEvents();
+    EXPECT_FALSE(Tree->IsEditing());
+  }
+}
