@@ -332,7 +332,6 @@ public:
   void RemoveSpacesAndReturns();
   void UndoLastFormat();
 
-  void MenuFormatClick(TObject* Sender);
   void ActionEditCutExecute();
   void ActionEditCopyExecute();
   void ActionEditPasteExecute();
@@ -505,6 +504,7 @@ private:
   void ActionSubtreeStatisticsExecute();
 
   // ---- Article commands (fmain_article.cpp)
+  void MenuFormatClick(TObject* Sender);
   TMenuItem* MenuEditCut = nullptr;
   TMenuItem* MenuEditCopy = nullptr;
   TMenuItem* MenuEditPaste = nullptr;

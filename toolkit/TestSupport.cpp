@@ -265,7 +265,8 @@ bool ChooseFiles(GtkFileChooser* Chooser, const std::vector<std::string>& Paths)
     // The first name is selected once the folder has loaded.
     gtk_file_chooser_select_filename(Chooser, Paths.front().c_str());
   }
-  const gint64 Deadline = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+  // Generous: a loaded machine running a sanitizer build reads folders slowly.
+  const gint64 Deadline = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
   while (g_get_monotonic_time() < Deadline) {
     const std::vector<std::string> Chosen = ChosenFiles(Chooser);
     if (Chosen == Paths) return true;

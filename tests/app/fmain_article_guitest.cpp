@@ -43,8 +43,19 @@ protected:
     EXPECT_EQ(Memo().SelLength(), Length);
   }
 
+  // Opens the Format menu of the menu bar as the user does, and closes it.
   static bool UndoOfferedByFormatMenu() {
-    Form().MenuFormatClick(Form().MenuFormat);
+    TMenuItem* Bar = Form().MainMenu->Items();
+    TMenuItem* Format = nullptr;
+    for (int I = 0; I < Bar->Count(); ++I)
+      if (Bar->Items(I)->Name == "MenuFormat") Format = Bar->Items(I);
+    EXPECT_NE(Format, nullptr);
+    if (!Format) return false;
+    GtkMenuShell* Shell = GTK_MENU_SHELL(Form().MainMenu->Handle());
+    gtk_menu_shell_select_item(Shell, Format->Handle());
+    PumpEvents();
+    gtk_menu_shell_deactivate(Shell);
+    PumpEvents();
     return Form().ActionUndoLastFormat->Enabled();
   }
 

@@ -73,6 +73,12 @@ protected:
     return ShortCutToText(A(ActionName)->ShortCut());
   }
 
+  // The key text each named action shows ("" for none).
+  static void ExpectKeys(std::initializer_list<std::pair<const char*, const char*>> Keys) {
+    for (const auto& [ActionName, Text] : Keys)
+      EXPECT_EQ(Key(ActionName), Text) << ActionName;
+  }
+
   static std::string Children(TNode* Parent) {
     std::string Titles;
     for (TNode* Node = Parent->FirstChild; Node; Node = Node->NextSibling)
@@ -290,9 +296,9 @@ TEST_F(MainWindowKeysTest, CreationRegistersTheWholeTable) {
   EXPECT_TRUE(Manager().Actions->FindByID(67)->Switchable);
   EXPECT_FALSE(Manager().Actions->FindByID(68)->Switchable);
   // The form's own keys.
-  EXPECT_EQ(Key("ActionCopyNodeHyperlinkAddress"), "Shift+Ctrl+H");
-  EXPECT_EQ(Key("ActionArticleReplace_SkipNext"), "Shift+Ctrl+Right");
-  EXPECT_EQ(Key("ActionArticleReplace_SkipPrevious"), "Shift+Ctrl+Left");
+  ExpectKeys({{"ActionCopyNodeHyperlinkAddress", "Shift+Ctrl+H"},
+              {"ActionArticleReplace_SkipNext", "Shift+Ctrl+Right"},
+              {"ActionArticleReplace_SkipPrevious", "Shift+Ctrl+Left"}});
   EXPECT_EQ(ShortCutToText(Form().MenuExit->ShortCut()), "Alt+F4");
 }
 
@@ -376,15 +382,15 @@ TEST_F(MainWindowDisplayTest, RefreshShowsTheTreeFocusDisplay) {
   EXPECT_FALSE(Manager().ForceAll);
   EXPECT_TRUE(Manager().TreeGroupShown);
   EXPECT_TRUE(Manager().AllShown);
-  EXPECT_EQ(Key("ActionNodeMoveUp"), "Shift+Up");
-  EXPECT_EQ(Key("ActionInsertNodeBefore"), "Shift+Ctrl+Ins");
-  EXPECT_EQ(Key("ActionShowTreeSearch"), "Ctrl+F");
-  EXPECT_EQ(Key("ActionShowArticleSearch"), "Shift+F12");
-  EXPECT_EQ(Key("ActionFormatToUppercase"), "Shift+Ctrl+U");
-  EXPECT_EQ(Key("ActionFormatRemoveSpacesAndReturns"), "");
-  EXPECT_EQ(Key("ActionMinimizeToTray"), "Ctrl+M");
-  EXPECT_EQ(Key("ActionNewWindow"), "Shift+Ctrl+W");
-  EXPECT_EQ(Key("ActionZoomIn"), "");
+  ExpectKeys({{"ActionNodeMoveUp", "Shift+Up"},
+              {"ActionInsertNodeBefore", "Shift+Ctrl+Ins"},
+              {"ActionShowTreeSearch", "Ctrl+F"},
+              {"ActionShowArticleSearch", "Shift+F12"},
+              {"ActionFormatToUppercase", "Shift+Ctrl+U"},
+              {"ActionFormatRemoveSpacesAndReturns", ""},
+              {"ActionMinimizeToTray", "Ctrl+M"},
+              {"ActionNewWindow", "Shift+Ctrl+W"},
+              {"ActionZoomIn", ""}});
   EXPECT_EQ(A("ActionZoomIn")->ShortCut(), scCtrl | VK_ADD);
   EXPECT_EQ(Key("ActionFileClose"), "") << "the Close binding's key is never shown";
   EXPECT_EQ(Key("ActionArticleReplace_SkipNext"), "Shift+Ctrl+Right");
@@ -397,14 +403,14 @@ TEST_F(MainWindowDisplayTest, RefreshShowsTheTreeFocusDisplay) {
 TEST_F(MainWindowDisplayTest, SharedKeysMoveWithTheFocus) {
   SetInputs(fcEditor, {paArticle, paTree});
   EXPECT_TRUE(Manager().ShowHideKBShortcuts());
-  EXPECT_EQ(Key("ActionNodeMoveUp"), "");
-  EXPECT_EQ(Key("ActionDeleteNode"), "");
-  EXPECT_EQ(Key("ActionShowTreeSearch"), "Shift+F11");
-  EXPECT_EQ(Key("ActionShowArticleSearch"), "Ctrl+F");
-  EXPECT_EQ(Key("ActionFormatToUppercase"), "Shift+Ctrl+U");
-  EXPECT_EQ(Key("ActionFormatRemoveSpacesAndReturns"), "Shift+Ctrl+2");
-  EXPECT_EQ(Key("ActionShowArticleReplace"), "Ctrl+R");
-  EXPECT_EQ(Key("ActionArticleReplace_SkipNext"), "Shift+Ctrl+Right");
+  ExpectKeys({{"ActionNodeMoveUp", ""},
+              {"ActionDeleteNode", ""},
+              {"ActionShowTreeSearch", "Shift+F11"},
+              {"ActionShowArticleSearch", "Ctrl+F"},
+              {"ActionFormatToUppercase", "Shift+Ctrl+U"},
+              {"ActionFormatRemoveSpacesAndReturns", "Shift+Ctrl+2"},
+              {"ActionShowArticleReplace", "Ctrl+R"},
+              {"ActionArticleReplace_SkipNext", "Shift+Ctrl+Right"}});
   // The display-only captions line their key texts up in the menus.
   struct Decoration {
     const char* Action;
@@ -429,49 +435,46 @@ TEST_F(MainWindowDisplayTest, SharedKeysMoveWithTheFocus) {
   // Back to the tree: every key returns to where it was.
   SetInputs(fcTree, {paArticle, paTree});
   EXPECT_TRUE(Manager().ShowHideKBShortcuts());
-  EXPECT_EQ(Key("ActionNodeMoveUp"), "Shift+Up");
-  EXPECT_EQ(Key("ActionShowTreeSearch"), "Ctrl+F");
-  EXPECT_EQ(Key("ActionShowArticleSearch"), "Shift+F12");
-  EXPECT_EQ(Key("ActionFormatToUppercase"), "Shift+Ctrl+U");
-  EXPECT_EQ(Key("ActionFormatRemoveSpacesAndReturns"), "");
+  ExpectKeys({{"ActionNodeMoveUp", "Shift+Up"},
+              {"ActionShowTreeSearch", "Ctrl+F"},
+              {"ActionShowArticleSearch", "Shift+F12"},
+              {"ActionFormatToUppercase", "Shift+Ctrl+U"},
+              {"ActionFormatRemoveSpacesAndReturns", ""}});
   EXPECT_EQ(A("ActionEditPaste")->Caption(), "Paste");
 
   // Neither a text control nor the tree: both bars show their second keys.
   SetInputs(fcNone, {paArticle, paTree});
   EXPECT_TRUE(Manager().ShowHideKBShortcuts());
-  EXPECT_EQ(Key("ActionShowTreeSearch"), "Shift+F11");
-  EXPECT_EQ(Key("ActionShowArticleSearch"), "Shift+F12");
-  EXPECT_EQ(Key("ActionFormatToUppercase"), "");
+  ExpectKeys({{"ActionShowTreeSearch", "Shift+F11"},
+              {"ActionShowArticleSearch", "Shift+F12"},
+              {"ActionFormatToUppercase", ""}});
 }
 
 TEST_F(MainWindowDisplayTest, SearchEditGroupsShowTheirEscapeKeys) {
   SetInputs(fcTreeSearchEdit, {paArticle, paTree, paTreeSearchBar});
   EXPECT_TRUE(Manager().ShowHideKBShortcuts());
-  EXPECT_EQ(Key("ActionTreeSearch"), "Enter");
-  EXPECT_EQ(Key("ActionHideTreeSearch"), "Esc");
+  ExpectKeys({{"ActionTreeSearch", "Enter"}, {"ActionHideTreeSearch", "Esc"}});
   SetInputs(fcArticleSearchEdit, {paArticle, paTree, paArticleSearchBar});
   Manager().ShowHideKBShortcuts();
-  EXPECT_EQ(Key("ActionHideTreeSearch"), "");
-  EXPECT_EQ(Key("ActionHideArticleSearch"), "Esc");
+  ExpectKeys({{"ActionHideTreeSearch", ""}, {"ActionHideArticleSearch", "Esc"}});
   EXPECT_EQ(Key("ActionShowArticleSearch"), "Ctrl+F") << "the search edit is a text control";
   SetInputs(fcReplaceEdit, {paArticle, paTree, paReplaceBar});
   Manager().ShowHideKBShortcuts();
-  EXPECT_EQ(Key("ActionHideArticleSearch"), "");
-  EXPECT_EQ(Key("ActionHideArticleReplace"), "Esc");
-  EXPECT_EQ(Key("ActionArticleReplace_Next"), "F3");
-  EXPECT_EQ(Key("ActionArticleReplace_Previous"), "Shift+F3");
+  ExpectKeys({{"ActionHideArticleSearch", ""},
+              {"ActionHideArticleReplace", "Esc"},
+              {"ActionArticleReplace_Next", "F3"},
+              {"ActionArticleReplace_Previous", "Shift+F3"}});
 }
 
 TEST_F(MainWindowDisplayTest, FindKeysFollowTheSearchBarsEvenWhenInactive) {
   SetInputs(fcNone, {paArticle, paTree, paArticleSearchBar}, false);
   EXPECT_TRUE(Manager().ShowHideKBShortcuts());
-  EXPECT_EQ(Key("ActionArticleFindNext"), "F3");
-  EXPECT_EQ(Key("ActionArticleFindPrevious"), "Shift+F3");
+  ExpectKeys({{"ActionArticleFindNext", "F3"}, {"ActionArticleFindPrevious", "Shift+F3"}});
   SetInputs(fcNone, {paArticle, paTree, paTreeSearchBar}, false);
   Manager().ShowHideKBShortcuts();
-  EXPECT_EQ(Key("ActionArticleFindNext"), "");
-  EXPECT_EQ(Key("ActionSearchTree_ArticleFindNext"), "F3");
-  EXPECT_EQ(Key("ActionSearchTree_ArticleFindPrevious"), "Shift+F3");
+  ExpectKeys({{"ActionArticleFindNext", ""},
+              {"ActionSearchTree_ArticleFindNext", "F3"},
+              {"ActionSearchTree_ArticleFindPrevious", "Shift+F3"}});
 }
 
 TEST_F(MainWindowDisplayTest, InactiveWindowHidesItsGroupsButNotMinimizeToTray) {
@@ -486,8 +489,7 @@ TEST_F(MainWindowDisplayTest, InactiveWindowHidesItsGroupsButNotMinimizeToTray) 
   EXPECT_EQ(Key("ActionMinimizeToTray"), "Ctrl+M");
   SetInputs(fcTree, {paArticle, paTree}, true);
   EXPECT_TRUE(Manager().ShowHideKBShortcuts());
-  EXPECT_EQ(Key("ActionFileNew"), "Ctrl+N");
-  EXPECT_EQ(Key("ActionShowTreeSearch"), "Ctrl+F");
+  ExpectKeys({{"ActionFileNew", "Ctrl+N"}, {"ActionShowTreeSearch", "Ctrl+F"}});
 }
 
 TEST_F(MainWindowDisplayTest, SwitchableBindingsFollowTheReadOnlyState) {
@@ -500,9 +502,7 @@ TEST_F(MainWindowDisplayTest, SwitchableBindingsFollowTheReadOnlyState) {
   // A disabled binding never shows its key; right after the read-only change
   // the display is the one for focus in the tree.
   Manager().RefreshAllShortcuts();
-  EXPECT_EQ(Key("ActionFileSave"), "");
-  EXPECT_EQ(Key("ActionNodeMoveUp"), "");
-  EXPECT_EQ(Key("ActionFileNew"), "Ctrl+N");
+  ExpectKeys({{"ActionFileSave", ""}, {"ActionNodeMoveUp", ""}, {"ActionFileNew", "Ctrl+N"}});
   SetInputs(fcEditor, {paArticle, paTree});
   Manager().ShowHideKBShortcuts();
   EXPECT_EQ(A("ActionEditPaste")->Caption(), "Paste");

@@ -1,0 +1,447 @@
+#include "e2e/Driver.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <glib.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+constexpr auto PollInterval = 20ms;
+// A pause between input events, as a fast typist leaves.
+constexpr auto KeyGap = 4ms;
+
+std::vector<unsigned long> Utf8ToKeysyms(const std::string& Text) {
+  std::vector<unsigned long> Keysyms;
+  for (const char* P = Text.c_str(); *P; P = g_utf8_next_char(P)) {
+    const gunichar C = g_utf8_get_char(P);
+    if (C == '\n')
+      Keysyms.push_back(XStringToKeysym("Return"));
+    else if (C == '\t')
+      Keysyms.push_back(XStringToKeysym("Tab"));
+    else if ((C >= 0x20 && C <= 0x7e) || (C >= 0xa0 && C <= 0xff))
+      Keysyms.push_back(C); // Latin-1 keysyms are their code points
+    else
+      Keysyms.push_back(0x01000000 | C);
+  }
+  return Keysyms;
+}
+
+} // namespace
+
+bool WaitUntil(const std::function<bool()>& Ready, std::chrono::milliseconds Timeout) {
+  const auto Deadline = std::chrono::steady_clock::now() + Timeout;
+  while (!Ready()) {
+    if (std::chrono::steady_clock::now() > Deadline) return Ready();
+    std::this_thread::sleep_for(PollInterval);
+  }
+  return true;
+}
+
+std::string ReadFile(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  std::ostringstream Bytes;
+  Bytes << In.rdbuf();
+  return Bytes.str();
+}
+
+void WriteFile(const std::string& Path, const std::string& Bytes) {
+  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+  Out << Bytes;
+  if (!Out) throw std::runtime_error("cannot write " + Path);
+}
+
+bool FileExists(const std::string& Path) {
+  struct stat Info;
+  return stat(Path.c_str(), &Info) == 0;
+}
+
+int Luminance(uint32_t Pixel) {
+  const int R = (Pixel >> 16) & 0xff, G = (Pixel >> 8) & 0xff, B = Pixel & 0xff;
+  return (R * 299 + G * 587 + B * 114) / 1000;
+}
+
+bool TImage::SavePng(const std::string& Path) const {
+  std::vector<guchar> Rgb(static_cast<size_t>(Width) * Height * 3);
+  for (size_t I = 0; I < Pixels.size(); ++I) {
+    Rgb[I * 3] = (Pixels[I] >> 16) & 0xff;
+    Rgb[I * 3 + 1] = (Pixels[I] >> 8) & 0xff;
+    Rgb[I * 3 + 2] = Pixels[I] & 0xff;
+  }
+  GdkPixbuf* Picture = gdk_pixbuf_new_from_data(Rgb.data(), GDK_COLORSPACE_RGB, FALSE, 8, Width,
+                                                Height, Width * 3, nullptr, nullptr);
+  const gboolean Saved =
+      gdk_pixbuf_save(Picture, Path.c_str(), "png", nullptr, "compression", "9", nullptr);
+  g_object_unref(Picture);
+  return Saved;
+}
+
+// ---- TScreen --------------------------------------------------------------------
+
+TScreen::TScreen() {
+  int Pipe[2];
+  if (pipe(Pipe) != 0) throw std::runtime_error("pipe");
+  FServer = fork();
+  if (FServer == 0) {
+    close(Pipe[0]);
+    const std::string Fd = std::to_string(Pipe[1]);
+    const int Null = open("/dev/null", O_WRONLY);
+    dup2(Null, 1);
+    dup2(Null, 2);
+    execlp("Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+           "tcp", "-noreset", nullptr);
+    _exit(127);
+  }
+  close(Pipe[1]);
+  std::string Number;
+  char C;
+  while (read(Pipe[0], &C, 1) == 1 && C != '\n')
+    Number += C;
+  close(Pipe[0]);
+  if (Number.empty()) throw std::runtime_error("Xvfb did not start");
+  FName = ":" + Number;
+  FDisplay = XOpenDisplay(FName.c_str());
+  // Windows come and go while they are looked at: a request about a window
+  // that has just gone fails, and the caller sees the failure.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  if (!FDisplay) throw std::runtime_error("cannot open display " + FName);
+  int Event, Error, Major, Minor;
+  if (!XTestQueryExtension(FDisplay, &Event, &Error, &Major, &Minor))
+    throw std::runtime_error("the X server lacks XTEST");
+
+  // Answers to pings come to the root window.
+  XSelectInput(FDisplay, DefaultRootWindow(FDisplay), SubstructureNotifyMask);
+
+  int MinCode, MaxCode, PerCode;
+  XDisplayKeycodes(FDisplay, &MinCode, &MaxCode);
+  KeySym* Map = XGetKeyboardMapping(FDisplay, MinCode, MaxCode - MinCode + 1, &PerCode);
+  for (int Code = MinCode; Code <= MaxCode; ++Code) {
+    const KeySym* Syms = Map + (Code - MinCode) * PerCode;
+    bool Empty = true;
+    for (int Level = 0; Level < PerCode; ++Level) {
+      if (Syms[Level] != NoSymbol) Empty = false;
+      if (Level < 2 && Syms[Level] != NoSymbol && !FKeys.contains(Syms[Level]))
+        FKeys[Syms[Level]] = {static_cast<unsigned>(Code), Level == 1};
+    }
+    if (Empty) FSpareKeys.push_back(Code);
+  }
+  XFree(Map);
+}
+
+TScreen::~TScreen() {
+  if (FDisplay) XCloseDisplay(FDisplay);
+  if (FServer > 0) {
+    kill(FServer, SIGTERM);
+    waitpid(FServer, nullptr, 0);
+  }
+}
+
+std::string TScreen::Property(Window W, const char* Name, const char* Type) {
+  Atom ActualType;
+  int Format;
+  unsigned long Count, After;
+  unsigned char* Data = nullptr;
+  std::string Value;
+  if (XGetWindowProperty(FDisplay, W, XInternAtom(FDisplay, Name, False), 0, 1024, False,
+                         XInternAtom(FDisplay, Type, False), &ActualType, &Format, &Count, &After,
+                         &Data) == Success &&
+      Data) {
+    // Xlib hands 32-bit items over as longs.
+    Value.assign(reinterpret_cast<char*>(Data), Count * (Format == 32 ? sizeof(long) : Format / 8));
+    XFree(Data);
+  }
+  return Value;
+}
+
+std::vector<TWindow> TScreen::Windows() {
+  std::vector<TWindow> Shown;
+  Window Root, Parent, *Children = nullptr;
+  unsigned Count = 0;
+  XSync(FDisplay, False);
+  if (!XQueryTree(FDisplay, DefaultRootWindow(FDisplay), &Root, &Parent, &Children, &Count))
+    return Shown;
+  for (unsigned I = 0; I < Count; ++I) {
+    XWindowAttributes Attributes;
+    if (!XGetWindowAttributes(FDisplay, Children[I], &Attributes) ||
+        Attributes.map_state != IsViewable || Attributes.c_class != InputOutput)
+      continue;
+    TWindow W;
+    W.Id = Children[I];
+    W.Bounds = {Attributes.x, Attributes.y, Attributes.width, Attributes.height};
+    W.Popup = Attributes.override_redirect;
+    const std::string Type = Property(W.Id, "_NET_WM_WINDOW_TYPE", "ATOM");
+    for (size_t I = 0; I + sizeof(long) <= Type.size(); I += sizeof(long)) {
+      const Atom Kind = static_cast<Atom>(*reinterpret_cast<const long*>(Type.data() + I));
+      for (const char* Name : {"_NET_WM_WINDOW_TYPE_DROPDOWN_MENU",
+                               "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_WINDOW_TYPE_MENU"})
+        if (Kind == XInternAtom(FDisplay, Name, False)) W.Menu = true;
+    }
+    W.Title = Property(W.Id, "_NET_WM_NAME", "UTF8_STRING");
+    if (W.Title.empty()) W.Title = Property(W.Id, "WM_NAME", "STRING");
+    const std::string Pid = Property(W.Id, "_NET_WM_PID", "CARDINAL");
+    if (Pid.size() >= sizeof(long))
+      W.Pid = static_cast<pid_t>(*reinterpret_cast<const long*>(Pid.data()));
+    Shown.push_back(W);
+  }
+  if (Children) XFree(Children);
+  return Shown;
+}
+
+std::optional<TWindow> TScreen::FindWindow(const std::string& Title, pid_t Pid) {
+  for (const TWindow& W : Windows())
+    if (!W.Popup && W.Title == Title && (Pid == 0 || W.Pid == Pid)) return W;
+  return std::nullopt;
+}
+
+Window TScreen::FocusedWindow() {
+  Window Focus;
+  int Revert;
+  XGetInputFocus(FDisplay, &Focus, &Revert);
+  const Window RootWindow = DefaultRootWindow(FDisplay);
+  if (Focus == None || Focus == PointerRoot || Focus == RootWindow) return 0;
+  for (;;) {
+    Window Root, Parent, *Children = nullptr;
+    unsigned Count;
+    if (!XQueryTree(FDisplay, Focus, &Root, &Parent, &Children, &Count)) return 0;
+    if (Children) XFree(Children);
+    if (Parent == RootWindow) return Focus;
+    Focus = Parent;
+  }
+}
+
+void TScreen::PassFocusOn() {
+  if (!FocusedWindow()) FocusTopWindow();
+}
+
+std::optional<TWindow> TScreen::TopWindow() {
+  const std::vector<TWindow> Shown = Windows();
+  for (auto W = Shown.rbegin(); W != Shown.rend(); ++W)
+    if (!W->Popup) return *W;
+  return std::nullopt;
+}
+
+void TScreen::FocusTopWindow() {
+  if (const auto Top = TopWindow()) {
+    XSetInputFocus(FDisplay, Top->Id, RevertToParent, CurrentTime);
+    XSync(FDisplay, False);
+  }
+}
+
+std::pair<unsigned, bool> TScreen::KeyFor(unsigned long Keysym) {
+  if (auto Known = FKeys.find(Keysym); Known != FKeys.end()) return Known->second;
+  if (FSpareKeys.empty()) throw std::runtime_error("no spare key for a character");
+  const unsigned Code = FSpareKeys.back();
+  FSpareKeys.pop_back();
+  KeySym Syms[2] = {Keysym, Keysym};
+  XChangeKeyboardMapping(FDisplay, Code, 2, Syms, 1);
+  XSync(FDisplay, False);
+  // Clients learn of the new key from the mapping notice before its presses.
+  std::this_thread::sleep_for(50ms);
+  return FKeys[Keysym] = {Code, false};
+}
+
+void TScreen::PressKeysym(unsigned long Keysym, bool Press) {
+  const auto [Code, Shift] = KeyFor(Keysym);
+  const unsigned ShiftCode = KeyFor(XK_Shift_L).first;
+  if (Shift && Press) XTestFakeKeyEvent(FDisplay, ShiftCode, True, CurrentTime);
+  XTestFakeKeyEvent(FDisplay, Code, Press, CurrentTime);
+  if (Shift && !Press) XTestFakeKeyEvent(FDisplay, ShiftCode, False, CurrentTime);
+  XSync(FDisplay, False);
+  std::this_thread::sleep_for(KeyGap);
+}
+
+void TScreen::Key(const std::string& Chord) {
+  static const std::map<std::string, const char*> Modifiers = {
+      {"ctrl", "Control_L"}, {"shift", "Shift_L"}, {"alt", "Alt_L"}, {"super", "Super_L"}};
+  std::vector<unsigned long> Keysyms;
+  size_t Start = 0;
+  for (;;) {
+    const size_t Plus = Chord.find('+', Start + 1);
+    const std::string Name = Chord.substr(Start, Plus - Start);
+    auto Modifier = Modifiers.find(g_ascii_strdown(Name.c_str(), -1));
+    const KeySym Sym = XStringToKeysym(
+        Modifier != Modifiers.end() && Plus != std::string::npos ? Modifier->second : Name.c_str());
+    if (Sym == NoSymbol) throw std::runtime_error("unknown key " + Name);
+    Keysyms.push_back(Sym);
+    if (Plus == std::string::npos) break;
+    Start = Plus + 1;
+  }
+  for (unsigned long Sym : Keysyms)
+    PressKeysym(Sym, true);
+  for (auto Sym = Keysyms.rbegin(); Sym != Keysyms.rend(); ++Sym)
+    PressKeysym(*Sym, false);
+  Settle();
+}
+
+void TScreen::Type(const std::string& Text) {
+  for (unsigned long Sym : Utf8ToKeysyms(Text)) {
+    PressKeysym(Sym, true);
+    PressKeysym(Sym, false);
+  }
+  Settle();
+}
+
+namespace {
+
+// Whether the main thread of process Pid waits (for its next event, or for
+// something a command started) rather than runs.
+bool MainThreadWaits(pid_t Pid) {
+  const std::string Stat = ReadFile("/proc/" + std::to_string(Pid) + "/stat");
+  const size_t Name = Stat.rfind(')'); // the state follows the command name
+  return Name == std::string::npos || Name + 2 >= Stat.size() || Stat[Name + 2] != 'R';
+}
+
+} // namespace
+
+void TScreen::Settle() {
+  const Window Target = FocusedWindow();
+  if (!Target) return;
+  XEvent Ping{};
+  Ping.xclient.type = ClientMessage;
+  Ping.xclient.window = Target;
+  Ping.xclient.message_type = XInternAtom(FDisplay, "WM_PROTOCOLS", False);
+  Ping.xclient.format = 32;
+  Ping.xclient.data.l[0] = static_cast<long>(XInternAtom(FDisplay, "_NET_WM_PING", False));
+  Ping.xclient.data.l[1] = ++FPings;
+  Ping.xclient.data.l[2] = static_cast<long>(Target);
+  XSendEvent(FDisplay, Target, False, NoEventMask, &Ping);
+  XFlush(FDisplay);
+  WaitUntil(
+      [&] {
+        XEvent Event;
+        while (XPending(FDisplay)) {
+          XNextEvent(FDisplay, &Event);
+          if (Event.type == ClientMessage && Event.xclient.data.l[1] == FPings) return true;
+        }
+        // A window that went away (its program ended) answers no more.
+        XWindowAttributes Attributes;
+        return !XGetWindowAttributes(FDisplay, Target, &Attributes) ||
+               Attributes.map_state != IsViewable;
+      },
+      5s);
+  // A command may take further events from the queue while it runs: the
+  // program has settled once its main thread waits a while.
+  pid_t Pid = 0;
+  for (const TWindow& W : Windows())
+    if (W.Id == Target) Pid = W.Pid;
+  if (!Pid) return;
+  const auto Deadline = std::chrono::steady_clock::now() + 5s;
+  for (int Waiting = 0; Waiting < 3 && std::chrono::steady_clock::now() < Deadline;) {
+    Waiting = MainThreadWaits(Pid) ? Waiting + 1 : 0;
+    std::this_thread::sleep_for(3ms);
+  }
+}
+
+void TScreen::MoveMouse(int X, int Y) {
+  XTestFakeMotionEvent(FDisplay, DefaultScreen(FDisplay), X, Y, CurrentTime);
+  XSync(FDisplay, False);
+  std::this_thread::sleep_for(KeyGap);
+}
+
+void TScreen::Click(int X, int Y, int Button) {
+  Press(X, Y, Button);
+  Settle();
+}
+
+void TScreen::DoubleClick(int X, int Y) {
+  Press(X, Y, 1);
+  Press(X, Y, 1);
+  Settle();
+}
+
+void TScreen::Press(int X, int Y, int Button) {
+  MoveMouse(X, Y);
+  std::this_thread::sleep_for(30ms);
+  XTestFakeButtonEvent(FDisplay, Button, True, CurrentTime);
+  XSync(FDisplay, False);
+  std::this_thread::sleep_for(20ms);
+  XTestFakeButtonEvent(FDisplay, Button, False, CurrentTime);
+  XSync(FDisplay, False);
+  std::this_thread::sleep_for(KeyGap);
+}
+
+TImage TScreen::Capture(const TRect& Area) {
+  TImage Image;
+  XImage* Shot = XGetImage(FDisplay, DefaultRootWindow(FDisplay), Area.X, Area.Y, Area.Width,
+                           Area.Height, AllPlanes, ZPixmap);
+  if (!Shot) return Image;
+  Image.Width = Area.Width;
+  Image.Height = Area.Height;
+  Image.Pixels.resize(static_cast<size_t>(Area.Width) * Area.Height);
+  for (int Y = 0; Y < Area.Height; ++Y)
+    for (int X = 0; X < Area.Width; ++X)
+      Image.Pixels[static_cast<size_t>(Y) * Area.Width + X] = XGetPixel(Shot, X, Y) & 0xffffff;
+  XDestroyImage(Shot);
+  return Image;
+}
+
+// ---- TProgram -------------------------------------------------------------------
+
+TProgram::TProgram(const std::string& File, const std::vector<std::string>& Arguments,
+                   const std::map<std::string, std::string>& Environment,
+                   const std::string& ErrorFile) {
+  std::vector<std::string> Env;
+  for (const auto& [Name, Value] : Environment)
+    Env.push_back(Name + "=" + Value);
+  FPid = fork();
+  if (FPid == 0) {
+    const int Error = open(ErrorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    const int Null = open("/dev/null", O_RDWR);
+    dup2(Null, 0);
+    dup2(Error, 1);
+    dup2(Error, 2);
+    std::vector<char*> Argv{const_cast<char*>(File.c_str())};
+    for (const std::string& A : Arguments)
+      Argv.push_back(const_cast<char*>(A.c_str()));
+    Argv.push_back(nullptr);
+    std::vector<char*> Envp;
+    for (const std::string& E : Env)
+      Envp.push_back(const_cast<char*>(E.c_str()));
+    Envp.push_back(nullptr);
+    // Started from a terminal in the user's home.
+    for (const std::string& E : Env)
+      if (E.starts_with("HOME=") && chdir(E.c_str() + 5) != 0) _exit(126);
+    execve(File.c_str(), Argv.data(), Envp.data());
+    _exit(127);
+  }
+  if (FPid < 0) throw std::runtime_error("fork");
+}
+
+TProgram::~TProgram() {
+  Kill();
+}
+
+bool TProgram::Running() {
+  if (FPid <= 0) return false;
+  int Result;
+  const pid_t Done = waitpid(FPid, &Result, WNOHANG);
+  if (Done == 0) return true;
+  FStatus = Done == FPid ? Result : -1;
+  FPid = 0;
+  return false;
+}
+
+bool TProgram::WaitForExit(std::chrono::milliseconds Timeout) {
+  return WaitUntil([this] { return !Running(); }, Timeout);
+}
+
+void TProgram::Kill() {
+  if (!Running()) return;
+  kill(FPid, SIGTERM);
+  if (!WaitForExit(5s)) {
+    kill(FPid, SIGKILL);
+    WaitForExit(5s);
+  }
+}

@@ -1,0 +1,137 @@
+#pragma once
+// The user at the screen, for end-to-end tests of the built program: a virtual
+// X server of its own, a private home and temporary folder, the program
+// started as a child process, real key presses and mouse clicks sent through
+// the XTEST extension, windows found by their titles, and pictures of the
+// screen. Nothing here reaches into the program: it sees only what a person
+// at the screen would send it.
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+// Waits until Ready() holds or Timeout passes; the last answer of Ready().
+bool WaitUntil(const std::function<bool()>& Ready, std::chrono::milliseconds Timeout = 20s);
+
+std::string ReadFile(const std::string& Path);
+void WriteFile(const std::string& Path, const std::string& Bytes);
+bool FileExists(const std::string& Path);
+
+// A rectangle of the screen.
+struct TRect {
+  int X = 0, Y = 0, Width = 0, Height = 0;
+  int CenterX() const { return X + Width / 2; }
+  int CenterY() const { return Y + Height / 2; }
+};
+
+// A picture of part of the screen, 0xRRGGBB per pixel.
+struct TImage {
+  int Width = 0, Height = 0;
+  std::vector<uint32_t> Pixels;
+  uint32_t At(int X, int Y) const { return Pixels[static_cast<size_t>(Y) * Width + X]; }
+  bool SavePng(const std::string& Path) const;
+};
+
+// The luminance 0..255 of a pixel.
+int Luminance(uint32_t Pixel);
+
+// A top-level window of the display as a user sees it.
+struct TWindow {
+  Window Id = 0;
+  std::string Title;
+  TRect Bounds;       // on the screen
+  bool Popup = false; // a menu or tool tip (no title, not managed)
+  bool Menu = false;  // a menu that popped up
+  pid_t Pid = 0;
+};
+
+// A virtual X server of its own (Xvfb, 1280x1024, 24 bits) and a connection
+// to it for finding windows, sending input and taking pictures.
+class TScreen {
+public:
+  TScreen();
+  ~TScreen();
+  TScreen(const TScreen&) = delete;
+  TScreen& operator=(const TScreen&) = delete;
+
+  const std::string& Name() const { return FName; }
+
+  // The shown top-level windows, bottom to top.
+  std::vector<TWindow> Windows();
+  // The shown window whose title is exactly Title, of process Pid when given.
+  std::optional<TWindow> FindWindow(const std::string& Title, pid_t Pid = 0);
+  // The top-level window that holds the keyboard focus, 0 for none.
+  Window FocusedWindow();
+  // The screen has no window manager. As one does, when the focused window
+  // went away and left the focus nowhere, the top-most window gets it.
+  void PassFocusOn();
+  // The top-most shown window that is not a menu or tool tip.
+  std::optional<TWindow> TopWindow();
+  // Gives it the focus, as a window manager does with a window just shown.
+  void FocusTopWindow();
+
+  // A key chord such as "ctrl+shift+Up", "alt+y", "F2" or "KP_Add".
+  void Key(const std::string& Chord);
+  // Types Text (UTF-8) key by key; characters the keyboard lacks are put on
+  // spare keys first, as a keyboard layout would have them.
+  void Type(const std::string& Text);
+  // Waits until the program that owns the focused window has taken every
+  // input event sent so far from its queue: the window is sent a ping
+  // (_NET_WM_PING), which GTK answers from its event loop, in order.
+  void Settle();
+
+  void MoveMouse(int X, int Y);
+  void Click(int X, int Y, int Button = 1);
+  void DoubleClick(int X, int Y);
+
+  TImage Capture(const TRect& Area);
+  TImage CaptureScreen() { return Capture({0, 0, Width, Height}); }
+
+  static constexpr int Width = 1280, Height = 1024;
+
+private:
+  void PressKeysym(unsigned long Keysym, bool Press);
+  // A press and release of a mouse button at a point of the screen.
+  void Press(int X, int Y, int Button);
+  // The key and whether it needs Shift for Keysym; puts it on a spare key
+  // when the keyboard has none.
+  std::pair<unsigned, bool> KeyFor(unsigned long Keysym);
+  std::string Property(Window W, const char* Name, const char* Type);
+
+  pid_t FServer = 0;
+  std::string FName;
+  Display* FDisplay = nullptr;
+  std::map<unsigned long, std::pair<unsigned, bool>> FKeys;
+  std::vector<unsigned> FSpareKeys;
+  long FPings = 0;
+};
+
+// One run of the program with its own standard error file.
+class TProgram {
+public:
+  TProgram(const std::string& File, const std::vector<std::string>& Arguments,
+           const std::map<std::string, std::string>& Environment, const std::string& ErrorFile);
+  ~TProgram();
+  TProgram(const TProgram&) = delete;
+  TProgram& operator=(const TProgram&) = delete;
+
+  pid_t Pid() const { return FPid; }
+  bool Running();
+  // Waits for the program to end by itself; false when it is still running.
+  bool WaitForExit(std::chrono::milliseconds Timeout = 20s);
+  int ExitStatus() const { return FStatus; }
+  void Kill();
+
+private:
+  pid_t FPid = 0;
+  int FStatus = -1;
+};

@@ -1,0 +1,83 @@
+// Safety as a user meets it: a read-only document refuses edits, and quitting
+// with unsaved changes asks, each answer doing what it says.
+
+#include <sys/stat.h>
+
+#include "e2e/E2ETest.h"
+
+namespace {
+
+// The quit question's buttons (client coordinates inside the designed
+// buttons, top to bottom).
+constexpr int QuestionButtonX = 158;
+constexpr int SaveAndQuitY = 76, QuitWithoutSavingY = 116, DoNotQuitY = 156;
+
+const std::vector<TNodeText> Sample = {{0, "Notes", {"Some text."}}, {1, "Child", {}}};
+
+// A point well inside the article editor, below its text.
+constexpr int ArticleX = 600, ArticleY = 400;
+
+} // namespace
+
+using SafetyJourney = TE2ETest;
+
+TEST_F(SafetyJourney, QuittingWithUnsavedChangesAsksAndEachAnswerDoesWhatItSays) {
+  struct TCase {
+    const char* Answer;
+    int ButtonY;
+    bool Quits;
+    bool Saves;
+  };
+  const TCase Cases[] = {{"Save changes and quit", SaveAndQuitY, true, true},
+                         {"Quit without saving changes", QuitWithoutSavingY, true, false},
+                         {"Do not quit", DoNotQuitY, false, false}};
+  WriteQuietSettings();
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Answer);
+    const std::string Document = Path("quit.znt");
+    WriteFile(Document, DocumentBytes(Sample));
+    const TWindow Main = StartOn(Document);
+    TProgram& Program = *Programs.back();
+    ClickAt(Main, ArticleX, ArticleY);
+    Screen->Type(" More.");
+
+    ChooseMenu(Main, {"File", "Exit"});
+    ClickAt(WaitForFocus("Confirmation", &Program), QuestionButtonX, Case.ButtonY);
+    EXPECT_EQ(Program.WaitForExit(Case.Quits ? 20s : 1s), Case.Quits);
+    std::vector<TNodeText> Expected = Sample;
+    if (Case.Saves) Expected[0].Article = {"Some text. More."};
+    EXPECT_EQ(ReadFile(Document), DocumentBytes(Expected));
+    if (Case.Quits) {
+      EXPECT_FALSE(FileExists(Document + ".lck"));
+    } else {
+      WaitForFocus(MainTitle("quit.znt"), &Program);
+      Program.Kill();
+      unlink((Document + ".lck").c_str());
+    }
+  }
+}
+
+TEST_F(SafetyJourney, AReadOnlyDocumentRefusesEdits) {
+  WriteQuietSettings();
+  const std::string Document = Path("ro.znt");
+  WriteFile(Document, DocumentBytes(Sample));
+  chmod(Document.c_str(), 0444);
+  TProgram& Program = Start({Document});
+  // First the notice that the document is read-only, titled like the
+  // window, then the document.
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto Shown = Screen->Windows();
+    return std::count_if(Shown.begin(), Shown.end(),
+                         [](const TWindow& W) { return W.Title == MainTitle("ro.znt"); }) == 2;
+  }));
+  Answer(MainTitle("ro.znt"), 'o');
+  const TWindow Main = WaitForFocus(MainTitle("ro.znt"), &Program);
+  EXPECT_FALSE(FileExists(Document + ".lck"));
+  ClickAt(Main, ArticleX, ArticleY);
+  Screen->Type(" More.");
+
+  // Nothing changed, so nothing is asked on the way out.
+  ChooseMenu(Main, {"File", "Exit"});
+  EXPECT_TRUE(Program.WaitForExit());
+  EXPECT_EQ(ReadFile(Document), DocumentBytes(Sample));
+}

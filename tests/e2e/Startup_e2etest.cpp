@@ -1,0 +1,71 @@
+// Starting the program as a new user does, and a second instance on a
+// document that is already open.
+
+#include "e2e/E2ETest.h"
+
+namespace {
+
+// Points inside the designed controls of the start-up dialogs (client
+// coordinates; the buttons stay there after the dialogs lay themselves out).
+constexpr int ReminderOKX = 500, ReminderOKY = 229;
+constexpr int QuickStartCreateNewX = 62, QuickStartCreateNewY = 187;
+constexpr int QuickStartOKX = 520, QuickStartOKY = 316;
+
+std::string LockFileOf(const std::string& Document) {
+  return Document + ".lck";
+}
+
+} // namespace
+
+using StartupJourney = TE2ETest;
+
+TEST_F(StartupJourney, FirstStartShowsTheReminderAndTheQuickStartAndCreatesANewDocument) {
+  TProgram& Program = Start();
+  const TWindow Reminder = WaitForFocus("Reminder", &Program);
+  ClickAt(Reminder, ReminderOKX, ReminderOKY);
+
+  const TWindow QuickStart = WaitForFocus("Lumivex quick start", &Program);
+  ClickAt(QuickStart, QuickStartCreateNewX, QuickStartCreateNewY);
+  ClickAt(QuickStart, QuickStartOKX, QuickStartOKY);
+
+  SaveInDialog("Save new Lumivex file as", "first.znt");
+  const std::string Document = Path("first.znt");
+
+  const TWindow Main = WaitForFocus(MainTitle("first.znt"), &Program);
+  EXPECT_EQ(ReadFile(Document), DocumentBytes({{0, "(New node)", {}, 0, 0}}));
+
+  ChooseMenu(Main, {"File", "Exit"});
+  ASSERT_TRUE(Program.WaitForExit()) << "File > Exit did not end the program";
+  EXPECT_NE(ReadFile(SettingsFile()).find("[recentfiles]\n" + Document + "\n"), std::string::npos)
+      << ReadFile(SettingsFile());
+
+  // The next start offers the new document as the recent file, and opening
+  // it takes its lock until the program ends.
+  TProgram& Again = Start();
+  ClickAt(WaitForFocus("Reminder", &Again), ReminderOKX, ReminderOKY);
+  ClickAt(WaitForFocus("Lumivex quick start", &Again), QuickStartOKX, QuickStartOKY);
+  const TWindow Reopened = WaitForFocus(MainTitle("first.znt"), &Again);
+  EXPECT_TRUE(FileExists(LockFileOf(Document)));
+  ChooseMenu(Reopened, {"File", "Exit"});
+  ASSERT_TRUE(Again.WaitForExit()) << "File > Exit did not end the program";
+  EXPECT_FALSE(FileExists(LockFileOf(Document)));
+  EXPECT_EQ(ReadFile(Document), DocumentBytes({{0, "(New node)", {}, 0, 0}}));
+}
+
+TEST_F(StartupJourney, ASecondInstanceOnTheSameDocumentShowsItInUse) {
+  WriteQuietSettings();
+  const std::string Document = Path("shared.znt");
+  WriteFile(Document, DocumentBytes({{0, "Shared", {"text"}}}));
+  const TWindow First = StartOn(Document);
+  const std::string Lock = ReadFile(LockFileOf(Document));
+
+  TProgram& Second = Start({Document});
+  WaitForFocus("Error", &Second);
+  Answer("Error", 'o');
+  WaitForFocus(ProgramTitle, &Second);
+  EXPECT_TRUE(Second.Running());
+  // The first instance keeps the document and its lock.
+  EXPECT_TRUE(Screen->FindWindow(MainTitle("shared.znt"), First.Pid).has_value());
+  EXPECT_EQ(ReadFile(LockFileOf(Document)), Lock);
+  EXPECT_EQ(ReadFile(Document), DocumentBytes({{0, "Shared", {"text"}}}));
+}
