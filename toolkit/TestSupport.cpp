@@ -429,6 +429,7 @@ void CollectUnreadable(GtkWidget* W, GtkWidget* Top, std::vector<std::string>& F
 std::vector<std::string> UnreadableTexts(GtkWidget* Root) {
   PumpEvents();
   std::vector<std::string> Found;
+  if (!gtk_widget_get_mapped(Root)) return {"nothing is shown"};
   CollectUnreadable(Root, gtk_widget_get_toplevel(Root), Found);
   return Found;
 }
