@@ -29,6 +29,9 @@ TTestNotificationArea::TTestNotificationArea() {
 
 TTestNotificationArea::~TTestNotificationArea() {
   if (FPid <= 0) return;
+  // Icons the area embedded change hands as it goes: what GTK asks of their
+  // windows meanwhile may fail.
+  gdk_error_trap_push();
   kill(FPid, SIGTERM);
   waitpid(FPid, nullptr, 0);
   g_spawn_close_pid(FPid);
@@ -38,4 +41,6 @@ TTestNotificationArea::~TTestNotificationArea() {
   while (HasNotificationArea(gdk_screen_get_default()) && g_get_monotonic_time() < Deadline)
     g_usleep(1000);
   PumpEvents();
+  gdk_flush();
+  gdk_error_trap_pop();
 }

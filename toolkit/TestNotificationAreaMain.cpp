@@ -3,10 +3,12 @@
 // embeds every tray icon that asks to dock, until it is terminated. A program
 // of its own so that icons are embedded across processes, as on a desktop.
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
@@ -17,6 +19,7 @@ constexpr long SystemTrayRequestDock = 0;
 
 GtkWidget* IconBox = nullptr;
 std::set<GdkNativeWindow> Docked;
+std::vector<GtkWidget*> Sockets;
 
 GdkFilterReturn DockRequested(GdkXEvent* Native, GdkEvent*, gpointer) {
   const auto& Message = static_cast<XEvent*>(Native)->xclient;
@@ -31,8 +34,25 @@ GdkFilterReturn DockRequested(GdkXEvent* Native, GdkEvent*, gpointer) {
   gdk_error_trap_push();
   gtk_socket_add_id(GTK_SOCKET(Socket), Icon);
   gdk_flush();
-  if (gdk_error_trap_pop()) gtk_widget_destroy(Socket);
+  if (gdk_error_trap_pop())
+    gtk_widget_destroy(Socket);
+  else
+    Sockets.push_back(Socket);
   return GDK_FILTER_REMOVE;
+}
+
+// Terminated, the area hands its icons back to the root window before it goes,
+// as a panel that quits does, so that they outlive it.
+gboolean Terminated(gpointer) {
+  Display* X = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  gdk_error_trap_push(); // an icon may be gone already
+  for (GtkWidget* Socket : Sockets)
+    if (GdkWindow* Icon = gtk_socket_get_plug_window(GTK_SOCKET(Socket)))
+      XReparentWindow(X, GDK_WINDOW_XID(Icon), DefaultRootWindow(X), 0, 0);
+  XSync(X, False);
+  gdk_error_trap_pop();
+  gtk_main_quit();
+  return G_SOURCE_REMOVE;
 }
 
 } // namespace
@@ -70,6 +90,7 @@ int main(int argc, char** argv) {
   XSendEvent(GDK_DISPLAY_XDISPLAY(Display), Message.window, False, StructureNotifyMask,
              reinterpret_cast<XEvent*>(&Message));
   gdk_flush();
+  g_unix_signal_add(SIGTERM, Terminated, nullptr);
   gtk_main();
   return 0;
 }

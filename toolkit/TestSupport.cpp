@@ -412,8 +412,10 @@ void CollectUnreadable(GtkWidget* W, GtkWidget* Top, std::vector<std::string>& F
   if (!gtk_widget_get_mapped(W)) return;
   if (GTK_IS_LABEL(W)) {
     const char* Text = gtk_label_get_text(GTK_LABEL(W));
-    if (!Text || !*Text || gtk_label_get_ellipsize(GTK_LABEL(W)) != PANGO_ELLIPSIZE_NONE) return;
-    const std::string Why = WhyUnreadable(W, Top);
+    if (!Text || !*Text) return;
+    const std::string Why = pango_layout_is_ellipsized(gtk_label_get_layout(GTK_LABEL(W)))
+                                ? "is shortened"
+                                : WhyUnreadable(W, Top);
     if (!Why.empty()) Found.push_back("\"" + std::string(Text) + "\" " + Why);
     return;
   }
@@ -429,6 +431,7 @@ void CollectUnreadable(GtkWidget* W, GtkWidget* Top, std::vector<std::string>& F
 std::vector<std::string> UnreadableTexts(GtkWidget* Root) {
   PumpEvents();
   std::vector<std::string> Found;
+  if (!gtk_widget_get_mapped(Root)) return {"nothing is shown"};
   CollectUnreadable(Root, gtk_widget_get_toplevel(Root), Found);
   return Found;
 }

@@ -50,9 +50,9 @@ GtkWidget* FindButton(GtkWidget* Root, const std::string& Caption);
 // The texts in Root (labels, and the captions of buttons, check boxes and
 // radio buttons) that a user cannot read in full where they are shown: larger
 // than the room their widget is given, reaching out of a parent, or under a
-// control drawn over them. One line per text: the text and what hides it.
-// Texts shortened on purpose (ellipsized) and the rows of lists are not texts
-// of widgets and are left out.
+// control drawn over them, or shortened with an ellipsis. One line per text:
+// the text and what hides it. The rows of lists are not texts of widgets and
+// are left out.
 std::vector<std::string> UnreadableTexts(GtkWidget* Root);
 
 // Sends a key press and release with modifiers to the window that has the

@@ -65,6 +65,11 @@ TEST_F(MainWindowTest, NewWindowOpensTheSelectedNodeFromItsMenuItsPopupAndItsKey
     ASSERT_NE(Article, nullptr);
     EXPECT_TRUE(Article->Visible());
     EXPECT_EQ(Article->MemoArticle->Text(), "text of B");
+    // The main window's Window menu lists the new window below New Window.
+    TMenuItem& Windows = *Form().MenuWindows;
+    ASSERT_EQ(Windows.Count(), 3);
+    EXPECT_EQ(Windows.Items(1)->Caption(), "-");
+    EXPECT_EQ(Windows.Items(2)->Caption(), "B");
 
     Article->BringToFront();
     PumpEvents();

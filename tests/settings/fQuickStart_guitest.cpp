@@ -41,6 +41,15 @@ TEST_F(QuickStartTest, DesignedFormAndDefaults) {
   EXPECT_EQ(Dialog->FileName, "");
 }
 
+// At the designed size and in the theme's font, each text can be read in full.
+TEST_F(QuickStartTest, EveryTextCanBeReadInFull) {
+  Run([&] {
+    EXPECT_EQ(UnreadableTexts(Dialog->Widget()), std::vector<std::string>{});
+    Click(Dialog->RadioDoNothing);
+    Click(Dialog->ButtonOK);
+  });
+}
+
 TEST_F(QuickStartTest, NoRecentFilesOffersANewFileAndRefusesToOpenNothing) {
   const TModalResult Result = Run([&] {
     EXPECT_TRUE(Dialog->RadioCreateNewFile->Checked());

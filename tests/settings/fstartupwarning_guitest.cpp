@@ -39,6 +39,14 @@ TEST_F(StartupWarningTest, DesignedForm) {
   EXPECT_TRUE(Dialog->ShowNextTime);
 }
 
+// At the designed size and in the theme's font, each text can be read in full.
+TEST_F(StartupWarningTest, EveryTextCanBeReadInFull) {
+  Run([&] {
+    EXPECT_EQ(UnreadableTexts(Dialog->Widget()), std::vector<std::string>{});
+    Click(Dialog->ButtonOK);
+  });
+}
+
 TEST_F(StartupWarningTest, OKTakesTheCheckBox) {
   for (bool Clear : {false, true}) {
     Dialog = std::make_unique<TFormStartupWarning>(Application);

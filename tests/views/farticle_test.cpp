@@ -147,6 +147,17 @@ TEST_F(FormArticleTest, OpeningShowsTitlePathTextAndTheMainMemoFontSize) {
   EXPECT_EQ(Form->Window->Node, C);
 }
 
+// At the designed size and in the theme's font, each text of the window (its
+// menu bar and status bar, "Changes are not saved" included) can be read in full.
+TEST_F(FormArticleTest, EveryTextCanBeReadInFull) {
+  TFormArticle* Form = Open(C);
+  ASSERT_NE(Form, nullptr);
+  Activate(Form);
+  TypeText("x");
+  EXPECT_EQ(Panel(Form, 0), "Changes are not saved");
+  EXPECT_EQ(UnreadableTexts(Form->Widget()), std::vector<std::string>{});
+}
+
 TEST_F(FormArticleTest, TypingMarksEveryStatusBarAndSavingClearsThem) {
   TFormArticle* First = Open(A);
   TFormArticle* Second = Open(B);
