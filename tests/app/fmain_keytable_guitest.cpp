@@ -505,7 +505,7 @@ std::vector<TKeyCase> KeyTableTest::Cases() {
          EXPECT_NE(FileText(Path("doc.znt")).find("saved text of Beta"), std::string::npos);
        }},
       {72, "tree", ReadOnly, InTree("Beta"), 'S', Ctrl,
-       [this] { EXPECT_FALSE(Database().HasFileName()); }},
+       [] { EXPECT_FALSE(Database().HasFileName()); }},
       {76, "tree", Writable, InTree("Beta"), 'W', ShiftCtrl,
        [] { EXPECT_NE(VLumivex->WindowList->FindByNode(NodeTitled("Beta")), nullptr); }},
       // The form's own key for the node link.
