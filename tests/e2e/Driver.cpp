@@ -7,6 +7,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +38,11 @@ std::vector<unsigned long> Utf8ToKeysyms(const std::string& Text) {
       Keysyms.push_back(0x01000000 | C);
   }
   return Keysyms;
+}
+
+// A child of the test ends with it, also when the test is killed.
+void EndWithParent() {
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
 }
 
 } // namespace
@@ -95,6 +101,7 @@ TScreen::TScreen() {
   if (pipe(Pipe) != 0) throw std::runtime_error("pipe");
   FServer = fork();
   if (FServer == 0) {
+    EndWithParent();
     close(Pipe[0]);
     const std::string Fd = std::to_string(Pipe[1]);
     const int Null = open("/dev/null", O_WRONLY);
@@ -397,6 +404,7 @@ TProgram::TProgram(const std::string& File, const std::vector<std::string>& Argu
     Env.push_back(Name + "=" + Value);
   FPid = fork();
   if (FPid == 0) {
+    EndWithParent();
     const int Error = open(ErrorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     const int Null = open("/dev/null", O_RDWR);
     dup2(Null, 0);
