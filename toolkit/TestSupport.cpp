@@ -1,6 +1,8 @@
 #include "toolkit/TestSupport.h"
 
+#include "toolkit/ExtCtrls.h"
 #include "toolkit/ImgList.h"
+#include "toolkit/ListViews.h"
 #include "toolkit/Timer.h"
 
 #include <gtest/gtest.h>
@@ -530,11 +532,15 @@ bool ClickWidget(GtkWidget* Widget) {
   return true;
 }
 
-bool ClickAt(GtkWidget* Widget, GdkWindow* Window, int X, int Y, unsigned Button) {
+namespace {
+
+// Delivers button events of Types, in order, to Widget at X, Y of Window.
+bool SendButtonEventsAt(GtkWidget* Widget, GdkWindow* Window, int X, int Y, unsigned Button,
+                        std::initializer_list<GdkEventType> Types) {
   if (!Widget || !Window || !UserReachable(Widget)) return false;
   gint OriginX = 0, OriginY = 0;
   gdk_window_get_origin(Window, &OriginX, &OriginY);
-  for (GdkEventType Type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+  for (GdkEventType Type : Types) {
     GdkEvent* Event = gdk_event_new(Type);
     Event->button.window = GDK_WINDOW(g_object_ref(Window));
     Event->button.send_event = TRUE;
@@ -548,6 +554,69 @@ bool ClickAt(GtkWidget* Widget, GdkWindow* Window, int X, int Y, unsigned Button
     gtk_widget_event(Widget, Event);
     gdk_event_free(Event);
   }
+  return true;
+}
+
+} // namespace
+
+bool ClickAt(GtkWidget* Widget, GdkWindow* Window, int X, int Y, unsigned Button) {
+  return SendButtonEventsAt(Widget, Window, X, Y, Button, {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE});
+}
+
+bool DoubleClickAt(GtkWidget* Widget, GdkWindow* Window, int X, int Y) {
+  return SendButtonEventsAt(Widget, Window, X, Y, 1,
+                            {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE, GDK_BUTTON_PRESS,
+                             GDK_2BUTTON_PRESS, GDK_BUTTON_RELEASE});
+}
+
+bool DoubleClickRow(GtkTreeView* View, int Row) {
+  GdkWindow* Rows = gtk_tree_view_get_bin_window(View);
+  if (!Rows) return false;
+  int X = 4, Y = 0;
+  if (Row >= 0) {
+    GtkTreePath* Path = gtk_tree_path_new_from_indices(Row, -1);
+    GdkRectangle Cell;
+    gtk_tree_view_get_cell_area(View, Path, gtk_tree_view_get_column(View, 0), &Cell);
+    gtk_tree_path_free(Path);
+    X = Cell.x + Cell.width / 2;
+    Y = Cell.y + Cell.height / 2;
+  } else {
+    gint Width = 0;
+    gdk_drawable_get_size(Rows, &Width, &Y);
+    Y -= 2;
+  }
+  return DoubleClickAt(GTK_WIDGET(View), Rows, X, Y);
+}
+
+bool DoubleClickRow(TListView& List, int Row) {
+  PumpEvents();
+  return DoubleClickRow(GTK_TREE_VIEW(List.InnerWidget()), Row);
+}
+
+bool DragSplitter(TSplitter& Splitter, int Delta) {
+  if (!UserReachable(Splitter.Widget())) return false;
+  GtkWidget* W = Splitter.Widget();
+  GdkWindow* Window = gtk_widget_get_window(W);
+  int X = 0, Y = 0;
+  Splitter.ClientToScreen(X, Y);
+  auto Send = [&](GdkEventType Type, int Offset) {
+    GdkEvent* Event = gdk_event_new(Type);
+    Event->button.window = GDK_WINDOW(g_object_ref(Window));
+    Event->button.button = 1;
+    const int Move = Splitter.MovesAcross() ? Offset : 0;
+    Event->button.x_root = X + 2 + Move;
+    Event->button.y_root = Y + 2 + (Splitter.MovesAcross() ? 0 : Offset);
+    if (Type == GDK_MOTION_NOTIFY) {
+      Event->motion.x_root = Event->button.x_root;
+      Event->motion.y_root = Event->button.y_root;
+    }
+    gtk_widget_event(W, Event);
+    gdk_event_free(Event);
+  };
+  Send(GDK_BUTTON_PRESS, 0);
+  Send(GDK_MOTION_NOTIFY, Delta / 2);
+  Send(GDK_MOTION_NOTIFY, Delta);
+  Send(GDK_BUTTON_RELEASE, Delta);
   return true;
 }
 

@@ -72,6 +72,17 @@ bool Click(TControl* Control);
 // A mouse press and release of Button on Widget at X, Y of Window (Widget's
 // own GDK window or one of its inner windows, such as a tree view's rows).
 bool ClickAt(GtkWidget* Widget, GdkWindow* Window, int X, int Y, unsigned Button = 1);
+// A double click of the left button there, as GTK delivers it (two presses,
+// the second followed by a double-press event).
+bool DoubleClickAt(GtkWidget* Widget, GdkWindow* Window, int X, int Y);
+// A double click on row Row of a list or tree view (a top-level row), or, for
+// a Row below 0, on the empty room under the last row.
+bool DoubleClickRow(GtkTreeView* View, int Row);
+bool DoubleClickRow(class TListView& List, int Row);
+
+// Drags Splitter's middle by Delta pixels (across or down, as it moves) with
+// the left button held, as the mouse does. False when the user cannot reach it.
+bool DragSplitter(class TSplitter& Splitter, int Delta);
 
 // Lets Timer tick once now, as its clock would (enabled, with a short
 // interval), and runs the events until it did; then it keeps its interval

@@ -222,7 +222,7 @@ TEST_F(MainWindowKeysTest, TheTimerStaysOffOnceClosingWasAccepted) {
   Form().OpenDocument(MakeDocument("doc.znt"));
   Focus(Form().MemoArticle);
   Form().Closing = true;
-  Form().TimerShowHideKeyboardShortcutsTimer(Form().TimerShowHideKeyboardShortcuts);
+  ASSERT_TRUE(TickTimer(*Form().TimerShowHideKeyboardShortcuts));
   EXPECT_FALSE(Form().TimerShowHideKeyboardShortcuts->Enabled());
   // Nor does a refresh change anything then.
   Form().RefreshShortcutDisplay();

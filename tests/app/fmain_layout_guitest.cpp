@@ -107,8 +107,9 @@ TEST_F(LayoutTest, TheHorizontalSplitterKeepsItsShareOfThePane) {
   Form().ListViewAccessoryPane->Show();
   Form().SplitterH->Show();
   const int ThreeQuarters = Pane.ClientHeight() * 3 / 4;
-  Form().SplitterH->SetTop(ThreeQuarters);
-  Form().SplitterHMoved(Form().SplitterH);
+  PumpEvents();
+  ASSERT_TRUE(DragSplitter(*Form().SplitterH, ThreeQuarters - Form().SplitterH->Top()));
+  ASSERT_EQ(Form().SplitterH->Top(), ThreeQuarters);
 
   EXPECT_DOUBLE_EQ(Form().SplitterHRatio, static_cast<double>(ThreeQuarters) / Pane.ClientHeight());
   EXPECT_EQ(BoundsOf(Form().MemoArticle), (TBounds{0, 0, Pane.ClientWidth(), ThreeQuarters}));

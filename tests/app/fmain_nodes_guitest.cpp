@@ -330,7 +330,8 @@ TEST_F(NodeCommandsTest, DeleteEmptiesTheSearchResultsAndClosesTheArticleWindows
   EXPECT_EQ(Search.Results->Count(), 0);
   EXPECT_EQ(Form().ListViewAccessoryPane->Count(), 0);
   EXPECT_EQ(VLumivex->WindowList->Count(), 0);
-  Form().ListViewAccessoryPaneDblClick(nullptr);
+  Form().ListViewAccessoryPane->Show();
+  EXPECT_TRUE(DoubleClickRow(*Form().ListViewAccessoryPane, -1));
   EXPECT_EQ(Selected(), B);
 }
 

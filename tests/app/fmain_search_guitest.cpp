@@ -292,8 +292,7 @@ TEST_F(SearchBarTest, DoubleClickSelectsTheNodeAndTheBarFindsInItsArticle) {
   Form().ShowTreeSearchBar();
   Form().EditTreeSearch->SetText("x");
   Form().RunTreeSearch();
-  Form().ListViewAccessoryPane->Item(1)->SetSelected(true);
-  Form().ListViewAccessoryPaneDblClick(Form().ListViewAccessoryPane);
+  ASSERT_TRUE(DoubleClickRow(*Form().ListViewAccessoryPane, 1));
   PumpEvents();
   ASSERT_EQ(Shown()->Title, "Child");
   ASSERT_EQ(Memo().Text(), "has x");

@@ -281,11 +281,11 @@ TEST_F(BoundTreeTest, DoubleClickOnAResultSelectsItsNode) {
   TTreeSearchResult* Result = LumivexApp->TreeSearch->Results->Add(B1);
   TListItem* Row = Form().ListViewAccessoryPane->Add();
   Row->Data = Result;
-  Form().ListViewAccessoryPaneDblClick(Form().ListViewAccessoryPane);
+  Form().ListViewAccessoryPane->Show();
+  ASSERT_TRUE(DoubleClickRow(*Form().ListViewAccessoryPane, -1));
   EXPECT_EQ(Tree().Selected(), ItemOf(Root()));
 
-  Row->SetSelected(true);
-  Form().ListViewAccessoryPaneDblClick(Form().ListViewAccessoryPane);
+  ASSERT_TRUE(DoubleClickRow(*Form().ListViewAccessoryPane, 0));
   EXPECT_EQ(Tree().Selected(), ItemOf(B1));
   EXPECT_TRUE(ItemOf(B)->Expanded());
   EXPECT_EQ(Shown(), B1);

@@ -65,32 +65,6 @@ TEST(TControl, ResizeAndBoundsEventsFollowTheAlignPass) {
   EXPECT_EQ(Moves, 2);
 }
 
-// Drags the splitter's middle by Delta pixels, as the mouse does.
-void Drag(TSplitter* Splitter, int Delta) {
-  GtkWidget* W = Splitter->Widget();
-  GdkWindow* Window = gtk_widget_get_window(W);
-  int X = 0, Y = 0;
-  Splitter->ClientToScreen(X, Y);
-  auto Send = [&](GdkEventType Type, int Offset) {
-    GdkEvent* Event = gdk_event_new(Type);
-    Event->button.window = GDK_WINDOW(g_object_ref(Window));
-    Event->button.button = 1;
-    const int Move = Splitter->MovesAcross() ? Offset : 0;
-    Event->button.x_root = X + 2 + Move;
-    Event->button.y_root = Y + 2 + (Splitter->MovesAcross() ? 0 : Offset);
-    if (Type == GDK_MOTION_NOTIFY) {
-      Event->motion.x_root = Event->button.x_root;
-      Event->motion.y_root = Event->button.y_root;
-    }
-    gtk_widget_event(W, Event);
-    gdk_event_free(Event);
-  };
-  Send(GDK_BUTTON_PRESS, 0);
-  Send(GDK_MOTION_NOTIFY, Delta / 2);
-  Send(GDK_MOTION_NOTIFY, Delta);
-  Send(GDK_BUTTON_RELEASE, Delta);
-}
-
 TEST(TSplitter, DraggingMovesItWithinTheParent) {
   TForm Form(Application);
   Form.SetBounds(0, 0, 400, 300);
@@ -107,12 +81,12 @@ TEST(TSplitter, DraggingMovesItWithinTheParent) {
   V->OnMoved = [&](TObject*) { ++Moved; };
   Form.Show();
   PumpEvents();
-  Drag(V, 40);
+  DragSplitter(*V, 40);
   EXPECT_EQ(Lefts, (std::vector<int>{120, 140}));
   EXPECT_EQ(Moved, 1);
-  Drag(V, -500);
+  DragSplitter(*V, -500);
   EXPECT_EQ(V->Left(), 0);
-  Drag(H, 500);
+  DragSplitter(*H, 500);
   EXPECT_EQ(H->Top(), 295);
   EXPECT_EQ(H->Left(), 200);
   GdkCursor* Cursor = gdk_window_get_cursor(gtk_widget_get_window(H->Widget()));
@@ -149,12 +123,7 @@ TEST(TListView, RowsWithDataAndDoubleClick) {
   List->Item(1)->SetSelected(true);
   EXPECT_TRUE(List->Item(1)->Selected());
   EXPECT_EQ(List->Item(1)->SubItems()[1], "Article+Node");
-  GdkEvent* Event = gdk_event_new(GDK_2BUTTON_PRESS);
-  Event->button.window =
-      GDK_WINDOW(g_object_ref(gtk_tree_view_get_bin_window(GTK_TREE_VIEW(List->InnerWidget()))));
-  Event->button.button = 1;
-  gtk_widget_event(List->InnerWidget(), Event);
-  gdk_event_free(Event);
+  ASSERT_TRUE(DoubleClickRow(*List, 1));
   EXPECT_EQ(DoubleClicks, 1);
   List->BeginUpdate();
   List->Clear();
