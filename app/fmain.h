@@ -163,13 +163,10 @@ public:
   void BuildTreeView();
   void RebuildSubtreeView(TNode* Node);
 
-  void VTreeEditing(TObject* Sender, TTreeNode* Item, bool& AllowEdit);
-  void VTreeEdited(TObject* Sender, TTreeNode* Item, std::string& S);
   void VTreeDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
                      bool& Accept);
   void VTreeDragDrop(TObject* Sender, TObject* Source, int X, int Y);
   void MemoArticleChange(TObject* Sender);
-  void ListViewAccessoryPaneDblClick(TObject* Sender);
 
   // ---- Layout, view modes and focus (fmain_layout.cpp)
 
@@ -180,7 +177,6 @@ public:
   int CentredLeft() const;
 
   void FormResize(TObject* Sender);
-  void SplitterHMoved(TObject* Sender);
 
   // ---- Search bars and the result list (fmain_search.cpp)
 
@@ -365,16 +361,22 @@ public:
   void FollowHyperlinkAtCaret();
   void PasteAsHyperlink();
 
-  void FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
   void UpdateShortcutContext();
   void UpdateFocusContext();
   void UpdateVisiblePanes();
   void RefreshShortcutDisplay();
-  void TimerShowHideKeyboardShortcutsTimer(TObject* Sender);
   void ReattachMainMenu();
 
 private:
   // Below: what only the form itself, its tables and its own files reach.
+
+  // ---- Event handlers the form's controls call (tests reach them as a user does)
+  void VTreeEditing(TObject* Sender, TTreeNode* Item, bool& AllowEdit); // fmain_treeview.cpp
+  void VTreeEdited(TObject* Sender, TTreeNode* Item, std::string& S);   // fmain_treeview.cpp
+  void ListViewAccessoryPaneDblClick(TObject* Sender);                  // fmain_treeview.cpp
+  void SplitterHMoved(TObject* Sender);                                 // fmain_layout.cpp
+  void FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);  // fmain_keys.cpp
+  void TimerShowHideKeyboardShortcutsTimer(TObject* Sender);            // fmain_keys.cpp
 
   // ---- Components, created in fmain_components.cpp and owned by the form
   TAction* ActionFileSaveAs = nullptr;

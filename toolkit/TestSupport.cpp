@@ -4,6 +4,7 @@
 #include "toolkit/ImgList.h"
 #include "toolkit/ListViews.h"
 #include "toolkit/Timer.h"
+#include "toolkit/TreeView.h"
 
 #include <gtest/gtest.h>
 
@@ -591,6 +592,14 @@ bool DoubleClickRow(GtkTreeView* View, int Row) {
 bool DoubleClickRow(TListView& List, int Row) {
   PumpEvents();
   return DoubleClickRow(GTK_TREE_VIEW(List.InnerWidget()), Row);
+}
+
+bool EditTreeTitle(TTreeView& Tree, TTreeNode* Node, const std::string& Text) {
+  if (!Tree.StartEditing(Node)) return false;
+  PumpEvents();
+  const bool Typed = TypeText(Text) && SendKey(VK_RETURN);
+  PumpEvents();
+  return Typed && !Tree.IsEditing();
 }
 
 bool DragSplitter(TSplitter& Splitter, int Delta) {

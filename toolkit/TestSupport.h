@@ -80,6 +80,10 @@ bool DoubleClickAt(GtkWidget* Widget, GdkWindow* Window, int X, int Y);
 bool DoubleClickRow(GtkTreeView* View, int Row);
 bool DoubleClickRow(class TListView& List, int Row);
 
+// Opens the in-place title editor on Node of Tree, types Text over the whole
+// title and presses Return. False when the editor did not open.
+bool EditTreeTitle(class TTreeView& Tree, class TTreeNode* Node, const std::string& Text);
+
 // Drags Splitter's middle by Delta pixels (across or down, as it moves) with
 // the left button held, as the mouse does. False when the user cannot reach it.
 bool DragSplitter(class TSplitter& Splitter, int Delta);

@@ -155,13 +155,11 @@ TEST_F(BoundTreeTest, LeavingTheEditorStoresItsText) {
 
 TEST_F(BoundTreeTest, TitleEditsChangeTheDocumentOnlyWhenTheTextChanged) {
   A->TitleEncoding = 0;
-  std::string Same = "A";
-  Form().VTreeEdited(&Tree(), ItemOf(A), Same);
+  ASSERT_TRUE(EditTreeTitle(Tree(), ItemOf(A), "A"));
   EXPECT_FALSE(Modified());
   EXPECT_EQ(A->TitleEncoding, 0);
 
-  std::string Other = "Änderung";
-  Form().VTreeEdited(&Tree(), ItemOf(A), Other);
+  ASSERT_TRUE(EditTreeTitle(Tree(), ItemOf(A), "Änderung"));
   EXPECT_TRUE(Modified());
   EXPECT_EQ(A->Title, "Änderung");
   EXPECT_EQ(A->TitleEncoding, TLVTextEncodingIDs::UTF8ID);
@@ -169,8 +167,7 @@ TEST_F(BoundTreeTest, TitleEditsChangeTheDocumentOnlyWhenTheTextChanged) {
 
 TEST_F(BoundTreeTest, TitleShownWithReplacementCharactersIsNotRewritten) {
   A->Title = "caf\xE9"; // Latin-1 bytes, shown as U+FFFD
-  std::string Shown = ToGtkText(A->Title);
-  Form().VTreeEdited(&Tree(), ItemOf(A), Shown);
+  ASSERT_TRUE(EditTreeTitle(Tree(), ItemOf(A), ToGtkText(A->Title)));
   EXPECT_EQ(A->Title, "caf\xE9");
   EXPECT_FALSE(Modified());
 }
@@ -226,9 +223,8 @@ TEST_F(BoundTreeTest, ReadOnlyOrBusyViewsTakeNoDragAndNoTitleEdit) {
   Tree().SetSelected(ItemOf(A1));
   VLumivex->TreeOperation = true;
   EXPECT_FALSE(DragOver(ItemOf(B)));
-  bool Allow = true;
-  Form().VTreeEditing(&Tree(), ItemOf(A1), Allow);
-  EXPECT_FALSE(Allow);
+  EXPECT_FALSE(EditTreeTitle(Tree(), ItemOf(A1), "A1 new"));
+  EXPECT_EQ(A1->Title, "A1");
   DropOn(ItemOf(B));
   EXPECT_EQ(A1->Parent, A);
   VLumivex->TreeOperation = false;
