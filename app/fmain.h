@@ -163,9 +163,6 @@ public:
   void BuildTreeView();
   void RebuildSubtreeView(TNode* Node);
 
-  void VTreeDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
-                     bool& Accept);
-  void VTreeDragDrop(TObject* Sender, TObject* Source, int X, int Y);
   void MemoArticleChange(TObject* Sender);
 
   // ---- Layout, view modes and focus (fmain_layout.cpp)
@@ -373,10 +370,13 @@ private:
   // ---- Event handlers the form's controls call (tests reach them as a user does)
   void VTreeEditing(TObject* Sender, TTreeNode* Item, bool& AllowEdit); // fmain_treeview.cpp
   void VTreeEdited(TObject* Sender, TTreeNode* Item, std::string& S);   // fmain_treeview.cpp
-  void ListViewAccessoryPaneDblClick(TObject* Sender);                  // fmain_treeview.cpp
-  void SplitterHMoved(TObject* Sender);                                 // fmain_layout.cpp
-  void FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);  // fmain_keys.cpp
-  void TimerShowHideKeyboardShortcutsTimer(TObject* Sender);            // fmain_keys.cpp
+  void VTreeDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
+                     bool& Accept);                                    // fmain_treeview.cpp
+  void VTreeDragDrop(TObject* Sender, TObject* Source, int X, int Y);  // fmain_treeview.cpp
+  void ListViewAccessoryPaneDblClick(TObject* Sender);                 // fmain_treeview.cpp
+  void SplitterHMoved(TObject* Sender);                                // fmain_layout.cpp
+  void FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift); // fmain_keys.cpp
+  void TimerShowHideKeyboardShortcutsTimer(TObject* Sender);           // fmain_keys.cpp
 
   // ---- Components, created in fmain_components.cpp and owned by the form
   TAction* ActionFileSaveAs = nullptr;

@@ -602,6 +602,64 @@ bool EditTreeTitle(TTreeView& Tree, TTreeNode* Node, const std::string& Text) {
   return Typed && !Tree.IsEditing();
 }
 
+namespace {
+
+// Starts a GTK drag from Widget as a press and a move on it would. GTK's own
+// row picture of a tree view needs the position of that press, which a drag
+// started here has not: its drag-begin is left to the default picture.
+GdkDragContext* BeginDrag(GtkWidget* Widget) {
+  auto SkipRowPicture = +[](GtkWidget* W, GdkDragContext*, gpointer) {
+    g_signal_stop_emission_by_name(W, "drag-begin");
+  };
+  const gulong Hook = g_signal_connect(Widget, "drag-begin", G_CALLBACK(SkipRowPicture), nullptr);
+  GdkDragContext* Drag =
+      gtk_drag_begin(Widget, gtk_drag_source_get_target_list(Widget), GDK_ACTION_MOVE, 1, nullptr);
+  g_signal_handler_disconnect(Widget, Hook);
+  return Drag;
+}
+
+// Ends the drag as a release of the button outside any drop target does.
+void EndDrag(GdkDragContext* Drag) {
+  gpointer Owner = nullptr;
+  gdk_window_get_user_data(Drag->source_window, &Owner);
+  GdkEvent* Event = gdk_event_new(GDK_BUTTON_RELEASE);
+  Event->button.window = GDK_WINDOW(g_object_ref(Drag->source_window));
+  Event->button.send_event = TRUE;
+  Event->button.time = GDK_CURRENT_TIME;
+  Event->button.button = 1;
+  gtk_widget_event(GTK_WIDGET(Owner), Event);
+  gdk_event_free(Event);
+}
+
+} // namespace
+
+bool DragSelectedTreeItem(TTreeView& Tree, int X, int Y, bool Drop) {
+  GtkWidget* W = Tree.InnerWidget();
+  if (!UserReachable(W) || !Tree.Selected()) return false;
+  GdkDragContext* Drag = BeginDrag(W);
+  if (!Drag) return false;
+  // What the tree receives as a drop target: the same drag, seen from its end.
+  auto* Target = static_cast<GdkDragContext*>(g_object_new(GDK_TYPE_DRAG_CONTEXT, nullptr));
+  Target->protocol = GDK_DRAG_PROTO_NONE;
+  Target->source_window = GDK_WINDOW(g_object_ref(Drag->source_window));
+  Target->dest_window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(W)));
+  Target->targets = g_list_copy(Drag->targets);
+  Target->actions = GDK_ACTION_MOVE;
+  Target->suggested_action = GDK_ACTION_MOVE;
+  gboolean Handled = FALSE;
+  const guint Time = GDK_CURRENT_TIME;
+  g_signal_emit_by_name(W, "drag-motion", Target, X, Y, Time, &Handled);
+  const bool Accepted = Target->action == GDK_ACTION_MOVE;
+  if (Drop)
+    g_signal_emit_by_name(W, "drag-drop", Target, X, Y, Time, &Handled);
+  else
+    g_signal_emit_by_name(W, "drag-leave", Target, Time);
+  g_object_unref(Target);
+  EndDrag(Drag);
+  PumpEvents();
+  return Accepted;
+}
+
 bool DragSplitter(TSplitter& Splitter, int Delta) {
   if (!UserReachable(Splitter.Widget())) return false;
   GtkWidget* W = Splitter.Widget();

@@ -84,6 +84,12 @@ bool DoubleClickRow(class TListView& List, int Row);
 // title and presses Return. False when the editor did not open.
 bool EditTreeTitle(class TTreeView& Tree, class TTreeNode* Node, const std::string& Text);
 
+// Drags the selected item of Tree to X, Y of the tree (widget coordinates)
+// and, when Drop, drops it there. The drag is a real GTK drag from the tree;
+// the tree gets the drag-motion (and drag-drop) GTK sends a drop target.
+// Returns whether the tree accepted the item there.
+bool DragSelectedTreeItem(class TTreeView& Tree, int X, int Y, bool Drop);
+
 // Drags Splitter's middle by Delta pixels (across or down, as it moves) with
 // the left button held, as the mouse does. False when the user cannot reach it.
 bool DragSplitter(class TSplitter& Splitter, int Delta);

@@ -44,15 +44,13 @@ void RowPoint(TTreeNode* Item, int& X, int& Y) {
 bool DragOver(TTreeNode* Target) {
   int X = 0, Y = 0;
   RowPoint(Target, X, Y);
-  bool Accept = true;
-  FormMain->VTreeDragOver(&Tree(), &Tree(), X, Y, dsDragMove, Accept);
-  return Accept;
+  return DragSelectedTreeItem(Tree(), X, Y, false);
 }
 
 void DropOn(TTreeNode* Target) {
   int X = 0, Y = 0;
   RowPoint(Target, X, Y);
-  FormMain->VTreeDragDrop(&Tree(), &Tree(), X, Y);
+  DragSelectedTreeItem(Tree(), X, Y, true);
 }
 
 // Every item carries a node whose item it is, in the model's order.
@@ -258,8 +256,7 @@ TEST_F(BoundTreeTest, DraggingNearTheEdgesShowsTheNeighbouringItems) {
   gtk_tree_view_scroll_to_cell(Tree().View(), Path, nullptr, TRUE, 0, 0);
   gtk_tree_path_free(Path);
   PumpEvents();
-  bool Accept = false;
-  Form().VTreeDragOver(&Tree(), &Tree(), 40, ItemHeight / 2, dsDragMove, Accept);
+  DragSelectedTreeItem(Tree(), 40, ItemHeight / 2, false);
   EXPECT_TRUE(ItemOf(Child(Root(), "C9"))->Expanded());
 
   // At the bottom edge: the item after the target, its first child.
@@ -268,7 +265,7 @@ TEST_F(BoundTreeTest, DraggingNearTheEdgesShowsTheNeighbouringItems) {
   TTreeNode* Target = Tree().GetNodeAt(40, Bottom);
   ASSERT_NE(Target, nullptr);
   ASSERT_TRUE(Target->HasChildren());
-  Form().VTreeDragOver(&Tree(), &Tree(), 40, Bottom, dsDragMove, Accept);
+  DragSelectedTreeItem(Tree(), 40, Bottom, false);
   EXPECT_TRUE(Target->Expanded());
 }
 
