@@ -6,6 +6,7 @@
 #include "bench/Timing.h"
 #include "settings/classLVSettings.h"
 #include "toolkit/Forms.h"
+#include "toolkit/KeyEvents.h"
 #include "toolkit/Timer.h"
 
 #include <cstring>
@@ -23,22 +24,6 @@ void FindYesButton(GtkWidget* Widget, gpointer Found) {
   } else if (GTK_IS_CONTAINER(Widget)) {
     gtk_container_forall(GTK_CONTAINER(Widget), FindYesButton, Found);
   }
-}
-
-void SendKeyEvent(GtkWindow* Window, GdkEventType Type, guint Keyval, guint16 Keycode) {
-  GdkEvent* Event = gdk_event_new(Type);
-  Event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(Window))));
-  Event->key.send_event = TRUE;
-  Event->key.time = GDK_CURRENT_TIME;
-  Event->key.keyval = Keyval;
-  Event->key.hardware_keycode = Keycode;
-  gchar Text[8] = {};
-  const gunichar Char = gdk_keyval_to_unicode(Keyval);
-  if (Char >= 0x20) g_unichar_to_utf8(Char, Text);
-  Event->key.string = g_strdup(Text);
-  Event->key.length = static_cast<gint>(std::strlen(Text));
-  gtk_main_do_event(Event);
-  gdk_event_free(Event);
 }
 
 } // namespace
@@ -78,16 +63,7 @@ void SettleWindow() {
 }
 
 void PressKey(guint Keyval) {
-  GtkWindow* Window = FormMain->Window();
-  guint16 Keycode = 0;
-  GdkKeymapKey* Keys = nullptr;
-  gint Count = 0;
-  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_default(), Keyval, &Keys, &Count) &&
-      Count > 0)
-    Keycode = static_cast<guint16>(Keys[0].keycode);
-  g_free(Keys);
-  SendKeyEvent(Window, GDK_KEY_PRESS, Keyval, Keycode);
-  SendKeyEvent(Window, GDK_KEY_RELEASE, Keyval, Keycode);
+  SendKeyval(FormMain->Window(), Keyval, 0, false);
 }
 
 void AnswerQuestionsWithYes() {
