@@ -23,14 +23,6 @@ struct DatabaseTest : ::testing::Test {
     Db.LoadFromFile(Temp.Path(Name));
     return DescribeTree(Db.Tree->Root);
   }
-  std::string Message(const std::function<void()>& Action) {
-    try {
-      Action();
-    } catch (const Exception& E) {
-      return E.Message();
-    }
-    return "no error";
-  }
   TTempFolder Temp;
   TZNTDatabase Db;
 };
@@ -142,7 +134,7 @@ TEST_F(DatabaseTest, WritesEveryDepth) {
 
 TEST_F(DatabaseTest, LoadRefusesOtherNamesAndKeepsTheDocument) {
   Load(CRLFLines({"<node>", "keep", "0"}));
-  EXPECT_EQ(Message([&] { Db.LoadFromFile("notes.txt"); }), "Not a Lumivex file: notes.txt");
+  EXPECT_EQ(MessageOf([&] { Db.LoadFromFile("notes.txt"); }), "Not a Lumivex file: notes.txt");
   EXPECT_EQ(Db.Tree->Root->Title, "keep");
   EXPECT_EQ(Db.FileName, Temp.Path("doc.znt"));
 }
@@ -155,12 +147,12 @@ TEST_F(DatabaseTest, WritableFilesAreLockedUntilClosed) {
   EXPECT_EQ(Db.FileSize, 14);
 
   TZNTDatabase Other;
-  EXPECT_EQ(Message([&] { Other.LoadFromFile(Temp.Path("doc.znt")); }),
+  EXPECT_EQ(MessageOf([&] { Other.LoadFromFile(Temp.Path("doc.znt")); }),
             TDRLockFile::LockedMessage(Temp.Path("doc.znt")));
-  EXPECT_EQ(Message([&] { Db.ImportFile(Temp.Path("doc.znt"), Db.Tree->Root); }),
+  EXPECT_EQ(MessageOf([&] { Db.ImportFile(Temp.Path("doc.znt"), Db.Tree->Root); }),
             "Cannot import this file into itself");
   // Another form of the same path reaches the same lock file.
-  EXPECT_EQ(Message([&] { Db.ImportFile(Temp.Folder + "/./doc.znt", Db.Tree->Root); }),
+  EXPECT_EQ(MessageOf([&] { Db.ImportFile(Temp.Folder + "/./doc.znt", Db.Tree->Root); }),
             TDRLockFile::LockedMessage(Temp.Path("doc.znt")));
 
   Db.Close();
@@ -184,7 +176,7 @@ TEST_F(DatabaseTest, ReadOnlyFilesTakeNoLock) {
 }
 
 TEST_F(DatabaseTest, LoadingAMissingFileLeavesAnEmptyDocument) {
-  EXPECT_EQ(Message([&] { Db.LoadFromFile(Temp.Path("missing.znt")); }), "File not open");
+  EXPECT_EQ(MessageOf([&] { Db.LoadFromFile(Temp.Path("missing.znt")); }), "File not open");
   EXPECT_EQ(Db.FileName, Temp.Path("missing.znt"));
   EXPECT_TRUE(Db.ReadOnly);
   EXPECT_EQ(DescribeTree(Db.Tree->Root), (Strings{"0|0|(New node)|0|0"}));
@@ -211,7 +203,7 @@ TEST_F(DatabaseTest, SaveAsAndSaveCopyAs) {
   EXPECT_FALSE(Db.IsCurrentFile(Temp.Path("b.znt")));
 
   WriteBytes(Temp.Path("file"), "x");
-  EXPECT_EQ(Message([&] { Db.SaveAs(Temp.Path("file/d")); }), "File not open");
+  EXPECT_EQ(MessageOf([&] { Db.SaveAs(Temp.Path("file/d")); }), "File not open");
   EXPECT_EQ(Db.FileName, Temp.Path("b.ZNT"));
   EXPECT_FALSE(Db.ReadOnly);
   Db.SaveToFile(" \t", Db.Tree->Root); // a blank name does nothing
@@ -225,7 +217,7 @@ TEST_F(DatabaseTest, ImportCopiesTheOtherTreeAndReleasesItsLock) {
   EXPECT_EQ(DescribeTree(Copy), (Strings{"0|1|o|0|0|line", "1|2|o1|0|0"}));
   EXPECT_EQ(Copy->Parent, Db.Tree->Root);
   EXPECT_FALSE(std::filesystem::exists(Temp.Path("other.znt.lck")));
-  EXPECT_EQ(Message([&] { Db.ImportFile(Temp.Path("other.txt"), Db.Tree->Root); }),
+  EXPECT_EQ(MessageOf([&] { Db.ImportFile(Temp.Path("other.txt"), Db.Tree->Root); }),
             "Not a Lumivex file: " + Temp.Path("other.txt"));
 }
 
@@ -336,7 +328,7 @@ TEST_F(DatabaseTest, ALoadThatFailsAfterLockingReleasesTheLockOnClose) {
   // A pipe passes the writable probe and is locked, but is never read.
   std::string Pipe = Temp.Path("pipe.znt");
   ASSERT_EQ(mkfifo(Pipe.c_str(), 0644), 0);
-  EXPECT_EQ(Message([&] { Db.LoadFromFile(Pipe); }), "File not open");
+  EXPECT_EQ(MessageOf([&] { Db.LoadFromFile(Pipe); }), "File not open");
   EXPECT_FALSE(Db.ReadOnly);
   EXPECT_TRUE(std::filesystem::exists(Pipe + ".lck"));
   Db.Close();
@@ -394,7 +386,7 @@ TEST_F(DatabaseTest, NodesTheFormatCannotStoreStopTheSaveAndKeepTheFile) {
   Db.SaveAs(Temp.Path("doc.znt"));
   const std::string Old = ReadBytes(Temp.Path("doc.znt"));
   auto ExpectRefused = [&](const std::string& What, const std::string& Expected) {
-    EXPECT_EQ(Message([&] { Db.SaveAs(Temp.Path("doc.znt")); }), Expected) << What;
+    EXPECT_EQ(MessageOf([&] { Db.SaveAs(Temp.Path("doc.znt")); }), Expected) << What;
     EXPECT_EQ(ReadBytes(Temp.Path("doc.znt")), Old) << What;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Temp.Folder), {}), 1) << What;
   };
@@ -443,7 +435,7 @@ TEST_F(DatabaseTest, OneFileHasOneLockWhateverNameReachesIt) {
     });
     EXPECT_EQ(Result, "exception: " + TDRLockFile::LockedMessage(Real)) << Name;
     // A save-as or backup onto that name is refused the same way.
-    EXPECT_EQ(Message([&] { TDRLockFile::CheckNotLocked(Temp.Path("link.znt")); }),
+    EXPECT_EQ(MessageOf([&] { TDRLockFile::CheckNotLocked(Temp.Path("link.znt")); }),
               TDRLockFile::LockedMessage(Real));
   }
   Db.Close();
@@ -490,7 +482,7 @@ TEST_F(DatabaseTest, OpeningRemovesWhatAKilledSaveLeftBehind) {
   Db.Close();
   chmod(Temp.Path("doc.znt").c_str(), 0644);
   WriteBytes(Temp.Path("doc.znt.lck"), "");
-  EXPECT_NE(Message([&] { Db.LoadFromFile(Temp.Path("doc.znt")); }), "no error");
+  EXPECT_NE(MessageOf([&] { Db.LoadFromFile(Temp.Path("doc.znt")); }), "no error");
   std::filesystem::remove(Temp.Path("doc.znt.lck"));
   EXPECT_TRUE(std::filesystem::exists(Killed));
 
