@@ -198,10 +198,6 @@ TEST_F(TVLumivexTest, WithoutANotificationAreaMinimizingToTheTrayOnlyMinimizes) 
   VLumivex->TrayIcon = &Icon;
   TTestArticleForm* Window = OpenWindow(A);
   ASSERT_NE(Window, nullptr);
-  // The area takes the icon in through the X server: waited for as events
-  // before the command, so that a loaded machine finds it embedded too.
-  Icon.Show();
-  ASSERT_TRUE(PumpUntil([&] { return Icon.Embedded(); }));
   VLumivex->MinimizeToTray();
   PumpEvents();
   EXPECT_TRUE(MainForm->Visible());
