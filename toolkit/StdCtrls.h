@@ -155,7 +155,8 @@ public:
   void ClearSelection();
 
   // The clipboard commands work as the user's keys do; cut and paste do
-  // nothing on a read-only memo.
+  // nothing on a read-only memo, whichever way they are asked for (these
+  // calls, the view's own keys or its own pop-up).
   void CutToClipboard();
   void CopyToClipboard();
   void PasteFromClipboard();
@@ -188,6 +189,7 @@ private:
   void ApplyEditable();
   void ScrollToCaret();
   static void BufferChanged(GtkTextBuffer*, gpointer Data);
+  static void CutRequested(GtkTextView* View, gpointer Data);
 
   TMemoLines FLines;
   GtkTextBuffer* FBuffer = nullptr;
