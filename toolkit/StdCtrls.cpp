@@ -339,7 +339,8 @@ std::string TMemo::SelText() const {
 }
 
 void TMemo::SetSelText(const std::string& Value) {
-  if (FTextCut) return;
+  // Nothing put over no selection is no change.
+  if (FTextCut || (Value.empty() && SelLength() == 0)) return;
   const std::string Valid = ToGtkText(Value);
   ChangeText([&] {
     gtk_text_buffer_begin_user_action(FBuffer);

@@ -149,7 +149,8 @@ public:
   void SetSelLength(int Value); // selects from SelStart
   std::string SelText() const;
   // Replaces the selection (or inserts at the caret); the caret ends after
-  // the new text. Fires OnChange once.
+  // the new text. Fires OnChange once, and not at all when an empty text
+  // replaces no selection.
   void SetSelText(const std::string& Value);
   void SelectAll();
   void ClearSelection();

@@ -51,6 +51,12 @@ template <class F> void TLumivexWindow::WithUpdating(F&& Write) {
   Updating = Previous;
 }
 
+template <class F> void TLumivexWindow::WriteWholeText(F&& Write) {
+  const bool WasCut = Memo && Memo->TextCut();
+  WithUpdating(std::forward<F>(Write));
+  if (Memo && Memo->TextCut() != WasCut && OnEditableChange) OnEditableChange();
+}
+
 bool TLumivexWindow::ReadOnly() const {
   return !Memo || Memo->ReadOnly();
 }
@@ -77,7 +83,7 @@ void TLumivexWindow::MemoTextToLines(const std::string& Text, TArticle& Article)
 }
 
 void TLumivexWindow::ClearArticle() {
-  WithUpdating([&] {
+  WriteWholeText([&] {
     Node = nullptr;
     if (Memo) Memo->SetText("");
   });
@@ -101,7 +107,7 @@ void TLumivexWindow::ShowNode(TNode* ANode) {
 }
 
 void TLumivexWindow::LoadArticle(TArticle* Article) {
-  WithUpdating([&] {
+  WriteWholeText([&] {
     if (!Article) throw Exception("TLumivexWindow Article not assigned (1)");
     if (Memo) Memo->SetText(LinesToMemoText(*Article));
     // The memo's change notifications of this write run now, while Updating
@@ -114,7 +120,7 @@ void TLumivexWindow::LoadArticle(TArticle* Article) {
 }
 
 void TLumivexWindow::SetArticleText(const std::string& Text) {
-  WithUpdating([&] {
+  WriteWholeText([&] {
     Memo->SetText(Text);
     ProcessMessages();
   });

@@ -1,15 +1,37 @@
 // What the two editors refuse, worked with real keys, clicks and the real
-// clipboard: nothing is cut out of a read-only document.
+// clipboard: nothing is cut out of a read-only document, and an article with
+// a line too long to edit says so, offers no edit command and leaves the
+// document as it was.
 
 #include <sys/stat.h>
 
 #include "MainWindowTestSupport.h"
+#include "model/classTree.h"
+#include "text/classUndoFormatBuffer.h"
 #include "toolkit/ActnList.h"
 #include "toolkit/Clipbrd.h"
 #include "toolkit/Menus.h"
+#include "toolkit/ToolBar.h"
 #include "views/farticle.h"
 
 namespace {
+
+constexpr const char* LongLineNotice = "Line too long to edit";
+
+// Whether Action and every menu item and tool button of Form that shows it
+// are on; a control that disagrees with its action fails the test.
+bool EnabledEverywhere(TForm& Form, TAction* Action) {
+  const bool Enabled = Action->Enabled();
+  for (TComponent* Component : Form.Components()) {
+    GtkWidget* Widget = nullptr;
+    if (auto* Item = dynamic_cast<TMenuItem*>(Component); Item && Item->Action() == Action)
+      Widget = Item->Handle();
+    if (auto* Button = dynamic_cast<TToolButton*>(Component); Button && Button->Action() == Action)
+      Widget = Button->Widget();
+    if (Widget && gtk_widget_get_sensitive(Widget) != Enabled) ADD_FAILURE() << Action->Name;
+  }
+  return Enabled;
+}
 
 TMenuItem* PopupItemOf(TPopupMenu& Menu, TAction* Action) {
   for (int I = 0; I < Menu.Items()->Count(); ++I)
@@ -102,6 +124,122 @@ TEST_F(EditorStateTest, CutTakesNothingOutOfAReadOnlyDocumentInEitherEditor) {
   ASSERT_TRUE(SendKey('C', ssCtrl));
   PumpEvents();
   EXPECT_EQ(Clipboard()->AsText(), "text of A");
+}
+
+TEST_F(EditorStateTest, AnArticleWithALineTooLongToEditSaysSoAndChangesNothing) {
+  const std::string LongLine(TMemo::MaxShownLineLength + 1, 'x');
+  const std::string LongArticle = "first\n" + LongLine + "\nlast";
+  const std::string File = MakeDocument(
+      "long.znt", {{0, "Root", "root"}, {1, "long", LongArticle}, {1, "short", "short text"}});
+  const std::string Saved = FileText(File);
+  Form().OpenDocument(File);
+  TNode* Long = Child(Root(), "long");
+  TNode* Short = Child(Root(), "short");
+  Select(Short);
+  ASSERT_EQ(StatusText(), "");
+
+  TFormMain& M = Form();
+  TAction* EditCommands[] = {M.ActionEditCut,
+                             M.ActionEditPaste,
+                             M.ActionEditDelete,
+                             M.ActionEditPasteAsHyperlink,
+                             M.ActionFormatRemoveLeadingAndTrailingSpaces,
+                             M.ActionFormatRemoveSpacesAndReturns,
+                             M.ActionInsertHyperlinksToDataFiles,
+                             M.ActionInsertHyperlinksToDirectories,
+                             M.ActionInsertHyperlinksToCommands,
+                             M.ActionImportTextFileIntoArticle,
+                             M.ActionShowArticleReplace,
+                             M.ActionArticleReplace_Next};
+  for (TAction* Action : EditCommands)
+    EXPECT_TRUE(EnabledEverywhere(M, Action)) << Action->Name;
+
+  // Shown as the user selects it: the status says why it takes no edits, and
+  // the commands that edit it are off.
+  Form().VTree->SetFocus();
+  PumpEvents();
+  ASSERT_TRUE(SendKey(VK_UP));
+  PumpEvents();
+  ASSERT_EQ(VLumivex->MainWindow->Node, Long);
+  ASSERT_TRUE(Memo().TextCut());
+  EXPECT_EQ(StatusText(), LongLineNotice);
+  EXPECT_EQ(UnreadableTexts(M.StatusBar->Widget()), std::vector<std::string>{});
+  for (TAction* Action : EditCommands)
+    EXPECT_FALSE(EnabledEverywhere(M, Action)) << Action->Name;
+  for (TAction* Action : {M.ActionEditCopy, M.ActionEditSelectAll, M.ActionFormatToUppercase,
+                          M.ActionNewWindow})
+    EXPECT_TRUE(EnabledEverywhere(M, Action)) << Action->Name;
+  EXPECT_TRUE(M.ActionFileSave->Enabled());
+
+  // The user tries anyway, with the keys of the editor.
+  const std::string Shown = Memo().Text();
+  Clipboard()->SetAsText("pasted");
+  Focus(Form(), Memo());
+  Form().RefreshShortcutDisplay();
+  const std::vector<std::pair<uint16_t, TShiftState>> Keys = {
+      {'A', ssCtrl},          {'U', ssShift | ssCtrl},     {'L', ssShift | ssCtrl},
+      {'1', ssShift | ssCtrl}, {'2', ssShift | ssCtrl},    {'X', ssCtrl},
+      {VK_DELETE, 0},          {'V', ssCtrl},               {'H', ssShift | ssAlt},
+      {'Z', ssShift | ssCtrl}, {VK_DELETE, ssShift}};
+  for (auto [Key, Shift] : Keys)
+    ASSERT_TRUE(SendKey(Key, Shift));
+  ASSERT_TRUE(TypeText("typed"));
+  PumpEvents();
+  EXPECT_EQ(Memo().Text(), Shown);
+  EXPECT_EQ(Clipboard()->AsText(), "pasted");
+  EXPECT_FALSE(Modified());
+  EXPECT_FALSE(LumivexApp->UndoBuffer->HasData());
+  EXPECT_EQ(StatusText(), LongLineNotice);
+
+  // An article window on it says the same and offers no edit command either;
+  // saving stays on.
+  TFormArticle* Window = OpenWindow(Long);
+  ASSERT_NE(Window, nullptr);
+  Focus(*Window, *Window->MemoArticle);
+  EXPECT_EQ(Window->StatusBar->Panels(0)->Text(), LongLineNotice);
+  EXPECT_EQ(UnreadableTexts(Window->StatusBar->Widget()), std::vector<std::string>{});
+  for (TAction* Action : {Window->ActionEditCut, Window->ActionEditPaste,
+                          Window->ActionEditDelete, Window->ActionEditPasteAsHyperlink})
+    EXPECT_FALSE(EnabledEverywhere(*Window, Action)) << Action->Name;
+  for (TAction* Action : {Window->ActionEditCopy, Window->ActionEditSelectAll,
+                          Window->ActionFileSave})
+    EXPECT_TRUE(EnabledEverywhere(*Window, Action)) << Action->Name;
+  ASSERT_TRUE(SendKey('V', ssCtrl));
+  ASSERT_TRUE(TypeText("typed"));
+  PumpEvents();
+  EXPECT_EQ(Window->MemoArticle->Text(), Shown);
+  EXPECT_FALSE(Modified());
+  Window->ActionCloseWindow->Execute();
+  PumpEvents();
+
+  // The title still converts with the tree focused; the status keeps the
+  // notice while the article is shown and says the rest once it is left.
+  Focus(Form(), Memo());
+  Form().VTree->SetFocus();
+  PumpEvents();
+  ASSERT_TRUE(SendKey('U', ssShift | ssCtrl));
+  PumpEvents();
+  EXPECT_EQ(Long->Title, "LONG");
+  EXPECT_TRUE(Modified());
+  EXPECT_EQ(StatusText(), LongLineNotice);
+  ASSERT_TRUE(SendKey(VK_DOWN));
+  PumpEvents();
+  ASSERT_EQ(VLumivex->MainWindow->Node, Short);
+  EXPECT_EQ(StatusText(), "Changes are not saved");
+  for (TAction* Action : EditCommands)
+    EXPECT_TRUE(EnabledEverywhere(M, Action)) << Action->Name;
+
+  // Saved and read again, the article is whole.
+  ASSERT_TRUE(SendKey('S', ssCtrl));
+  PumpEvents();
+  EXPECT_FALSE(Modified());
+  Form().CloseDocument();
+  Form().OpenDocument(File);
+  Long = Child(Root(), "LONG");
+  ASSERT_NE(Long, nullptr);
+  EXPECT_TRUE(Long->Article->Lines.ToVector() ==
+              (std::vector<std::string>{"first", LongLine, "last"}));
+  EXPECT_NE(FileText(File), Saved); // the title
 }
 
 } // namespace
