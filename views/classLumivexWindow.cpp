@@ -74,12 +74,7 @@ std::string TLumivexWindow::LinesToMemoText(const TArticle& Article) {
 }
 
 void TLumivexWindow::MemoTextToLines(const std::string& Text, TArticle& Article) {
-  // The article cuts lines at every break; a closing break adds no line, so
-  // the one appended here keeps an empty last memo line as a line.
-  if (Text.empty())
-    Article.Lines.Clear();
-  else
-    Article.Lines.SetText(Text + "\n");
+  Article.Lines.SetText(Text);
 }
 
 void TLumivexWindow::ClearArticle() {

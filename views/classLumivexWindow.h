@@ -97,7 +97,8 @@ public:
   void OpenHyperlink(const std::string& Link);
 
   // The memo text as article lines and back: lines joined by LF, no break
-  // after the last one.
+  // after the last one; a break at the very end of the memo text adds no
+  // line, as for every text set into an article.
   static std::string LinesToMemoText(const TArticle& Article);
   static void MemoTextToLines(const std::string& Text, TArticle& Article);
 
