@@ -3,7 +3,7 @@
 #include "toolkit/Clipbrd.h"
 #include "toolkit/Forms.h"
 #include "toolkit/StdCtrls.h"
-#include "toolkit/TestSupport.h"
+#include "support/TestSupport.h"
 
 namespace {
 
