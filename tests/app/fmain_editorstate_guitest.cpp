@@ -166,8 +166,8 @@ TEST_F(EditorStateTest, AnArticleWithALineTooLongToEditSaysSoAndChangesNothing) 
   EXPECT_EQ(UnreadableTexts(M.StatusBar->Widget()), std::vector<std::string>{});
   for (TAction* Action : EditCommands)
     EXPECT_FALSE(EnabledEverywhere(M, Action)) << Action->Name;
-  for (TAction* Action : {M.ActionEditCopy, M.ActionEditSelectAll, M.ActionFormatToUppercase,
-                          M.ActionNewWindow})
+  for (TAction* Action :
+       {M.ActionEditCopy, M.ActionEditSelectAll, M.ActionFormatToUppercase, M.ActionNewWindow})
     EXPECT_TRUE(EnabledEverywhere(M, Action)) << Action->Name;
   EXPECT_TRUE(M.ActionFileSave->Enabled());
 
@@ -177,9 +177,9 @@ TEST_F(EditorStateTest, AnArticleWithALineTooLongToEditSaysSoAndChangesNothing) 
   Focus(Form(), Memo());
   Form().RefreshShortcutDisplay();
   const std::vector<std::pair<uint16_t, TShiftState>> Keys = {
-      {'A', ssCtrl},          {'U', ssShift | ssCtrl},     {'L', ssShift | ssCtrl},
-      {'1', ssShift | ssCtrl}, {'2', ssShift | ssCtrl},    {'X', ssCtrl},
-      {VK_DELETE, 0},          {'V', ssCtrl},               {'H', ssShift | ssAlt},
+      {'A', ssCtrl},           {'U', ssShift | ssCtrl}, {'L', ssShift | ssCtrl},
+      {'1', ssShift | ssCtrl}, {'2', ssShift | ssCtrl}, {'X', ssCtrl},
+      {VK_DELETE, 0},          {'V', ssCtrl},           {'H', ssShift | ssAlt},
       {'Z', ssShift | ssCtrl}, {VK_DELETE, ssShift}};
   for (auto [Key, Shift] : Keys)
     ASSERT_TRUE(SendKey(Key, Shift));
@@ -198,11 +198,11 @@ TEST_F(EditorStateTest, AnArticleWithALineTooLongToEditSaysSoAndChangesNothing) 
   Focus(*Window, *Window->MemoArticle);
   EXPECT_EQ(Window->StatusBar->Panels(0)->Text(), LongLineNotice);
   EXPECT_EQ(UnreadableTexts(Window->StatusBar->Widget()), std::vector<std::string>{});
-  for (TAction* Action : {Window->ActionEditCut, Window->ActionEditPaste,
-                          Window->ActionEditDelete, Window->ActionEditPasteAsHyperlink})
+  for (TAction* Action : {Window->ActionEditCut, Window->ActionEditPaste, Window->ActionEditDelete,
+                          Window->ActionEditPasteAsHyperlink})
     EXPECT_FALSE(EnabledEverywhere(*Window, Action)) << Action->Name;
-  for (TAction* Action : {Window->ActionEditCopy, Window->ActionEditSelectAll,
-                          Window->ActionFileSave})
+  for (TAction* Action :
+       {Window->ActionEditCopy, Window->ActionEditSelectAll, Window->ActionFileSave})
     EXPECT_TRUE(EnabledEverywhere(*Window, Action)) << Action->Name;
   ASSERT_TRUE(SendKey('V', ssCtrl));
   ASSERT_TRUE(TypeText("typed"));
