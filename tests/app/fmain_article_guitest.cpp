@@ -369,7 +369,7 @@ TEST_F(ArticleCommandsTest, CommandsThatChangeNothingLeaveTheDocumentUnmodified)
        }},
       {"import of an empty file", "text of A", 2, 0, ImportFile("empty.txt", "", false)},
       {"import of a refused file", "text of A", 2, 0, ImportFile("wide.txt", "\xFF\xFEh\0", true)},
-      {"import of a document", "text of A", 2, 0, ImportFile("doc.znt", "x", true)},
+      {"import of a document", "text of A", 2, 0, ImportFile("other.znt", "x", true)},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
