@@ -24,9 +24,18 @@ void DetachFromSession(gpointer) {
   setsid();
 }
 
+// Characters that break a line or show nothing, direction marks and
+// overrides among them: the general categories Cc, Cf, Zl and Zp.
 bool IsInvisibleOrDirectional(gunichar C) {
-  return C < 0x20 || (C >= 0x7F && C <= 0x9F) || (C >= 0x200B && C <= 0x200F) ||
-         (C >= 0x202A && C <= 0x202E) || (C >= 0x2066 && C <= 0x2069);
+  switch (g_unichar_type(C)) {
+  case G_UNICODE_CONTROL:
+  case G_UNICODE_FORMAT:
+  case G_UNICODE_LINE_SEPARATOR:
+  case G_UNICODE_PARAGRAPH_SEPARATOR:
+    return true;
+  default:
+    return false;
+  }
 }
 
 } // namespace
