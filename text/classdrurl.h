@@ -32,8 +32,11 @@ public:
 
   // Runs a shell link's command through "/bin/sh -c", started like any other
   // program with RunDetached, so the caller never waits for it whatever the
-  // command's form; or hands the address to the first opener found. False when no opener exists or
-  // the address would be read as an option; nothing is started then.
+  // command's form; or hands the address to the first opener found. False
+  // when there is nothing to run or open (a shell link without a command, an
+  // address of blanks or a scheme alone such as "http://"), when no opener
+  // exists or when the address would be read as an option; nothing is
+  // started then.
   static bool OpenURL(std::string_view URL);
 
   // Starts Program (an absolute path or a name on the search path) with the

@@ -348,6 +348,14 @@ void TLumivexWindow::FollowHyperlinkAtCaret() {
 
 void TLumivexWindow::OpenHyperlink(const std::string& Link) {
   const std::string Trimmed(TrimControls(Link));
+  // A link of blanks (the caret between two blanks or at the end of a line,
+  // empty brackets or quotes), or a shell link without a command, names
+  // nothing to open or run.
+  if (Trimmed.empty() ||
+      (TDRURL::IsShellLink(Trimmed) && TrimControls(TDRURL::StripLinkScheme(Trimmed)).empty())) {
+    ShowMessage("Error, incorrectly formed hyperlink");
+    return;
+  }
   if (TDRURL::IsShellLink(Trimmed)) {
     // No is the default: a Return typed ahead, or given without reading,
     // must not run the command.

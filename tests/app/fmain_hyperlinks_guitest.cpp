@@ -154,3 +154,62 @@ TEST_F(HyperlinkTest, ALongCommandIsShortenedToFitAndSaysHowMuchIsNotShown) {
     }
   }
 }
+
+TEST_F(HyperlinkTest, NoOpenerOrShellStartsWithoutAnAddressOrACommand) {
+  // A stand-in opener found first on the search path, and a "which" that
+  // notes every opener the launcher looks for (it asks before it starts one).
+  const std::string Bin = Path("bin"), Probes = Path("probes"), Opened = Path("opened");
+  g_mkdir(Bin.c_str(), 0755);
+  auto AddScript = [&](const std::string& Name, const std::string& Body) {
+    const std::string File = Bin + "/" + Name;
+    g_file_set_contents(File.c_str(), ("#!/bin/sh\n" + Body).c_str(), -1, nullptr);
+    g_chmod(File.c_str(), 0755);
+  };
+  AddScript("which", "printf '%s\\n' \"$1\" >> '" + Probes + "'\nexec /usr/bin/which \"$@\"\n");
+  AddScript("kde-open", "printf '[%s]\\n' \"$@\" >> '" + Opened + "'\n");
+  struct TSearchPath {
+    explicit TSearchPath(const std::string& First) : Old(g_getenv("PATH")) {
+      g_setenv("PATH", (First + ":" + Old).c_str(), TRUE);
+    }
+    ~TSearchPath() { g_setenv("PATH", Old.c_str(), TRUE); }
+    std::string Old;
+  } SearchPath(Bin);
+
+  struct TCase {
+    std::string Article;
+    int Caret;
+    bool Message; // "Error, incorrectly formed hyperlink"
+  };
+  const TCase Cases[] = {
+      {"one  two", 4, true},         // between two blanks
+      {"one\n", 4, true},            // at the end, after a line break
+      {"one\n\ntwo", 4, true},       // on an empty line
+      {"one \ntwo", 4, true},        // after a blank at the end of a line
+      {"a [] b", 3, true},           // empty brackets
+      {"a \"\" b", 3, true},         // empty quotes
+      {"a [   ] b", 4, true},        // brackets around blanks
+      {"run [shell:] now", 7, true}, // a shell link without a command
+      {"run [shell://   ] now", 7, true},
+      {"see [http://] now", 7, false}, // a scheme alone: nothing to open
+      {"see [file://] now", 7, false},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Article);
+    ClearModalRecords();
+    if (Case.Message) AnswerNextModal("OK");
+    FollowLinkAt(Case.Article, Case.Caret);
+    ASSERT_EQ(ModalRecords().size(), Case.Message ? 1u : 0u);
+    if (Case.Message) {
+      EXPECT_EQ(LastModal().Text, "Error, incorrectly formed hyperlink");
+    }
+    EXPECT_FALSE(Exists(Probes)) << FileText(Probes);
+  }
+
+  // A link with an address still reaches the opener, and it is the only one
+  // that did.
+  FollowLinkAt("see [http://example.invalid/] now", 7);
+  EXPECT_EQ(FileText(Probes), "kde-open\n");
+  for (int I = 0; I < 1500 && FileText(Opened).empty(); ++I)
+    g_usleep(20 * 1000);
+  EXPECT_EQ(FileText(Opened), "[http://example.invalid/]\n");
+}

@@ -196,7 +196,8 @@ TEST_F(URLLauncher, HandsTheAddressOverUnchangedAsOneArgument) {
       {" www.example.org", " www.example.org"}, // a leading blank: no prefix
       {"file:///tmp/quickstartguide.html", "file:///tmp/quickstartguide.html"},
       {"mailto:a@b.c", "mailto:a@b.c"},
-      {"", ""},
+      {"file:///", "file:///"}, // the root folder
+      {"www.", "http://www."},
   };
   for (const auto& [URL, Received] : Rows) {
     std::filesystem::remove(Temp / "xdg-open.args");
@@ -221,6 +222,16 @@ TEST_F(URLLauncher, AddressThatLooksLikeAnOptionIsRefused) {
   // A leading blank keeps the address from being an option.
   EXPECT_TRUE(TDRURL::OpenURL(" -x"));
   EXPECT_EQ(ArgsOf("xdg-open"), Args({" -x"}));
+}
+
+TEST_F(URLLauncher, NothingStartsWithoutAnAddressOrACommand) {
+  AddRecorder("xdg-open");
+  for (const char* URL : {"", " ", "\t\r\n", "http://", "HTTP://", " file:// ", "file:/", "mailto:",
+                          "x-scheme-1.0+a:", "shell:", "SHELL://", "shell:  \t ", " shell:// \n"}) {
+    EXPECT_FALSE(TDRURL::OpenURL(URL)) << '"' << URL << '"';
+  }
+  EXPECT_EQ(Probes(), ""); // no opener was even looked for
+  EXPECT_FALSE(WasStarted("xdg-open"));
 }
 
 TEST_F(URLLauncher, ShellLinkRunsItsCommandInTheBackground) {
@@ -252,8 +263,7 @@ TEST_F(URLLauncher, ShellLinkRunsItsCommandInTheBackground) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(ReadFile(Out), R.Expected) << R.Link;
   }
-  EXPECT_EQ(Probes(), "");                   // shell links need no opener
-  EXPECT_TRUE(TDRURL::OpenURL("shell:   ")); // an empty command line
+  EXPECT_EQ(Probes(), ""); // shell links need no opener
 }
 
 TEST_F(URLLauncher, RunDetachedPassesTheArgumentVectorWithoutShell) {
