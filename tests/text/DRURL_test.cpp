@@ -2,7 +2,10 @@
 
 #include <glib.h>
 
+#include <condition_variable>
 #include <csignal>
+#include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -235,33 +238,58 @@ TEST_F(URLLauncher, NothingStartsWithoutAnAddressOrACommand) {
 }
 
 TEST_F(URLLauncher, ShellLinkRunsItsCommandInTheBackground) {
-  std::string Out = Temp / "shell-out";
+  // Every command first opens the gate, a FIFO, for writing: that blocks
+  // until a reader opens it, and the test opens it only after the call has
+  // returned. A call that waited for the command would never return (the
+  // watchdog below then opens the gate and fails the test).
+  const std::string Gate = Temp / "gate", Out = Temp / "shell-out";
+  const std::string Open = "echo > '" + Gate + "'";
   struct Row {
     std::string Link;
     std::string Expected;
-    bool Later; // the command sleeps first: its file comes after the call returned
   };
   const Row Rows[] = {
-      {"shell:echo one > '" + Out + "'", "one\n", false},
-      {" SHELL://printf '%s|' \"a b\" c > '" + Out + "' ", "a b|c|", false},
-      {"shell:/bin/sh -c \"/bin/sleep 0.4; echo late > '" + Out + "'\"", "late\n", true},
+      {"shell:" + Open + "; echo one > '" + Out + "'", "one\n"},
+      {" SHELL://" + Open + "; printf '%s|' \"a b\" c > '" + Out + "' ", "a b|c|"},
+      {"shell:/bin/sh -c \"" + Open + "; echo nested > '" + Out + "'\"", "nested\n"},
       // Lists: the shell itself runs detached, so no command keeps the call waiting.
-      {"shell:/bin/sleep 1; echo list > '" + Out + "'", "list\n", true},
-      {"shell:/bin/sleep 1 && echo and-list > '" + Out + "'", "and-list\n", true},
-      {"shell:(/bin/sleep 1; echo sub > '" + Out + "') & wait", "sub\n", true},
-      {"shell:echo ended > '" + Out + "' &", "ended\n", false},
+      {"shell:" + Open + " && echo and-list > '" + Out + "'", "and-list\n"},
+      {"shell:(" + Open + "; echo sub > '" + Out + "') & wait", "sub\n"},
+      {"shell:(" + Open + "; echo ended > '" + Out + "') &", "ended\n"},
   };
   for (const Row& R : Rows) {
+    SCOPED_TRACE(R.Link);
     std::filesystem::remove(Out);
-    auto Start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(TDRURL::OpenURL(R.Link)) << R.Link;
-    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::milliseconds(250)) << R.Link;
-    if (R.Later) {
-      EXPECT_FALSE(std::filesystem::exists(Out)) << R.Link;
+    std::filesystem::remove(Gate);
+    ASSERT_EQ(mkfifo(Gate.c_str(), 0600), 0);
+
+    std::mutex Lock;
+    std::condition_variable Changed;
+    bool Returned = false, Waited = false;
+    std::thread Watchdog([&] {
+      std::unique_lock<std::mutex> Guard(Lock);
+      if (Changed.wait_for(Guard, std::chrono::seconds(60), [&] { return Returned; })) return;
+      Waited = true;
+      close(open(Gate.c_str(), O_RDONLY | O_NONBLOCK)); // lets the command go on
+    });
+    const bool Started = TDRURL::OpenURL(R.Link);
+    {
+      std::lock_guard<std::mutex> Guard(Lock);
+      Returned = true;
     }
-    ASSERT_TRUE(WaitForFile(Out)) << R.Link;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(ReadFile(Out), R.Expected) << R.Link;
+    Changed.notify_one();
+    Watchdog.join();
+    EXPECT_TRUE(Started);
+    ASSERT_FALSE(Waited) << "the call waited for the command";
+    // The command is still at the gate.
+    EXPECT_FALSE(std::filesystem::exists(Out));
+
+    const int Reader = open(Gate.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(Reader, 0);
+    for (int I = 0; I < 3000 && ReadFile(Out) != R.Expected; ++I)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    close(Reader);
+    EXPECT_EQ(ReadFile(Out), R.Expected);
   }
   EXPECT_EQ(Probes(), ""); // shell links need no opener
 }
