@@ -4,12 +4,6 @@
 
 namespace {
 
-GtkWindow* ActiveWindow() {
-  TForm* Form = Application ? Application->ActiveForm() : nullptr;
-  return Form && Form->Widget() && gtk_widget_get_visible(Form->Widget()) ? Form->Window()
-                                                                          : nullptr;
-}
-
 std::string ApplicationTitle() {
   if (Application && !Application->Title().empty()) return Application->Title();
   const char* Name = g_get_prgname();
@@ -26,6 +20,7 @@ gint RunDialog(GtkDialog* Dialog) {
   const gulong ResponseId = g_signal_connect(Dialog, "response", G_CALLBACK(Responded), &Response);
   const gulong DeleteId = g_signal_connect(Dialog, "delete-event", G_CALLBACK(Keep), nullptr);
   gtk_window_set_modal(GTK_WINDOW(Dialog), TRUE);
+  SetDialogFunctions(GTK_WINDOW(Dialog), gtk_window_get_resizable(GTK_WINDOW(Dialog)), true);
   RunModalLoop(GTK_WINDOW(Dialog), [&] { return Response != GTK_RESPONSE_NONE; });
   g_signal_handler_disconnect(Dialog, ResponseId);
   g_signal_handler_disconnect(Dialog, DeleteId);
@@ -64,7 +59,7 @@ TModalResult MessageDlg(const std::string& Caption, const std::string& Msg, TMsg
                         TMsgDlgButtons Buttons, int) {
   static const GtkMessageType Types[] = {GTK_MESSAGE_WARNING, GTK_MESSAGE_ERROR, GTK_MESSAGE_INFO,
                                          GTK_MESSAGE_QUESTION, GTK_MESSAGE_OTHER};
-  GtkWidget* Dialog = gtk_message_dialog_new(ActiveWindow(), GTK_DIALOG_MODAL, Types[DlgType],
+  GtkWidget* Dialog = gtk_message_dialog_new(DialogParent(), GTK_DIALOG_MODAL, Types[DlgType],
                                              GTK_BUTTONS_NONE, "%s", ToGtkText(Msg).c_str());
   gtk_window_set_title(GTK_WINDOW(Dialog), ToGtkText(Caption).c_str());
   struct TChoice {
@@ -101,7 +96,7 @@ GtkWidget* TOpenDialog::NewChooser() const {
                                                                                 : "Open";
   const std::string Shown = ToGtkText(Title.empty() ? DefaultTitle : Title);
   GtkWidget* Dialog = gtk_file_chooser_dialog_new(
-      Shown.c_str(), ActiveWindow(), FAction, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL,
+      Shown.c_str(), DialogParent(), FAction, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL,
       Saving ? GTK_STOCK_SAVE : GTK_STOCK_OPEN, GTK_RESPONSE_ACCEPT, nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(Dialog), GTK_RESPONSE_ACCEPT);
   GtkFileChooser* Chooser = GTK_FILE_CHOOSER(Dialog);

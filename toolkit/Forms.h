@@ -57,10 +57,13 @@ public:
   void SetClientWidth(int Value);
   void SetClientHeight(int Value);
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
-  // The smallest window size the user may resize to (0: no limit).
-  void SetConstraints(int MinWidth, int MinHeight);
+  // The smallest and largest window sizes the user may resize to (0: no
+  // limit). A form whose largest size equals its smallest keeps that size.
+  void SetConstraints(int MinWidth, int MinHeight, int MaxWidth = 0, int MaxHeight = 0);
   int MinWidth() const { return FMinWidth; }
   int MinHeight() const { return FMinHeight; }
+  int MaxWidth() const { return FMaxWidth; }
+  int MaxHeight() const { return FMaxHeight; }
 
   TPosition Position() const { return FPosition; }
   void SetPosition(TPosition Value) { FPosition = Value; }
@@ -86,7 +89,9 @@ public:
   // Frees the form once pending events have run.
   void Release();
   // Shows the form modally: a nested loop runs until ModalResult is set (and
-  // the close query allows it). Returns the ModalResult.
+  // the close query allows it). Returns the ModalResult. While it runs the
+  // form is a dialog: transient for the window that opened it and without
+  // minimize and maximize (see DialogParent and SetWindowFunctions below).
   TModalResult ShowModal();
   TModalResult ModalResult() const { return FModalResult; }
   void SetModalResult(TModalResult Value) { FModalResult = Value; }
@@ -132,6 +137,12 @@ private:
   void PlaceOnScreen();
   int MenuHeight() const;
   void ApplyGeometryHints();
+  bool Resizable() const;
+  // Tells the window manager which title-bar buttons and functions the form
+  // offers (from its border style and icons; a dialog has no minimize and
+  // maximize); GTK resets them when it realizes the window.
+  void ApplyWindowFunctions();
+  static void Realized(GtkWidget*, gpointer Data);
   void DoClose(TCloseAction& Action);
   bool CloseModal();
 
@@ -153,7 +164,7 @@ private:
   TWindowState FWindowState = wsNormal;
   TModalResult FModalResult = mrNone;
   TWinControl* FActiveControl = nullptr;
-  int FMinWidth = 0, FMinHeight = 0;
+  int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
   bool FModal = false;
   bool FShownOnce = false;
   bool FCreated = false;
@@ -211,6 +222,16 @@ public:
   }
 
   // Shows the main form and runs the event loop until Terminate.
+  //
+  // While it runs, SIGTERM and SIGHUP (a logout or shutdown that asks
+  // nothing first, a closed terminal) end the program: the event loop sees
+  // them (nothing runs inside a signal handler), every modal loop ends as at
+  // Terminate, and once all have unwound OnSystemEnd runs, before Run
+  // returns. A signal the program was started ignoring (nohup) stays ignored.
+  //
+  // Losing the X display ends the program inside the display call that
+  // failed, which cannot go on: OnDisplayLost runs there and the process
+  // exits with status 1 (as GDK's own handler does).
   void Run();
   void Terminate();
   bool Terminated() const { return FTerminated; }
@@ -248,6 +269,13 @@ public:
   bool QueryEndSession();
   void EndSession();
 
+  // The system ends the program and nothing may be asked (see Run).
+  TNotifyEvent OnSystemEnd;
+  // The display is gone (see Run). The handler may touch no window, widget
+  // or display call: only what memory holds (a memo's text buffer is memory)
+  // and files. Its exceptions are printed to stderr.
+  TNotifyEvent OnDisplayLost;
+
   // Called with the window each time a modal loop has started; the test
   // support answers dialogs through it.
   std::function<void(GtkWindow*)> OnModalLoop;
@@ -255,12 +283,18 @@ public:
 private:
   friend class TForm;
   friend void RestartApplication();
+  friend GtkWindow* DialogParent();
   static gboolean ReleasePending(gpointer Data);
   static gboolean CheckDeactivated(gpointer Data);
+  static gboolean SystemEndRequested(gpointer Data);
+  static void DisplayLost();
   TForm* FMainForm = nullptr;
   TForm* FActiveForm = nullptr;
+  // The forms in the order they were last activated, the latest last.
+  std::vector<TForm*> FActivated;
   std::string FTitle;
   bool FTerminated = false;
+  bool FEndedBySystem = false;
   std::vector<TForm*> FReleased;
   guint FReleaseSource = 0;
   guint FDeactivateSource = 0;
@@ -268,6 +302,17 @@ private:
 
 extern TApplication* Application;
 extern TScreen* Screen;
+
+// The window a dialog opened now belongs to: the innermost window of a
+// running modal loop, else the program's window that has the keyboard focus,
+// else the form activated last, else the main form (only shown windows; null
+// when there is none).
+GtkWindow* DialogParent();
+
+// Tells the window manager that Window (a dialog) offers no minimize and no
+// maximize: only moving, closing when Closable and resizing when Resizable,
+// and the title-bar buttons of those. Realizes Window when it is not yet.
+void SetDialogFunctions(GtkWindow* Window, bool Resizable, bool Closable);
 
 // Runs a nested event loop until Finished() returns true or the application
 // terminates. Every modal window of the toolkit (forms, message boxes, file
