@@ -94,6 +94,12 @@ template <class F> void TLumivexWindow::WithUpdating(F&& Write) {
   Updating = Previous;
 }
 
+template <class F> void TLumivexWindow::WriteWholeText(F&& Write) {
+  const bool WasCut = Memo && Memo->TextCut();
+  WithUpdating(std::forward<F>(Write));
+  if (Memo && Memo->TextCut() != WasCut && OnEditableChange) OnEditableChange();
+}
+
 bool TLumivexWindow::ReadOnly() const {
   return !Memo || Memo->ReadOnly();
 }
@@ -111,16 +117,11 @@ std::string TLumivexWindow::LinesToMemoText(const TArticle& Article) {
 }
 
 void TLumivexWindow::MemoTextToLines(const std::string& Text, TArticle& Article) {
-  // The article cuts lines at every break; a closing break adds no line, so
-  // the one appended here keeps an empty last memo line as a line.
-  if (Text.empty())
-    Article.Lines.Clear();
-  else
-    Article.Lines.SetText(Text + "\n");
+  Article.Lines.SetText(Text);
 }
 
 void TLumivexWindow::ClearArticle() {
-  WithUpdating([&] {
+  WriteWholeText([&] {
     Node = nullptr;
     if (Memo) Memo->SetText("");
   });
@@ -144,7 +145,7 @@ void TLumivexWindow::ShowNode(TNode* ANode) {
 }
 
 void TLumivexWindow::LoadArticle(TArticle* Article) {
-  WithUpdating([&] {
+  WriteWholeText([&] {
     if (!Article) throw Exception("TLumivexWindow Article not assigned (1)");
     if (Memo) Memo->SetText(LinesToMemoText(*Article));
     // The memo's change notifications of this write run now, while Updating
@@ -157,7 +158,7 @@ void TLumivexWindow::LoadArticle(TArticle* Article) {
 }
 
 void TLumivexWindow::SetArticleText(const std::string& Text) {
-  WithUpdating([&] {
+  WriteWholeText([&] {
     Memo->SetText(Text);
     ProcessMessages();
   });
