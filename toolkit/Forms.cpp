@@ -253,6 +253,8 @@ void TForm::Close() {
     SetWindowState(wsMinimized);
     break;
   case caFree:
+    // Gone from the screen at once; freed once the event being handled is.
+    Hide();
     Release();
     break;
   case caNone:

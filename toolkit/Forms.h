@@ -214,7 +214,10 @@ public:
   void Run();
   void Terminate();
   bool Terminated() const { return FTerminated; }
-  // Runs every pending event, then returns.
+  // Runs every pending event, then returns. A nested loop: for tests and
+  // the modal loops, never for a handler (the events behind the one being
+  // handled would run before it ends: a release before its press is
+  // recorded, keys before the focus moves).
   void ProcessMessages();
 
   TForm* MainForm() const { return FMainForm; }

@@ -109,7 +109,8 @@ void TVLumivex::CloseAllArticleWindows() {
     throw;
   }
   ClosingWindows = false;
-  if (Application) Application->ProcessMessages(); // the closed forms are freed here
+  // The closed windows left the list as they closed; their forms are freed
+  // once the command is over.
   MainWindow->BuildWindowsMenu();
 }
 
@@ -142,7 +143,6 @@ void TVLumivex::CloseArticleWindowsInSubtree(const TNode* Node) {
     throw;
   }
   ClosingWindows = WasClosing;
-  if (Application) Application->ProcessMessages(); // the closed forms are freed here
   UpdateWindowMenus();
 }
 

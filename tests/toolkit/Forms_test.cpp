@@ -301,6 +301,7 @@ TEST(TForm, CloseActionFreeReleasesLater) {
   Form->Show();
   Form->Close();
   EXPECT_FALSE(Destroyed);
+  EXPECT_FALSE(Form->Visible()) << "a closed form leaves the screen at once";
   PumpEvents();
   EXPECT_TRUE(Destroyed);
 }
