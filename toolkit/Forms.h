@@ -220,6 +220,20 @@ public:
   // recorded, keys before the focus moves).
   void ProcessMessages();
 
+  // Runs Work once the events pending now have been handled, and in any case
+  // before the next key or mouse button press reaches a window of the
+  // program: work a command leaves for later (an editor that opens once a
+  // menu has closed) that input typed ahead must not overtake. The number
+  // returned cancels it while it waits.
+  unsigned RunBeforeInput(std::function<void()> Work);
+  void CancelBeforeInput(unsigned Id);
+  // Runs the waiting work now, oldest first.
+  void RunWaitingWork();
+  // Hands an event to GTK as the event loop does, after the waiting work
+  // when it is input: installed as GDK's event handler, and used for the
+  // program's own key presses.
+  static void DispatchEvent(GdkEvent* Event, gpointer Data = nullptr);
+
   TForm* MainForm() const { return FMainForm; }
   void SetMainForm(TForm* Form) { FMainForm = Form; }
   // The form that had the keyboard focus last; null while another window of
@@ -260,6 +274,14 @@ private:
   friend void RestartApplication();
   static gboolean ReleasePending(gpointer Data);
   static gboolean CheckDeactivated(gpointer Data);
+  static gboolean WorkIdle(gpointer Data);
+  struct TWaitingWork {
+    unsigned Id;
+    std::function<void()> Work;
+  };
+  std::vector<TWaitingWork> FWaitingWork;
+  unsigned FLastWorkId = 0;
+  guint FWorkSource = 0;
   TForm* FMainForm = nullptr;
   TForm* FActiveForm = nullptr;
   std::string FTitle;
