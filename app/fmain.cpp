@@ -63,6 +63,8 @@ void TFormMain::FormCreate(TObject*) {
   Application->OnQueryEndSession =
       std::bind_front(&TFormMain::HandleApplicationQueryEndsession, this);
   Application->OnDeactivate = std::bind_front(&TFormMain::HandleApplicationDeactivate, this);
+  Application->OnSystemEnd = std::bind_front(&TFormMain::HandleApplicationSystemEnd, this);
+  Application->OnDisplayLost = std::bind_front(&TFormMain::HandleApplicationDisplayLost, this);
   Closing = false;
   LumivexApp = new TLumivex;
   Settings().Load();
@@ -90,6 +92,8 @@ void TFormMain::FormDestroy(TObject*) {
   Application->OnEndSession = nullptr;
   Application->OnQueryEndSession = nullptr;
   Application->OnDeactivate = nullptr;
+  Application->OnSystemEnd = nullptr;
+  Application->OnDisplayLost = nullptr;
   if (VLumivex) {
     // No view item and no editor may refer to a node once the nodes go.
     VLumivex->MainWindow->ClearArticle();
@@ -204,7 +208,11 @@ void TFormMain::FormCloseQuery(TObject*, bool& CanClose) {
   } else {
     CanClose = true;
   }
-  if (!CanClose) return;
+  if (CanClose) FinishClose();
+}
+
+// What every accepted close does last; the document's lock goes with it.
+void TFormMain::FinishClose() {
   Closing = true;
   Settings().Save();
   CloseDocument();
@@ -227,6 +235,50 @@ void TFormMain::HandleApplicationQueryEndsession(bool& Cancel) {
 
 void TFormMain::HandleApplicationEndsession(TObject*) {
   DebugLog(this, "HandleApplicationEndsession");
+}
+
+// The system ends the program (SIGTERM, SIGHUP) and nothing can be asked: a
+// close as without the question. The edits are saved when saving at shutdown
+// is on and dropped otherwise, as at the desktop's session end; the settings
+// are saved and the document closed, which releases its lock. A save that
+// fails is reported on stderr: the program ends all the same, and the file
+// keeps what was saved before.
+void TFormMain::HandleApplicationSystemEnd(TObject*) {
+  DebugLog(this, "HandleApplicationSystemEnd");
+  if (Closing) return; // a close the user made did all of this
+  if (VLumivex->StoreEditsQuietly()) SetModified(true);
+  if (VLumivex->Modified && Settings().SaveFileOnShutdown) {
+    try {
+      SaveDocument();
+    } catch (const std::exception& E) {
+      g_printerr("%s\n", E.what());
+    }
+  }
+  FinishClose();
+}
+
+// The display is gone and the program ends inside the display call that
+// failed: the same end as far as it goes without windows. What the editors
+// hold is read from their text buffers (memory, not the display); the
+// document is saved without touching any window, the settings are saved and
+// the lock released. Nothing is cleared: the process exits right after.
+void TFormMain::HandleApplicationDisplayLost(TObject*) {
+  DebugLog(this, "HandleApplicationDisplayLost");
+  if (Closing || !LumivexApp || !VLumivex) return;
+  TZNTDatabase& Document = Database();
+  const bool Edited = VLumivex->StoreEditsQuietly() || VLumivex->Modified;
+  // The same conditions as the save of a close: a writable document with a
+  // name, and no command in the middle of changing the tree.
+  if (Edited && Settings().SaveFileOnShutdown && !Document.ReadOnly && Document.HasFileName() &&
+      VLumivex->IsIdle()) {
+    try {
+      Document.SaveToFile(Document.FileName, Document.Tree->Root);
+    } catch (const std::exception& E) {
+      g_printerr("%s\n", E.what());
+    }
+  }
+  Settings().Save();
+  if (Document.LockFile) Document.LockFile->Release();
 }
 
 // ---- Tray icon and windows ------------------------------------------------------------

@@ -402,7 +402,10 @@ private:
   void FormHide(TObject* Sender);
   void HandleApplicationQueryEndsession(bool& Cancel);
   void HandleApplicationEndsession(TObject* Sender);
+  void HandleApplicationSystemEnd(TObject* Sender);
+  void HandleApplicationDisplayLost(TObject* Sender);
   void HandleApplicationDeactivate(TObject* Sender);
+  void FinishClose();
   void MenuExitClick(TObject* Sender);
   void TrayIcon1Click(TObject* Sender);
   void MenuTrayRestoreClick(TObject* Sender);

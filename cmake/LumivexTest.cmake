@@ -1,7 +1,8 @@
 # lv_add_test(NAME <name> LABEL <folder> SOURCES <files...> LIBS <targets...> [GUI])
 # Builds one GoogleTest program and registers each of its tests with CTest.
-# GUI programs link the toolkit's test main, which opens the display and makes
-# GLib criticals fatal; the others use GoogleTest's own main and need no display.
+# GUI programs link the test support (tests/support) and its main, which
+# opens the display and makes GLib criticals fatal; the others use
+# GoogleTest's own main and need no display.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
@@ -13,7 +14,7 @@ function(lv_add_test)
     LV_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
     LV_BINARY_DIR="${CMAKE_BINARY_DIR}")
   if(T_GUI)
-    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} lv_toolkit_testmain GTest::gtest)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} lv_test_support GTest::gtest)
     lv_precompile(${T_NAME} <gtest/gtest.h> <gtk/gtk.h>)
   else()
     lv_precompile(${T_NAME} <gtest/gtest.h>)

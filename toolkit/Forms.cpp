@@ -1,7 +1,12 @@
 #include "toolkit/Forms.h"
 
+#include <glib-unix.h>
+
 #include <algorithm>
+#include <csignal>
 #include <stdexcept>
+
+#include "toolkit/DisplayLoss.h"
 
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
@@ -490,10 +495,47 @@ TForm* TApplication::ActiveForm() const {
   return FActiveForm;
 }
 
+namespace {
+
+// Watches Signal from the main loop unless it is ignored; 0 when not watched.
+guint WatchSignal(int Signal, GSourceFunc Handler, gpointer Data) {
+  struct sigaction Current;
+  if (sigaction(Signal, nullptr, &Current) == 0 && Current.sa_handler == SIG_IGN) return 0;
+  return g_unix_signal_add(Signal, Handler, Data);
+}
+
+} // namespace
+
 void TApplication::Run() {
+  const guint Watches[] = {WatchSignal(SIGTERM, SystemEndRequested, this),
+                           WatchSignal(SIGHUP, SystemEndRequested, this)};
+  InstallDisplayLostHandler(DisplayLost);
   if (FMainForm) FMainForm->Show();
   while (!FTerminated)
     gtk_main_iteration_do(TRUE);
+  if (FEndedBySystem && OnSystemEnd) SafeCall([this] { OnSystemEnd(this); });
+  RemoveDisplayLostHandler();
+  for (const guint Watch : Watches)
+    if (Watch) g_source_remove(Watch);
+}
+
+gboolean TApplication::SystemEndRequested(gpointer Data) {
+  auto* Self = static_cast<TApplication*>(Data);
+  Self->FEndedBySystem = true;
+  Self->Terminate();
+  return G_SOURCE_CONTINUE;
+}
+
+void TApplication::DisplayLost() {
+  if (!Application || !Application->OnDisplayLost) return;
+  // No error box now: the display is gone.
+  try {
+    Application->OnDisplayLost(Application);
+  } catch (const std::exception& E) {
+    g_printerr("%s\n", E.what());
+  } catch (...) {
+    g_printerr("Unknown exception\n");
+  }
 }
 
 void TApplication::Terminate() {

@@ -211,6 +211,16 @@ public:
   }
 
   // Shows the main form and runs the event loop until Terminate.
+  //
+  // While it runs, SIGTERM and SIGHUP (a logout or shutdown that asks
+  // nothing first, a closed terminal) end the program: the event loop sees
+  // them (nothing runs inside a signal handler), every modal loop ends as at
+  // Terminate, and once all have unwound OnSystemEnd runs, before Run
+  // returns. A signal the program was started ignoring (nohup) stays ignored.
+  //
+  // Losing the X display ends the program inside the display call that
+  // failed, which cannot go on: OnDisplayLost runs there and the process
+  // exits with status 1 (as GDK's own handler does).
   void Run();
   void Terminate();
   bool Terminated() const { return FTerminated; }
@@ -265,6 +275,13 @@ public:
   bool QueryEndSession();
   void EndSession();
 
+  // The system ends the program and nothing may be asked (see Run).
+  TNotifyEvent OnSystemEnd;
+  // The display is gone (see Run). The handler may touch no window, widget
+  // or display call: only what memory holds (a memo's text buffer is memory)
+  // and files. Its exceptions are printed to stderr.
+  TNotifyEvent OnDisplayLost;
+
   // Called with the window each time a modal loop has started; the test
   // support answers dialogs through it.
   std::function<void(GtkWindow*)> OnModalLoop;
@@ -274,6 +291,8 @@ private:
   friend void RestartApplication();
   static gboolean ReleasePending(gpointer Data);
   static gboolean CheckDeactivated(gpointer Data);
+  static gboolean SystemEndRequested(gpointer Data);
+  static void DisplayLost();
   static gboolean WorkIdle(gpointer Data);
   struct TWaitingWork {
     unsigned Id;
@@ -286,6 +305,7 @@ private:
   TForm* FActiveForm = nullptr;
   std::string FTitle;
   bool FTerminated = false;
+  bool FEndedBySystem = false;
   std::vector<TForm*> FReleased;
   guint FReleaseSource = 0;
   guint FDeactivateSource = 0;

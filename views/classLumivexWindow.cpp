@@ -121,12 +121,23 @@ void TLumivexWindow::StoreArticle(TNode* ANode) {
   if (ANode && !(Memo && Memo->TextCut())) {
     TArticle* Article = ANode->Article;
     if (!Article) throw Exception("TLumivexWindow Article not assigned (2)");
-    MemoTextToLines(Memo ? Memo->Text() : std::string(), *Article);
-    TLVTextEncodingIDs* IDs = VLumivex ? VLumivex->Services.EncodingIDs : nullptr;
-    Article->Encoding = IDs ? IDs->SelectUTF8() : TLVTextEncodingIDs::UTF8ID;
+    WriteMemoText(*Article);
   }
   Modified = false;
   if (VLumivex) VLumivex->ArticleStored(this);
+}
+
+bool TLumivexWindow::StoreArticleQuietly() {
+  if (!Modified || !Node || !Node->Article || (Memo && Memo->TextCut())) return false;
+  WriteMemoText(*Node->Article);
+  Modified = false;
+  return true;
+}
+
+void TLumivexWindow::WriteMemoText(TArticle& Article) {
+  MemoTextToLines(Memo ? Memo->Text() : std::string(), Article);
+  TLVTextEncodingIDs* IDs = VLumivex ? VLumivex->Services.EncodingIDs : nullptr;
+  Article.Encoding = IDs ? IDs->SelectUTF8() : TLVTextEncodingIDs::UTF8ID;
 }
 
 void TLumivexWindow::StoreArticleOfViewNode(TTreeNode* Item) {

@@ -61,6 +61,9 @@ public:
   void StoreArticle(TNode* ANode);
   void StoreCurrentArticle() { StoreArticle(Node); }
   void StoreArticleOfViewNode(TTreeNode* Item);
+  // Stores a changed text as StoreCurrentArticle does, without reloading
+  // any other window (see TVLumivex::StoreEditsQuietly); true when stored.
+  bool StoreArticleQuietly();
   void ReloadArticle();
 
   // Edit commands; all but copy and select all do nothing on a read-only memo.
@@ -97,6 +100,8 @@ public:
 
 private:
   bool ReadOnly() const;
+  // The memo's text into Article, as UTF-8.
+  void WriteMemoText(TArticle& Article);
   // Runs Write with Updating set, restoring its previous value afterwards.
   template <class F> void WithUpdating(F&& Write);
   // Writes Text over the selection as the user's paste would and puts the

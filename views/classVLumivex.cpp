@@ -99,6 +99,13 @@ void TVLumivex::ArticleStored(TLumivexWindow* Window) {
   }
 }
 
+bool TVLumivex::StoreEditsQuietly() {
+  bool Stored = false;
+  for (TLumivexWindow* Window : WindowList->List)
+    Stored = Window->StoreArticleQuietly() || Stored;
+  return MainWindow->StoreArticleQuietly() || Stored;
+}
+
 void TVLumivex::CloseAllArticleWindows() {
   if (ClosingWindows) return;
   ClosingWindows = true;

@@ -70,6 +70,12 @@ public:
   void ActivateWindow(int Index);
   void UpdateWindowMenus();
   void ArticleStored(TLumivexWindow* Window);
+  // Stores the text of every editor the user changed into its node's
+  // article: the article windows first, the main window last (the window a
+  // close leaves last). Only the memos' text buffers are read and no window
+  // is updated, so it serves when the display is gone too. True when some
+  // text was stored; the modified flag is left to the caller.
+  bool StoreEditsQuietly();
   void CloseAllArticleWindows();
   // Closes every article window that shows Node or a node below it (their
   // text stored first); run before that subtree is freed.

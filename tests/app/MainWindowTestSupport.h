@@ -19,7 +19,7 @@
 #include "settings/classLVSettings.h"
 #include "toolkit/StatusBar.h"
 #include "toolkit/StdCtrls.h"
-#include "toolkit/TestSupport.h"
+#include "support/TestSupport.h"
 #include "toolkit/Timer.h"
 #include "views/classVLumivex.h"
 

@@ -7,7 +7,7 @@
 
 #include "toolkit/Dialogs.h"
 #include "toolkit/ImgList.h"
-#include "toolkit/TestSupport.h"
+#include "support/TestSupport.h"
 #include "views/ActionPictures.h"
 #include "toolkit/Timer.h"
 

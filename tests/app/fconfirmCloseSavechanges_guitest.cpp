@@ -4,7 +4,7 @@
 
 #include "toolkit/Buttons.h"
 #include "toolkit/StdCtrls.h"
-#include "toolkit/TestSupport.h"
+#include "support/TestSupport.h"
 
 namespace {
 

@@ -13,12 +13,12 @@ namespace {
 
 // Each node's article has as many lines as its row's number plus one, so
 // the article shown tells which node it is.
-const std::vector<TNodeText> Sample = {{0, "Notes", {"notes 1"}},
-                                       {1, "alpha", {"alpha 1", "alpha 2"}},
-                                       {1, "beta", {"beta 1", "beta 2", "beta 3"}},
-                                       {1, "gamma", {"gamma 1", "gamma 2", "gamma 3", "gamma 4"}},
-                                       {1, "delta", {"delta 1", "delta 2", "delta 3", "delta 4",
-                                                     "delta 5"}}};
+const std::vector<TNodeText> Sample = {
+    {0, "Notes", {"notes 1"}},
+    {1, "alpha", {"alpha 1", "alpha 2"}},
+    {1, "beta", {"beta 1", "beta 2", "beta 3"}},
+    {1, "gamma", {"gamma 1", "gamma 2", "gamma 3", "gamma 4"}},
+    {1, "delta", {"delta 1", "delta 2", "delta 3", "delta 4", "delta 5"}}};
 
 // The designed width of the tree, and the columns of it looked at: inside
 // its borders, left of where a scroll bar would be.
@@ -33,10 +33,9 @@ constexpr int TextLuminance = 180;
 
 // The tree's pop-up menu, top level, as designed; and the items that show a
 // key while the tree has the focus.
-const std::vector<std::string> TreePopup = {"Insert Node", "Delete Node", "Search Tree",
-                                            "Edit Node Title", "Copy", "Paste",
-                                            "Move", "Sort", "Collapse",
-                                            "Expand", "Import", "Export"};
+const std::vector<std::string> TreePopup = {
+    "Insert Node", "Delete Node", "Search Tree", "Edit Node Title", "Copy",   "Paste",
+    "Move",        "Sort",        "Collapse",    "Expand",          "Import", "Export"};
 const std::vector<std::string> TreePopupWithKeys = {"Delete Node", "Search Tree",
                                                     "Edit Node Title"};
 // KNOWN FAULT: a pop-up menu's keys vanish while it is open (the window
@@ -122,13 +121,12 @@ protected:
                  Shown == Lines;
         },
         10s);
-    EXPECT_TRUE(Selected) << Step << ": row " << Index << " selected with " << Lines
-                          << " article lines expected; seen: "
-                          << (Centre ? "row " + std::to_string(static_cast<double>(
-                                                    *Centre - RootCentre) /
-                                                RowPitch)
-                                     : std::string("no row"))
-                          << " selected, " << Shown << " article lines";
+    EXPECT_TRUE(Selected)
+        << Step << ": row " << Index << " selected with " << Lines
+        << " article lines expected; seen: "
+        << (Centre ? "row " + std::to_string(static_cast<double>(*Centre - RootCentre) / RowPitch)
+                   : std::string("no row"))
+        << " selected, " << Shown << " article lines";
   }
 
   // Clicks row Index; Busy has the program stopped meanwhile, so that the
@@ -273,7 +271,7 @@ TEST_F(TreeMouseJourney, ClicksRightClickAndDragWorkTheTree) {
   ExpectSelected(4, 2, "alpha dropped onto gamma");
 
   Screen->Key("ctrl+s");
-  const std::vector<TNodeText> Expected = {Sample[0], Sample[2], Sample[4], Sample[3],
-                                           {2, "alpha", Sample[1].Article}};
+  const std::vector<TNodeText> Expected = {
+      Sample[0], Sample[2], Sample[4], Sample[3], {2, "alpha", Sample[1].Article}};
   WaitForFileBytes(Document, DocumentBytes(Expected));
 }

@@ -12,7 +12,7 @@
 
 #include "model/ModelTestSupport.h"
 #include "toolkit/StdCtrls.h"
-#include "toolkit/TestSupport.h"
+#include "support/TestSupport.h"
 
 inline bool Exists(const std::string& Path) {
   return g_file_test(Path.c_str(), G_FILE_TEST_EXISTS);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "toolkit/Buttons.h"
-#include "toolkit/TestSupport.h"
+#include "support/TestSupport.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "toolkit/Clipbrd.h"
-#include "toolkit/TestSupport.h"
+#include "support/TestSupport.h"
 
 namespace {
 

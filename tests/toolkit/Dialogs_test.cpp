@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "toolkit/Dialogs.h"
-#include "toolkit/TestSupport.h"
+#include "support/TestSupport.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "toolkit/Forms.h"
 #include "toolkit/StdCtrls.h"
-#include "toolkit/TestSupport.h"
+#include "support/TestSupport.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "toolkit/ActnList.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Menus.h"
-#include "toolkit/TestSupport.h"
+#include "support/TestSupport.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "toolkit/StatusBar.h"
-#include "toolkit/TestSupport.h"
+#include "support/TestSupport.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "toolkit/Forms.h"
-#include "toolkit/TestSupport.h"
+#include "support/TestSupport.h"
 #include "toolkit/Timer.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "toolkit/ImgList.h"
-#include "toolkit/TestSupport.h"
+#include "support/TestSupport.h"
 #include "toolkit/ToolBar.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "toolkit/Menus.h"
-#include "toolkit/TestSupport.h"
+#include "support/TestSupport.h"
 #include "toolkit/TrayIcon.h"
 
 namespace {

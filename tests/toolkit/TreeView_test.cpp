@@ -6,7 +6,7 @@
 
 #include "toolkit/Forms.h"
 #include "toolkit/ImgList.h"
-#include "toolkit/TestSupport.h"
+#include "support/TestSupport.h"
 #include "toolkit/TreeView.h"
 
 namespace {

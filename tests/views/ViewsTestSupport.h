@@ -17,7 +17,7 @@
 #include "toolkit/Forms.h"
 #include "toolkit/Menus.h"
 #include "toolkit/StdCtrls.h"
-#include "toolkit/TestSupport.h"
+#include "support/TestSupport.h"
 #include "toolkit/TreeView.h"
 #include "views/classLumivexWindow.h"
 #include "views/classVLumivex.h"

@@ -10,7 +10,7 @@
 
 #include "model/classDebugLog.h"
 #include "toolkit/ActnList.h"
-#include "toolkit/TestSupport.h"
+#include "support/TestSupport.h"
 #include "views/LVKeyBindings.h"
 #include "views/classLVActionManagerChildForm.h"
 #include "views/classLVActionManagerMainForm.h"

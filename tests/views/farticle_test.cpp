@@ -5,7 +5,7 @@
 #include "toolkit/Clipbrd.h"
 #include "toolkit/ImgList.h"
 #include "toolkit/StatusBar.h"
-#include "toolkit/TestSupport.h"
+#include "support/TestSupport.h"
 #include "toolkit/ToolBar.h"
 #include "views/ActionPictures.h"
 #include "views/ViewsTestSupport.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "toolkit/Forms.h"
-#include "toolkit/TestSupport.h"
+#include "support/TestSupport.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

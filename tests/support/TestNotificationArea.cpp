@@ -1,4 +1,4 @@
-#include "toolkit/TestNotificationArea.h"
+#include "support/TestNotificationArea.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>

@@ -1,4 +1,4 @@
-#include "toolkit/TestSupport.h"
+#include "support/TestSupport.h"
 
 #include "toolkit/ExtCtrls.h"
 #include "toolkit/ImgList.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Lets GUI tests act as a user: run pending events, answer modal windows,
-// press keys and click. Part of lv_toolkit_testmain (GUI test programs only).
+// press keys and click. Part of lv_test_support (GUI test programs only).
 //
 // Every modal window of the toolkit runs through RunModalLoop (Forms.h), which
 // hands it to the answer queued here. A modal window that starts with no
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "toolkit/Forms.h"
-#include "toolkit/TestNotificationArea.h"
+#include "support/TestNotificationArea.h"
 
 // Runs pending events, X server round trips included, until none are left.
 void PumpEvents();

@@ -1,0 +1,134 @@
+// Ends that ask nothing: SIGTERM (a logout or shutdown), SIGHUP (a closed
+// terminal) and the loss of the X server. Each ends the program as a close
+// without the question does: the edits are saved exactly when saving at
+// shutdown is on, the settings are written, and the document's lock is gone,
+// so the next start opens the document again.
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/wait.h>
+
+#include "e2e/E2ETest.h"
+
+namespace {
+
+const std::vector<TNodeText> Sample = {{0, "Notes", {"Some text."}}, {1, "Child", {}}};
+
+// A point well inside the article editor, below its text.
+constexpr int ArticleX = 600, ArticleY = 400;
+
+// The shutdown options as the settings window writes them: save without
+// asking, or ask (which, when nothing can be asked, saves nothing).
+const std::string SaveOnShutdown = "[lumivex\\shutdown]\nsavefile=1\nasksavefile=0\n\n";
+const std::string AskOnShutdown = "[lumivex\\shutdown]\nsavefile=0\nasksavefile=1\n\n";
+
+std::string RealPath(const std::string& Path) {
+  char* Real = realpath(Path.c_str(), nullptr);
+  std::string Result = Real ? Real : Path;
+  free(Real);
+  return Result;
+}
+
+} // namespace
+
+class EndingJourney : public TE2ETest {
+protected:
+  // Starts the program on a new document with the shutdown option given and
+  // types an edit into the main window's article editor, or into an article
+  // window opened on the child node; the editor keeps it in its buffer.
+  TProgram& StartAndEdit(bool Save, bool InArticleWindow = false) {
+    // A document of its own for each run: a lock left behind would refuse it.
+    Document = Path("notes" + std::to_string(++Runs) + ".znt");
+    WriteQuietSettings(Save ? SaveOnShutdown : AskOnShutdown);
+    WriteFile(Document, DocumentBytes(Sample));
+    const TWindow Main = StartOn(Document);
+    TProgram& Program = *Programs.back();
+    if (InArticleWindow) {
+      Screen->Key("F11");
+      Screen->Key("alt+Down");
+      Screen->Key("shift+ctrl+w");
+      WaitForFocus("Child", &Program);
+      Screen->Type("More.");
+    } else {
+      ClickAt(Main, ArticleX, ArticleY);
+      Screen->Type(" More.");
+    }
+    EXPECT_TRUE(FileExists(Document + ".lck"));
+    return Program;
+  }
+
+  // What every such end leaves: the edit saved exactly when Save, the
+  // settings written on the way out (the last file is recorded only then),
+  // no lock.
+  void ExpectEndedAsAClose(bool Save, bool InArticleWindow = false) {
+    std::vector<TNodeText> Expected = Sample;
+    if (Save && InArticleWindow)
+      Expected[1].Article = {"More."};
+    else if (Save)
+      Expected[0].Article = {"Some text. More."};
+    EXPECT_EQ(ReadFile(Document), DocumentBytes(Expected));
+    EXPECT_FALSE(FileExists(Document + ".lck"));
+    EXPECT_NE(ReadFile(SettingsFile()).find("lastopenedfile=" + RealPath(Document) + "\n"),
+              std::string::npos)
+        << ReadFile(SettingsFile());
+  }
+
+  std::string Document;
+  int Runs = 0;
+};
+
+TEST_F(EndingJourney, SigtermAndSighupEndAsACloseWithoutTheQuestion) {
+  struct TCase {
+    const char* Name;
+    int Signal;
+    bool Save;
+    bool InArticleWindow;
+    bool QuestionShown; // the quit question is on the screen when the signal comes
+  };
+  const TCase Cases[] = {
+      {"SIGTERM, saving on", SIGTERM, true, false, false},
+      {"SIGTERM, asking", SIGTERM, false, false, false},
+      {"SIGHUP, saving on", SIGHUP, true, false, false},
+      {"SIGHUP, asking", SIGHUP, false, false, false},
+      {"SIGHUP, saving on, an article window's editor", SIGHUP, true, true, false},
+      {"SIGTERM, asking, the question shown", SIGTERM, false, false, true},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TProgram& Program = StartAndEdit(Case.Save, Case.InArticleWindow);
+    if (Case.QuestionShown) {
+      Screen->Key("alt+F4");
+      WaitForFocus("Confirmation", &Program);
+    }
+
+    kill(Program.Pid(), Case.Signal);
+    ASSERT_TRUE(Program.WaitForExit());
+    // The program ended by itself, not by the signal.
+    EXPECT_TRUE(WIFEXITED(Program.ExitStatus()) && WEXITSTATUS(Program.ExitStatus()) == 0)
+        << Program.ExitStatus();
+    ExpectEndedAsAClose(Case.Save, Case.InArticleWindow);
+  }
+}
+
+TEST_F(EndingJourney, LosingTheXServerEndsAsFarAsItCanWithoutADisplay) {
+  struct TCase {
+    const char* Name;
+    bool Save;
+    bool InArticleWindow;
+  };
+  const TCase Cases[] = {{"saving on, the main window's editor", true, false},
+                         {"saving on, an article window's editor", true, true},
+                         {"asking, the main window's editor", false, false}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TProgram& Program = StartAndEdit(Case.Save, Case.InArticleWindow);
+
+    Screen.reset(); // ends the X server
+    ASSERT_TRUE(Program.WaitForExit());
+    EXPECT_TRUE(WIFEXITED(Program.ExitStatus()) && WEXITSTATUS(Program.ExitStatus()) == 1)
+        << Program.ExitStatus();
+    ExpectEndedAsAClose(Case.Save, Case.InArticleWindow);
+    EXPECT_NE(ErrorOutput().find("lost the connection to the display"), std::string::npos);
+    Screen = std::make_unique<TScreen>();
+  }
+}
