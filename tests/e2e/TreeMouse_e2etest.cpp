@@ -155,6 +155,9 @@ TEST_F(TreeMouseJourney, ClicksRightClickAndDragWorkTheTree) {
   const std::string Document = Path("tree.znt");
   WriteFile(Document, DocumentBytes(Sample));
   Main = StartOn(Document);
+  if (Screen->HasWindowManager()) {
+    EXPECT_GT(Main.Bounds.Y, Main.Frame.Y) << "the window manager frames the main window";
+  }
 
   // Rows: 0 Notes, 1 alpha, 2 beta, 3 gamma, 4 delta. The root is selected
   // at the start; the icons of the rows below give the rows' pitch.
