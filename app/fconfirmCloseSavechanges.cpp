@@ -115,8 +115,12 @@ void TFormConfirmCloseSaveChanges::FormCreate(TObject*) {
 void TFormConfirmCloseSaveChanges::FormShow(TObject*) {
   // The margins right of and under the buttons repeat those left of them and
   // above the label.
-  SetClientWidth(2 * ButtonSaveAndQuit->Left() + ButtonSaveAndQuit->Width());
-  SetClientHeight(ButtonDoNotQuit->Top() + ButtonDoNotQuit->Height() + LabelTop->Top());
+  const int Width = 2 * ButtonSaveAndQuit->Left() + ButtonSaveAndQuit->Width();
+  const int Height = ButtonDoNotQuit->Top() + ButtonDoNotQuit->Height() + LabelTop->Top();
+  // The question keeps this size: the user cannot resize it.
+  SetConstraints(Width, Height, Width, Height);
+  SetClientWidth(Width);
+  SetClientHeight(Height);
 }
 
 void TFormConfirmCloseSaveChanges::FormDestroy(TObject*) {

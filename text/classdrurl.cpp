@@ -24,9 +24,33 @@ void DetachFromSession(gpointer) {
   setsid();
 }
 
+// Characters that break a line or show nothing, direction marks and
+// overrides among them: the general categories Cc, Cf, Zl and Zp.
 bool IsInvisibleOrDirectional(gunichar C) {
-  return C < 0x20 || (C >= 0x7F && C <= 0x9F) || (C >= 0x200B && C <= 0x200F) ||
-         (C >= 0x202A && C <= 0x202E) || (C >= 0x2066 && C <= 0x2069);
+  switch (g_unichar_type(C)) {
+  case G_UNICODE_CONTROL:
+  case G_UNICODE_FORMAT:
+  case G_UNICODE_LINE_SEPARATOR:
+  case G_UNICODE_PARAGRAPH_SEPARATOR:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// Whether the link names something to open: not only blanks and control
+// characters, nor a scheme alone ("http:", "file://", "mailto:").
+bool HasAddress(std::string_view Link) {
+  std::string_view Trimmed = TrimControls(Link);
+  if (Trimmed.empty()) return false;
+  if (!g_ascii_isalpha(Trimmed.front())) return true;
+  size_t At = 1;
+  while (At < Trimmed.size() && (g_ascii_isalnum(Trimmed[At]) || Trimmed[At] == '+' ||
+                                 Trimmed[At] == '-' || Trimmed[At] == '.'))
+    ++At;
+  if (At == Trimmed.size() || Trimmed[At] != ':') return true;
+  std::string_view Rest = Trimmed.substr(At + 1);
+  return Rest != "" && Rest != "/" && Rest != "//";
 }
 
 } // namespace
@@ -76,11 +100,14 @@ bool TDRURL::OpenURL(std::string_view URL) {
   std::string Address(URL);
   if (ASCIILowerCase(Address).starts_with("www.")) Address = "http://" + Address;
   if (IsShellLink(Address)) {
+    const std::string Command(TrimControls(StripLinkScheme(Address)));
+    if (Command.empty()) return false; // no shell without a command
     // The shell itself runs detached, so no part of the command (a list such
     // as "a; b" or "a && b" included) keeps the caller waiting.
-    RunDetached("/bin/sh", {"-c", std::string(TrimControls(StripLinkScheme(Address)))});
+    RunDetached("/bin/sh", {"-c", Command});
     return true;
   }
+  if (!HasAddress(Address)) return false; // no opener without an address
   // An opener would take such an address for one of its options.
   if (Address.starts_with("-")) return false;
   std::string Opener = FindOpener();

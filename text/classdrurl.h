@@ -11,11 +11,14 @@
 // Put before a path to make a file address.
 inline constexpr const char* FileURLPrefix = "file://";
 
-// The text with every invisible or direction-changing character written as
-// "<U+XXXX>": C0 and C1 controls (tab and line breaks too), U+200B to U+200F,
-// U+202A to U+202E and U+2066 to U+2069. Everything else, bytes that are not
-// UTF-8 included, stays as it is. Lets a question show the command it asks
-// about as it will run, not as the bidirectional algorithm reorders it.
+// The text with every character that breaks a line, shows nothing or changes
+// the direction of the text around it written as "<U+XXXX>": the general
+// categories Cc (C0 and C1 controls, tab and line feed too), Cf (soft hyphen,
+// zero-width characters, direction marks, overrides and isolates, the byte
+// order mark ...), Zl and Zp (U+2028, U+2029). Everything else, bytes that are
+// not UTF-8 included, stays as it is. Lets a question show the command it
+// asks about as it will run, on the lines it is given, not as line breaks
+// and the bidirectional algorithm would rearrange it.
 std::string EscapeInvisibleCharacters(std::string_view Text);
 
 class TDRURL {
@@ -29,8 +32,11 @@ public:
 
   // Runs a shell link's command through "/bin/sh -c", started like any other
   // program with RunDetached, so the caller never waits for it whatever the
-  // command's form; or hands the address to the first opener found. False when no opener exists or
-  // the address would be read as an option; nothing is started then.
+  // command's form; or hands the address to the first opener found. False
+  // when there is nothing to run or open (a shell link without a command, an
+  // address of blanks or a scheme alone such as "http://"), when no opener
+  // exists or when the address would be read as an option; nothing is
+  // started then.
   static bool OpenURL(std::string_view URL);
 
   // Starts Program (an absolute path or a name on the search path) with the

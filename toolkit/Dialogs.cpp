@@ -4,12 +4,6 @@
 
 namespace {
 
-GtkWindow* ActiveWindow() {
-  TForm* Form = Application ? Application->ActiveForm() : nullptr;
-  return Form && Form->Widget() && gtk_widget_get_visible(Form->Widget()) ? Form->Window()
-                                                                          : nullptr;
-}
-
 std::string ApplicationTitle() {
   if (Application && !Application->Title().empty()) return Application->Title();
   const char* Name = g_get_prgname();
@@ -26,6 +20,7 @@ gint RunDialog(GtkDialog* Dialog) {
   const gulong ResponseId = g_signal_connect(Dialog, "response", G_CALLBACK(Responded), &Response);
   const gulong DeleteId = g_signal_connect(Dialog, "delete-event", G_CALLBACK(Keep), nullptr);
   gtk_window_set_modal(GTK_WINDOW(Dialog), TRUE);
+  SetDialogFunctions(GTK_WINDOW(Dialog), gtk_window_get_resizable(GTK_WINDOW(Dialog)), true);
   RunModalLoop(GTK_WINDOW(Dialog), [&] { return Response != GTK_RESPONSE_NONE; });
   g_signal_handler_disconnect(Dialog, ResponseId);
   g_signal_handler_disconnect(Dialog, DeleteId);
@@ -53,20 +48,38 @@ std::vector<std::string> Split(const std::string& Text, char Separator) {
 
 // ---- Message boxes ----------------------------------------------------------
 
-TModalResult MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
-                        int HelpCtx) {
+namespace {
+
+std::string MessageDlgTitle(TMsgDlgType DlgType) {
   static const char* const Titles[] = {"Warning", "Error", "Information", "Confirmation"};
-  const std::string Caption = DlgType == mtCustom ? ApplicationTitle() : Titles[DlgType];
-  return MessageDlg(Caption, Msg, DlgType, Buttons, HelpCtx);
+  return DlgType == mtCustom ? ApplicationTitle() : Titles[DlgType];
 }
 
-TModalResult MessageDlg(const std::string& Caption, const std::string& Msg, TMsgDlgType DlgType,
-                        TMsgDlgButtons Buttons, int) {
+// Builds, without showing it, the box of MessageDlg. A default button of 0
+// makes the first of Buttons the default.
+GtkWidget* NewMessageBox(const std::string& Caption, const std::string& Msg, TMsgDlgType DlgType,
+                         TMsgDlgButtons Buttons, TMsgDlgButtons DefaultButton) {
   static const GtkMessageType Types[] = {GTK_MESSAGE_WARNING, GTK_MESSAGE_ERROR, GTK_MESSAGE_INFO,
                                          GTK_MESSAGE_QUESTION, GTK_MESSAGE_OTHER};
-  GtkWidget* Dialog = gtk_message_dialog_new(ActiveWindow(), GTK_DIALOG_MODAL, Types[DlgType],
+  GtkWidget* Dialog = gtk_message_dialog_new(DialogParent(), GTK_DIALOG_MODAL, Types[DlgType],
                                              GTK_BUTTONS_NONE, "%s", ToGtkText(Msg).c_str());
   gtk_window_set_title(GTK_WINDOW(Dialog), ToGtkText(Caption).c_str());
+  // A word wider than the line (a long path or command) is broken too,
+  // rather than widening the box beyond the screen, and without a hyphen
+  // that is not in the text.
+  GList* Texts = gtk_container_get_children(
+      GTK_CONTAINER(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(Dialog))));
+  for (GList* L = Texts; L; L = L->next) {
+    if (!GTK_IS_LABEL(L->data)) continue;
+    gtk_label_set_line_wrap_mode(GTK_LABEL(L->data), PANGO_WRAP_WORD_CHAR);
+#if PANGO_VERSION_CHECK(1, 44, 0)
+    PangoAttrList* Attributes = pango_attr_list_new();
+    pango_attr_list_insert(Attributes, pango_attr_insert_hyphens_new(FALSE));
+    gtk_label_set_attributes(GTK_LABEL(L->data), Attributes);
+    pango_attr_list_unref(Attributes);
+#endif
+  }
+  g_list_free(Texts);
   struct TChoice {
     TMsgDlgButtons Button;
     const char* Stock;
@@ -80,12 +93,47 @@ TModalResult MessageDlg(const std::string& Caption, const std::string& Msg, TMsg
   for (const TChoice& C : Choices) {
     if (!(Buttons & C.Button)) continue;
     gtk_dialog_add_button(GTK_DIALOG(Dialog), C.Stock, C.Result);
-    if (First) gtk_dialog_set_default_response(GTK_DIALOG(Dialog), C.Result);
+    if (DefaultButton ? C.Button == DefaultButton : First)
+      gtk_dialog_set_default_response(GTK_DIALOG(Dialog), C.Result);
     First = false;
   }
+  return Dialog;
+}
+
+TModalResult RunMessageBox(const std::string& Caption, const std::string& Msg, TMsgDlgType DlgType,
+                           TMsgDlgButtons Buttons, TMsgDlgButtons DefaultButton) {
+  GtkWidget* Dialog = NewMessageBox(Caption, Msg, DlgType, Buttons, DefaultButton);
   const gint Response = RunDialog(GTK_DIALOG(Dialog));
   gtk_widget_destroy(Dialog);
   return Response > 0 ? Response : mrCancel;
+}
+
+} // namespace
+
+TModalResult MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                        int HelpCtx) {
+  return MessageDlg(MessageDlgTitle(DlgType), Msg, DlgType, Buttons, HelpCtx);
+}
+
+TModalResult MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int,
+                        TMsgDlgButtons DefaultButton) {
+  return RunMessageBox(MessageDlgTitle(DlgType), Msg, DlgType, Buttons, DefaultButton);
+}
+
+TModalResult MessageDlg(const std::string& Caption, const std::string& Msg, TMsgDlgType DlgType,
+                        TMsgDlgButtons Buttons, int) {
+  return RunMessageBox(Caption, Msg, DlgType, Buttons, 0);
+}
+
+bool MessageDlgFitsScreen(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
+  GtkWidget* Dialog = NewMessageBox(MessageDlgTitle(DlgType), Msg, DlgType, Buttons, 0);
+  GtkRequisition Size;
+  gtk_widget_size_request(Dialog, &Size);
+  GdkScreen* Screen = gtk_widget_get_screen(Dialog);
+  const bool Fits = Size.width * 4 <= gdk_screen_get_width(Screen) * 3 &&
+                    Size.height * 4 <= gdk_screen_get_height(Screen) * 3;
+  gtk_widget_destroy(Dialog);
+  return Fits;
 }
 
 void ShowMessage(const std::string& Msg) {
@@ -101,7 +149,7 @@ GtkWidget* TOpenDialog::NewChooser() const {
                                                                                 : "Open";
   const std::string Shown = ToGtkText(Title.empty() ? DefaultTitle : Title);
   GtkWidget* Dialog = gtk_file_chooser_dialog_new(
-      Shown.c_str(), ActiveWindow(), FAction, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL,
+      Shown.c_str(), DialogParent(), FAction, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL,
       Saving ? GTK_STOCK_SAVE : GTK_STOCK_OPEN, GTK_RESPONSE_ACCEPT, nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(Dialog), GTK_RESPONSE_ACCEPT);
   GtkFileChooser* Chooser = GTK_FILE_CHOOSER(Dialog);

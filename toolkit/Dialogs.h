@@ -22,8 +22,16 @@ TModalResult MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButt
 // As above with a title of its own.
 TModalResult MessageDlg(const std::string& Caption, const std::string& Msg, TMsgDlgType DlgType,
                         TMsgDlgButtons Buttons, int HelpCtx = 0);
+// As the first MessageDlg, with DefaultButton (one of Buttons) as the default
+// button: it has the focus when the box opens, and Return presses it.
+TModalResult MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                        int HelpCtx, TMsgDlgButtons DefaultButton);
 // A plain box with Msg and one OK button, titled with the application's title.
 void ShowMessage(const std::string& Msg);
+// Whether the box MessageDlg would show for Msg fits on the screen with room
+// to spare for its title bar and the desktop's panels (three quarters of the
+// screen's width and height at most). The box is measured, not shown.
+bool MessageDlgFitsScreen(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons);
 
 // ---- File dialogs -------------------------------------------------------------
 

@@ -27,7 +27,66 @@ GtkWindow* ActiveWindow() {
   return Found;
 }
 
+// The windows of the running modal loops, the innermost last.
+std::vector<GtkWindow*> ModalWindows;
+
+bool Shown(GtkWindow* Window) {
+  return Window && gtk_widget_get_visible(GTK_WIDGET(Window));
+}
+
+// Sets the functions and title-bar buttons the window manager offers for
+// Window, once it has its GDK window.
+void ApplyFunctions(GtkWindow* Window, bool Resizable, bool Closable, bool Minimizable,
+                    bool Maximizable) {
+  GdkWindow* Gdk = gtk_widget_get_window(GTK_WIDGET(Window));
+  if (!Gdk) return;
+  const bool Decorated = gtk_window_get_decorated(Window);
+  if (Resizable && Closable && Minimizable && Maximizable) {
+    gdk_window_set_functions(Gdk, GDK_FUNC_ALL);
+    if (Decorated) gdk_window_set_decorations(Gdk, GDK_DECOR_ALL);
+    return;
+  }
+  int Functions = GDK_FUNC_MOVE;
+  int Decorations = GDK_DECOR_BORDER | GDK_DECOR_TITLE;
+  if (Closable) {
+    Functions |= GDK_FUNC_CLOSE;
+    Decorations |= GDK_DECOR_MENU;
+  }
+  if (Resizable) {
+    Functions |= GDK_FUNC_RESIZE;
+    Decorations |= GDK_DECOR_RESIZEH;
+  }
+  if (Minimizable) {
+    Functions |= GDK_FUNC_MINIMIZE;
+    Decorations |= GDK_DECOR_MINIMIZE;
+  }
+  if (Maximizable) {
+    Functions |= GDK_FUNC_MAXIMIZE;
+    Decorations |= GDK_DECOR_MAXIMIZE;
+  }
+  gdk_window_set_functions(Gdk, static_cast<GdkWMFunction>(Functions));
+  if (Decorated) gdk_window_set_decorations(Gdk, static_cast<GdkWMDecoration>(Decorations));
+}
+
 } // namespace
+
+GtkWindow* DialogParent() {
+  for (auto It = ModalWindows.rbegin(); It != ModalWindows.rend(); ++It)
+    if (Shown(*It)) return *It;
+  GtkWindow* Active = ActiveWindow();
+  if (Shown(Active) && gtk_window_get_window_type(Active) == GTK_WINDOW_TOPLEVEL) return Active;
+  if (!Application) return nullptr;
+  const std::vector<TForm*>& Activated = Application->FActivated;
+  for (auto It = Activated.rbegin(); It != Activated.rend(); ++It)
+    if ((*It)->Widget() && Shown((*It)->Window())) return (*It)->Window();
+  TForm* Main = Application->FMainForm;
+  return Main && Main->Widget() && Shown(Main->Window()) ? Main->Window() : nullptr;
+}
+
+void SetDialogFunctions(GtkWindow* Window, bool Resizable, bool Closable) {
+  gtk_widget_realize(GTK_WIDGET(Window));
+  ApplyFunctions(Window, Resizable, Closable, false, false);
+}
 
 // ---- TForm --------------------------------------------------------------------
 
@@ -49,6 +108,7 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
   Connect(Window, "notify::is-active", G_CALLBACK(ActiveChanged));
   Connect(Window, "set-focus", G_CALLBACK(FocusChanged), true);
   Connect(Window, "window-state-event", G_CALLBACK(WindowStateChanged));
+  Connect(Window, "realize", G_CALLBACK(Realized), true);
   if (Screen) Screen->FForms.push_back(this);
   SetBounds(0, 0, 320, 240);
 }
@@ -59,6 +119,7 @@ TForm::~TForm() {
     Erase(Application->FReleased, this);
     if (Application->FMainForm == this) Application->FMainForm = nullptr;
     if (Application->FActiveForm == this) Application->FActiveForm = nullptr;
+    Erase(Application->FActivated, this);
   }
   if (Screen) Erase(Screen->FForms, this);
   // The menu bar belongs to its menu: take it out before the window goes.
@@ -120,6 +181,8 @@ void TForm::SetClientHeight(int Value) {
 }
 
 void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (FMaxWidth > 0) AWidth = std::min(AWidth, FMaxWidth);
+  if (FMaxHeight > 0) AHeight = std::min(AHeight, FMaxHeight);
   AWidth = std::max(AWidth, FMinWidth);
   AHeight = std::max(AHeight, FMinHeight);
   if (Widget()) {
@@ -129,11 +192,16 @@ void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
-void TForm::SetConstraints(int MinWidth, int MinHeight) {
+void TForm::SetConstraints(int MinWidth, int MinHeight, int MaxWidth, int MaxHeight) {
   FMinWidth = MinWidth;
   FMinHeight = MinHeight;
+  FMaxWidth = MaxWidth > 0 ? std::max(MaxWidth, MinWidth) : 0;
+  FMaxHeight = MaxHeight > 0 ? std::max(MaxHeight, MinHeight) : 0;
   ApplyGeometryHints();
-  if (Width() < MinWidth || Height() < MinHeight) SetBounds(Left(), Top(), Width(), Height());
+  ApplyWindowFunctions();
+  if (Width() < MinWidth || Height() < MinHeight || (FMaxWidth > 0 && Width() > FMaxWidth) ||
+      (FMaxHeight > 0 && Height() > FMaxHeight))
+    SetBounds(Left(), Top(), Width(), Height());
 }
 
 void TForm::ApplyGeometryHints() {
@@ -141,7 +209,33 @@ void TForm::ApplyGeometryHints() {
   GdkGeometry Geometry{};
   Geometry.min_width = FMinWidth;
   Geometry.min_height = FMinHeight;
-  gtk_window_set_geometry_hints(Window(), nullptr, &Geometry, GDK_HINT_MIN_SIZE);
+  int Hints = GDK_HINT_MIN_SIZE;
+  if (FMaxWidth > 0 || FMaxHeight > 0) {
+    Geometry.max_width = FMaxWidth > 0 ? FMaxWidth : G_MAXSHORT;
+    Geometry.max_height = FMaxHeight > 0 ? FMaxHeight : G_MAXSHORT;
+    Hints |= GDK_HINT_MAX_SIZE;
+  }
+  gtk_window_set_geometry_hints(Window(), nullptr, &Geometry, static_cast<GdkWindowHints>(Hints));
+}
+
+bool TForm::Resizable() const {
+  const bool Fixed =
+      FMaxWidth > 0 && FMaxWidth == FMinWidth && FMaxHeight > 0 && FMaxHeight == FMinHeight;
+  return !Fixed && FBorderStyle != bsSingle && FBorderStyle != bsToolWindow;
+}
+
+void TForm::ApplyWindowFunctions() {
+  if (!Widget() || !gtk_widget_get_realized(Widget())) return;
+  // A minimized dialog would leave the windows below it deaf to the user with
+  // no way back but a task bar: dialogs offer neither minimize nor maximize.
+  const bool Dialog = FModal || FBorderStyle == bsDialog;
+  const bool Menu = (FBorderIcons & biSystemMenu) != 0;
+  ApplyFunctions(Window(), Resizable(), Menu, !Dialog && Menu && (FBorderIcons & biMinimize),
+                 !Dialog && Menu && Resizable() && (FBorderIcons & biMaximize));
+}
+
+void TForm::Realized(GtkWidget*, gpointer Data) {
+  static_cast<TForm*>(Data)->ApplyWindowFunctions();
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle Value) {
@@ -151,11 +245,13 @@ void TForm::SetBorderStyle(TFormBorderStyle Value) {
   gtk_window_set_type_hint(Window(), Value == bsDialog ? GDK_WINDOW_TYPE_HINT_DIALOG
                                                        : GDK_WINDOW_TYPE_HINT_NORMAL);
   gtk_window_set_resizable(Window(), Value != bsSingle);
+  ApplyWindowFunctions();
 }
 
 void TForm::SetBorderIcons(TBorderIcons Value) {
   FBorderIcons = Value;
   if (Widget()) gtk_window_set_deletable(Window(), (Value & biSystemMenu) != 0);
+  ApplyWindowFunctions();
 }
 
 void TForm::ApplyColor() {
@@ -292,11 +388,12 @@ bool TForm::CloseModal() {
 TModalResult TForm::ShowModal() {
   if (FModal || FVisible) throw std::logic_error("Cannot make a visible window modal");
   TForm* Previous = Application ? Application->ActiveForm() : nullptr;
+  GtkWindow* Parent = DialogParent();
   FModalResult = mrNone;
   FModal = true;
   gtk_window_set_modal(Window(), TRUE);
-  if (Previous && Previous != this && Previous->Visible())
-    gtk_window_set_transient_for(Window(), Previous->Window());
+  if (Parent && Parent != Window()) gtk_window_set_transient_for(Window(), Parent);
+  ApplyWindowFunctions();
   Show();
   RunModalLoop(Window(), [this] {
     bool Done = false;
@@ -305,11 +402,12 @@ TModalResult TForm::ShowModal() {
   });
   if (FModalResult == mrNone) FModalResult = mrCancel; // the application ended
   FModal = false;
+  Hide();
   if (Widget()) {
     gtk_window_set_modal(Window(), FALSE);
     gtk_window_set_transient_for(Window(), nullptr);
+    ApplyWindowFunctions();
   }
-  Hide();
   if (Previous && Previous != this && Previous->Visible()) Previous->BringToFront();
   return FModalResult;
 }
@@ -398,7 +496,11 @@ void TForm::ActiveChanged(GObject*, GParamSpec*, gpointer Data) {
   Self->FActive = Now;
   SafeCall([&] {
     if (Now) {
-      if (Application) Application->FActiveForm = Self;
+      if (Application) {
+        Application->FActiveForm = Self;
+        Erase(Application->FActivated, Self);
+        Application->FActivated.push_back(Self);
+      }
       if (Self->OnActivate) Self->OnActivate(Self);
     } else {
       if (Self->OnDeactivate) Self->OnDeactivate(Self);
@@ -689,6 +791,11 @@ void FreeModalStart(gpointer Data) {
 
 void RunModalLoop(GtkWindow* Window, const std::function<bool()>& Finished) {
   g_object_ref(Window);
+  ModalWindows.push_back(Window);
+  struct TLeave {
+    GtkWindow* Window;
+    ~TLeave() { ModalWindows.erase(std::find(ModalWindows.begin(), ModalWindows.end(), Window)); }
+  } Leave{Window};
   // Presenting a hidden window only shows it; a shown one also gets the focus.
   gtk_widget_show(GTK_WIDGET(Window));
   gtk_window_present(Window);

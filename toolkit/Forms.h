@@ -57,10 +57,13 @@ public:
   void SetClientWidth(int Value);
   void SetClientHeight(int Value);
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
-  // The smallest window size the user may resize to (0: no limit).
-  void SetConstraints(int MinWidth, int MinHeight);
+  // The smallest and largest window sizes the user may resize to (0: no
+  // limit). A form whose largest size equals its smallest keeps that size.
+  void SetConstraints(int MinWidth, int MinHeight, int MaxWidth = 0, int MaxHeight = 0);
   int MinWidth() const { return FMinWidth; }
   int MinHeight() const { return FMinHeight; }
+  int MaxWidth() const { return FMaxWidth; }
+  int MaxHeight() const { return FMaxHeight; }
 
   TPosition Position() const { return FPosition; }
   void SetPosition(TPosition Value) { FPosition = Value; }
@@ -86,7 +89,9 @@ public:
   // Frees the form once pending events have run.
   void Release();
   // Shows the form modally: a nested loop runs until ModalResult is set (and
-  // the close query allows it). Returns the ModalResult.
+  // the close query allows it). Returns the ModalResult. While it runs the
+  // form is a dialog: transient for the window that opened it and without
+  // minimize and maximize (see DialogParent and SetWindowFunctions below).
   TModalResult ShowModal();
   TModalResult ModalResult() const { return FModalResult; }
   void SetModalResult(TModalResult Value) { FModalResult = Value; }
@@ -132,6 +137,12 @@ private:
   void PlaceOnScreen();
   int MenuHeight() const;
   void ApplyGeometryHints();
+  bool Resizable() const;
+  // Tells the window manager which title-bar buttons and functions the form
+  // offers (from its border style and icons; a dialog has no minimize and
+  // maximize); GTK resets them when it realizes the window.
+  void ApplyWindowFunctions();
+  static void Realized(GtkWidget*, gpointer Data);
   void DoClose(TCloseAction& Action);
   bool CloseModal();
 
@@ -153,7 +164,7 @@ private:
   TWindowState FWindowState = wsNormal;
   TModalResult FModalResult = mrNone;
   TWinControl* FActiveControl = nullptr;
-  int FMinWidth = 0, FMinHeight = 0;
+  int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
   bool FModal = false;
   bool FShownOnce = false;
   bool FCreated = false;
@@ -289,6 +300,7 @@ public:
 private:
   friend class TForm;
   friend void RestartApplication();
+  friend GtkWindow* DialogParent();
   static gboolean ReleasePending(gpointer Data);
   static gboolean CheckDeactivated(gpointer Data);
   static gboolean SystemEndRequested(gpointer Data);
@@ -303,6 +315,8 @@ private:
   guint FWorkSource = 0;
   TForm* FMainForm = nullptr;
   TForm* FActiveForm = nullptr;
+  // The forms in the order they were last activated, the latest last.
+  std::vector<TForm*> FActivated;
   std::string FTitle;
   bool FTerminated = false;
   bool FEndedBySystem = false;
@@ -313,6 +327,17 @@ private:
 
 extern TApplication* Application;
 extern TScreen* Screen;
+
+// The window a dialog opened now belongs to: the innermost window of a
+// running modal loop, else the program's window that has the keyboard focus,
+// else the form activated last, else the main form (only shown windows; null
+// when there is none).
+GtkWindow* DialogParent();
+
+// Tells the window manager that Window (a dialog) offers no minimize and no
+// maximize: only moving, closing when Closable and resizing when Resizable,
+// and the title-bar buttons of those. Realizes Window when it is not yet.
+void SetDialogFunctions(GtkWindow* Window, bool Resizable, bool Closable);
 
 // Runs a nested event loop until Finished() returns true or the application
 // terminates. Every modal window of the toolkit (forms, message boxes, file

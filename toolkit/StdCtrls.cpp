@@ -101,7 +101,16 @@ void TLabel::SetCaption(const std::string& Value) {
 void TLabel::SetWordWrap(bool Value) {
   FWordWrap = Value;
   if (InnerWidget()) gtk_label_set_line_wrap(GTK_LABEL(FLabel), Value);
+  ApplyWrapWidth();
   AdjustSize();
+}
+
+void TLabel::ApplyWrapWidth() {
+  if (!InnerWidget()) return;
+  // Without a width of its own GTK wraps a label at a width it guesses from
+  // the font, whatever room the label has: the text breaks at its full width
+  // only when the label asks for exactly that.
+  gtk_widget_set_size_request(FLabel, FWordWrap && Width() > 0 ? Width() : -1, -1);
 }
 
 void TLabel::SetAutoSize(bool Value) {
@@ -123,6 +132,7 @@ void TLabel::ApplyFont() {
 }
 
 void TLabel::Resized() {
+  ApplyWrapWidth();
   TControl::Resized();
   if (FWordWrap && FAutoSize) AdjustSize();
 }

@@ -57,6 +57,7 @@ protected:
 
 private:
   void AdjustSize();
+  void ApplyWrapWidth();
   static gboolean Pressed(GtkWidget*, GdkEventButton* Event, gpointer Data);
   static gboolean Released(GtkWidget*, GdkEventButton* Event, gpointer Data);
   static gboolean Crossed(GtkWidget*, GdkEventCrossing* Event, gpointer Data);

@@ -79,11 +79,15 @@ TEST_F(ConfirmSaveChangesTest, ClosingThroughTheTitleBarAsksAgainUntilAButtonIsP
   EXPECT_FALSE(DialogConfirmSaveChanges->Cancel);
 }
 
-TEST_F(ConfirmSaveChangesTest, TheFormLaysItselfOutFromItsControls) {
+// The question lays itself out from its controls and keeps that size; it
+// offers the window manager neither resizing, nor minimize, nor maximize.
+TEST_F(ConfirmSaveChangesTest, TheFormLaysItselfOutFromItsControlsAndKeepsItsSize) {
   TFormConfirmCloseSaveChanges Form(Application);
   int ClientWidth = 0, ClientHeight = 0;
   std::vector<int> Tops;
+  std::string Functions;
   AnswerNextModal([&](GtkWindow* Window) {
+    Functions = WindowManagerFunctions(Window);
     ClientWidth = Form.ClientWidth();
     ClientHeight = Form.ClientHeight();
     Tops = {Form.ButtonSaveAndQuit->Top(), Form.ButtonQuitWithoutSaving->Top(),
@@ -93,6 +97,7 @@ TEST_F(ConfirmSaveChangesTest, TheFormLaysItselfOutFromItsControls) {
   Form.ShowForMode(7); // an unknown mode keeps the designed captions
   EXPECT_EQ(ClientWidth, 316);
   EXPECT_EQ(ClientHeight, 193);
+  EXPECT_EQ(Functions, "move close");
   EXPECT_EQ(Tops, (std::vector<int>{64, 104, 144}));
   EXPECT_EQ(Form.ButtonSaveAndQuit->Caption(), "Save changes and quit");
   EXPECT_FALSE(Form.ChoiceSave || Form.ChoiceDiscard || Form.ChoiceCancel);

@@ -47,6 +47,19 @@ inline TModalResult RunModal(
   return Form.ShowModal();
 }
 
+// The width in pixels at which GTK breaks the lines of a word-wrapped label
+// (-1: it does not break them), and that of its widest line as laid out.
+inline int WrapWidth(TLabel& Label) {
+  const int Width = pango_layout_get_width(gtk_label_get_layout(GTK_LABEL(Label.InnerWidget())));
+  return Width < 0 ? -1 : Width / PANGO_SCALE;
+}
+inline int WidestLine(TLabel& Label) {
+  PangoRectangle Logical{};
+  pango_layout_get_pixel_extents(gtk_label_get_layout(GTK_LABEL(Label.InnerWidget())), nullptr,
+                                 &Logical);
+  return Logical.width;
+}
+
 // Selects a row of a list box as the user does with the keyboard.
 inline void UserSelectRow(TListBox* List, int Index) {
   GtkTreePath* Path = gtk_tree_path_new_from_indices(Index, -1);

@@ -42,9 +42,11 @@ TEST_F(QuickStartTest, DesignedFormAndDefaults) {
 }
 
 // At the designed size and in the theme's font, each text can be read in full.
-TEST_F(QuickStartTest, EveryTextCanBeReadInFull) {
+// The dialog offers the window manager no minimize or maximize.
+TEST_F(QuickStartTest, EveryTextCanBeReadInFullAndTheDialogCannotBeMinimized) {
   Run([&] {
     EXPECT_EQ(UnreadableTexts(Dialog->Widget()), std::vector<std::string>{});
+    EXPECT_EQ(WindowManagerFunctions(Dialog->Window()), "move resize close");
     Click(Dialog->RadioDoNothing);
     Click(Dialog->ButtonOK);
   });

@@ -81,9 +81,11 @@ TEST_F(SettingsWindowTest, OpensOnTrayFirstAndThenOnTheCategoryShownLast) {
 }
 
 // At the designed size and in the theme's font, each category's texts can be
-// read in full ("(default)" of the shutdown choice included).
-TEST_F(SettingsWindowTest, EveryTextOfEveryCategoryCanBeReadInFull) {
+// read in full ("(default)" of the shutdown choice included). The window
+// offers the window manager no minimize or maximize.
+TEST_F(SettingsWindowTest, EveryTextOfEveryCategoryCanBeReadInFullAndItCannotBeMinimized) {
   RunWindow([](TFormSettings& Form) {
+    EXPECT_EQ(WindowManagerFunctions(Form.Window()), "move resize close");
     for (int Category = 0; Category < 5; ++Category) {
       UserSelectRow(Form.ListBoxCategory, Category);
       EXPECT_EQ(UnreadableTexts(Form.Widget()), std::vector<std::string>{})
@@ -101,6 +103,20 @@ TEST_F(SettingsWindowTest, LumivexCategoryShowsOnlyItsTitleAndText) {
     EXPECT_EQ(Form.PanelLumivexOptions->ControlCount(), 2);
     EXPECT_EQ(Form.LabelLumivexOptions->Caption(), "Lumivex options");
     EXPECT_EQ(Form.LabelLumivexOptionsText->Caption(), "Please see the subitems of this category.");
+    Click(Form.ButtonCancel);
+  });
+}
+
+// The reminder's word-wrapped text beside its check box breaks its lines at
+// the full width of its label.
+TEST_F(SettingsWindowTest, TheReminderTextUsesTheFullWidthOfItsLabel) {
+  RunWindow([](TFormSettings& Form) {
+    UserSelectRow(Form.ListBoxCategory, 3);
+    TLabel& Text = *Form.LabelStartupWarningScreen;
+    EXPECT_EQ(WrapWidth(Text), Text.Width());
+    EXPECT_EQ(Text.Width(), 420);
+    EXPECT_LE(WidestLine(Text), 420);
+    EXPECT_GT(WidestLine(Text), 420 * 3 / 4);
     Click(Form.ButtonCancel);
   });
 }

@@ -40,9 +40,12 @@ TEST_F(StartupWarningTest, DesignedForm) {
 }
 
 // At the designed size and in the theme's font, each text can be read in full.
-TEST_F(StartupWarningTest, EveryTextCanBeReadInFull) {
+// The reminder offers the window manager no title-bar button, no minimize and
+// no maximize.
+TEST_F(StartupWarningTest, EveryTextCanBeReadInFullAndTheDialogCannotBeMinimized) {
   Run([&] {
     EXPECT_EQ(UnreadableTexts(Dialog->Widget()), std::vector<std::string>{});
+    EXPECT_EQ(WindowManagerFunctions(Dialog->Window()), "move resize");
     Click(Dialog->ButtonOK);
   });
 }
@@ -71,8 +74,14 @@ TEST_F(StartupWarningTest, CheckBoxStartsFromShowNextTimeAndOnlyOKStoresIt) {
   EXPECT_FALSE(Dialog->ShowNextTime);
 }
 
+// The message breaks its lines at the full width of its label, at the
+// designed size and in an enlarged window.
 TEST_F(StartupWarningTest, EnlargedReminderKeepsItsControlsAtTheEdges) {
   Run([&] {
+    TLabel& Message = *Dialog->LabelMsg;
+    EXPECT_EQ(WrapWidth(Message), 528);
+    EXPECT_LE(WidestLine(Message), 528);
+    EXPECT_GT(WidestLine(Message), 528 * 3 / 4);
     Dialog->SetBounds(Dialog->Left(), Dialog->Top(), 700, 400);
     EXPECT_TRUE(
         WaitUntil([&] { return Dialog->ClientWidth() == 700 && Dialog->ClientHeight() == 400; }));
@@ -82,6 +91,8 @@ TEST_F(StartupWarningTest, EnlargedReminderKeepsItsControlsAtTheEdges) {
     EXPECT_EQ(Dialog->CheckShowDialogNextTime->Top(), Dialog->ButtonOK->Top());
     EXPECT_EQ(Dialog->LabelMsg->Width(), 700 - 2 * 16);
     EXPECT_EQ(Dialog->LabelMsg->Height(), Dialog->ButtonOK->Top() - 20 - 10);
+    EXPECT_EQ(WrapWidth(Message), 700 - 2 * 16);
+    EXPECT_GT(WidestLine(Message), 528);
     Click(Dialog->ButtonOK);
   });
 }

@@ -255,6 +255,35 @@ void AnswerNextFileDialog(const std::vector<std::string>& Paths) {
   });
 }
 
+// ---- Window manager hints --------------------------------------------------------
+
+std::string WindowManagerFunctions(GtkWindow* Window) {
+  constexpr long FlagFunctions = 1, FuncAll = 1;
+  static const std::pair<long, const char*> Names[] = {
+      {4, "move"}, {2, "resize"}, {8, "minimize"}, {16, "maximize"}, {32, "close"}};
+  long Functions = FuncAll; // none left out
+  if (GdkWindow* Gdk = gtk_widget_get_window(GTK_WIDGET(Window))) {
+    const GdkAtom Hints = gdk_atom_intern_static_string("_MOTIF_WM_HINTS");
+    GdkAtom Type = GDK_NONE;
+    gint Format = 0, Length = 0;
+    guchar* Data = nullptr;
+    // Flags, functions, decorations, input mode, status; 32-bit items come as longs.
+    if (gdk_property_get(Gdk, Hints, Hints, 0, 5, FALSE, &Type, &Format, &Length, &Data)) {
+      const auto* Values = reinterpret_cast<const long*>(Data);
+      if (Format == 32 && Length >= static_cast<gint>(2 * sizeof(long)) &&
+          (Values[0] & FlagFunctions))
+        Functions = Values[1];
+      g_free(Data);
+    }
+  }
+  // With the "all" bit the functions listed are the ones left out.
+  const bool All = (Functions & FuncAll) != 0;
+  std::string Text;
+  for (const auto& [Bit, Name] : Names)
+    if (All != ((Functions & Bit) != 0)) Text += Text.empty() ? Name : std::string(" ") + Name;
+  return Text;
+}
+
 // ---- Readable texts ------------------------------------------------------------
 
 namespace {

@@ -55,6 +55,12 @@ GtkWidget* FindButton(GtkWidget* Root, const std::string& Caption);
 // are left out.
 std::vector<std::string> UnreadableTexts(GtkWidget* Root);
 
+// What a window tells the window manager it may do with it, read from the X
+// server (its _MOTIF_WM_HINTS functions; everything when it names none): the
+// words "move", "resize", "minimize", "maximize" and "close", in this order,
+// of those it may.
+std::string WindowManagerFunctions(GtkWindow* Window);
+
 // Sends a key press and release with modifiers to the window that has the
 // keyboard focus (the application's active form when no window has it).
 // Returns false when there is no such window.

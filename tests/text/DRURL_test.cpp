@@ -1,6 +1,11 @@
 #include "text/classdrurl.h"
 
+#include <glib.h>
+
+#include <condition_variable>
 #include <csignal>
+#include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,15 +50,36 @@ TEST(DRURL, InvisibleAndDirectionalCharactersAreShownEscaped) {
       {"tab\tcr\rlf\nesc\x1b del\x7f", "tab<U+0009>cr<U+000D>lf<U+000A>esc<U+001B> del<U+007F>"},
       {std::string("nul\0end", 7), "nul<U+0000>end"},
       {"c1\u0085\u009f", "c1<U+0085><U+009F>"},
-      // Neighbours of the ranges and ordinary non-ASCII text stay.
-      {"\u200a\u2010\u2029\u202f\u2065\u206a \u00a0é Σ",
-       "\u200a\u2010\u2029\u202f\u2065\u206a \u00a0é Σ"},
+      {"echo SAFE\u2028\u2028\u2029; touch FILE", "echo SAFE<U+2028><U+2028><U+2029>; touch FILE"},
+      // Blanks, dashes, marks and ordinary non-ASCII text stay.
+      {"\u200a\u2010\u202f\u2065\u3000 \u00a0é Σ a\u0301 \ufe0f",
+       "\u200a\u2010\u202f\u2065\u3000 \u00a0é Σ a\u0301 \ufe0f"},
       // Bytes that are not UTF-8 pass unchanged.
       {"bad\xff\xe2\x80", "bad\xff\xe2\x80"},
       {"", ""},
   };
   for (const auto& [Text, Shown] : Rows)
     EXPECT_EQ(EscapeInvisibleCharacters(Text), Shown) << Text;
+}
+
+TEST(DRURL, EveryCharacterThatBreaksALineOrShowsNothingIsEscaped) {
+  // Line and paragraph separators, controls and format characters.
+  const std::vector<std::pair<gunichar, gunichar>> Ranges = {
+      {0x0000, 0x001F}, {0x007F, 0x009F}, {0x00AD, 0x00AD}, {0x061C, 0x061C},
+      {0x180E, 0x180E}, {0x200B, 0x200F}, {0x2028, 0x202E}, {0x2060, 0x2064},
+      {0x2066, 0x2069}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}, {0xE0001, 0xE0001},
+  };
+  for (auto [First, Last] : Ranges) {
+    for (gunichar C = First; C <= Last; ++C) {
+      char Bytes[8] = {};
+      const int Length = g_unichar_to_utf8(C, Bytes);
+      char Escaped[16];
+      g_snprintf(Escaped, sizeof Escaped, "<U+%04X>", C);
+      EXPECT_EQ(EscapeInvisibleCharacters("a" + std::string(Bytes, Length) + "b"),
+                "a" + std::string(Escaped) + "b")
+          << std::hex << C;
+    }
+  }
 }
 
 namespace {
@@ -173,7 +199,8 @@ TEST_F(URLLauncher, HandsTheAddressOverUnchangedAsOneArgument) {
       {" www.example.org", " www.example.org"}, // a leading blank: no prefix
       {"file:///tmp/quickstartguide.html", "file:///tmp/quickstartguide.html"},
       {"mailto:a@b.c", "mailto:a@b.c"},
-      {"", ""},
+      {"file:///", "file:///"}, // the root folder
+      {"www.", "http://www."},
   };
   for (const auto& [URL, Received] : Rows) {
     std::filesystem::remove(Temp / "xdg-open.args");
@@ -200,37 +227,71 @@ TEST_F(URLLauncher, AddressThatLooksLikeAnOptionIsRefused) {
   EXPECT_EQ(ArgsOf("xdg-open"), Args({" -x"}));
 }
 
+TEST_F(URLLauncher, NothingStartsWithoutAnAddressOrACommand) {
+  AddRecorder("xdg-open");
+  for (const char* URL : {"", " ", "\t\r\n", "http://", "HTTP://", " file:// ", "file:/", "mailto:",
+                          "x-scheme-1.0+a:", "shell:", "SHELL://", "shell:  \t ", " shell:// \n"}) {
+    EXPECT_FALSE(TDRURL::OpenURL(URL)) << '"' << URL << '"';
+  }
+  EXPECT_EQ(Probes(), ""); // no opener was even looked for
+  EXPECT_FALSE(WasStarted("xdg-open"));
+}
+
 TEST_F(URLLauncher, ShellLinkRunsItsCommandInTheBackground) {
-  std::string Out = Temp / "shell-out";
+  // Every command first opens the gate, a FIFO, for writing: that blocks
+  // until a reader opens it, and the test opens it only after the call has
+  // returned. A call that waited for the command would never return (the
+  // watchdog below then opens the gate and fails the test).
+  const std::string Gate = Temp / "gate", Out = Temp / "shell-out";
+  const std::string Open = "echo > '" + Gate + "'";
   struct Row {
     std::string Link;
     std::string Expected;
-    bool Later; // the command sleeps first: its file comes after the call returned
   };
   const Row Rows[] = {
-      {"shell:echo one > '" + Out + "'", "one\n", false},
-      {" SHELL://printf '%s|' \"a b\" c > '" + Out + "' ", "a b|c|", false},
-      {"shell:/bin/sh -c \"/bin/sleep 0.4; echo late > '" + Out + "'\"", "late\n", true},
+      {"shell:" + Open + "; echo one > '" + Out + "'", "one\n"},
+      {" SHELL://" + Open + "; printf '%s|' \"a b\" c > '" + Out + "' ", "a b|c|"},
+      {"shell:/bin/sh -c \"" + Open + "; echo nested > '" + Out + "'\"", "nested\n"},
       // Lists: the shell itself runs detached, so no command keeps the call waiting.
-      {"shell:/bin/sleep 1; echo list > '" + Out + "'", "list\n", true},
-      {"shell:/bin/sleep 1 && echo and-list > '" + Out + "'", "and-list\n", true},
-      {"shell:(/bin/sleep 1; echo sub > '" + Out + "') & wait", "sub\n", true},
-      {"shell:echo ended > '" + Out + "' &", "ended\n", false},
+      {"shell:" + Open + " && echo and-list > '" + Out + "'", "and-list\n"},
+      {"shell:(" + Open + "; echo sub > '" + Out + "') & wait", "sub\n"},
+      {"shell:(" + Open + "; echo ended > '" + Out + "') &", "ended\n"},
   };
   for (const Row& R : Rows) {
+    SCOPED_TRACE(R.Link);
     std::filesystem::remove(Out);
-    auto Start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(TDRURL::OpenURL(R.Link)) << R.Link;
-    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::milliseconds(250)) << R.Link;
-    if (R.Later) {
-      EXPECT_FALSE(std::filesystem::exists(Out)) << R.Link;
+    std::filesystem::remove(Gate);
+    ASSERT_EQ(mkfifo(Gate.c_str(), 0600), 0);
+
+    std::mutex Lock;
+    std::condition_variable Changed;
+    bool Returned = false, Waited = false;
+    std::thread Watchdog([&] {
+      std::unique_lock<std::mutex> Guard(Lock);
+      if (Changed.wait_for(Guard, std::chrono::seconds(60), [&] { return Returned; })) return;
+      Waited = true;
+      close(open(Gate.c_str(), O_RDONLY | O_NONBLOCK)); // lets the command go on
+    });
+    const bool Started = TDRURL::OpenURL(R.Link);
+    {
+      std::lock_guard<std::mutex> Guard(Lock);
+      Returned = true;
     }
-    ASSERT_TRUE(WaitForFile(Out)) << R.Link;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(ReadFile(Out), R.Expected) << R.Link;
+    Changed.notify_one();
+    Watchdog.join();
+    EXPECT_TRUE(Started);
+    ASSERT_FALSE(Waited) << "the call waited for the command";
+    // The command is still at the gate.
+    EXPECT_FALSE(std::filesystem::exists(Out));
+
+    const int Reader = open(Gate.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(Reader, 0);
+    for (int I = 0; I < 3000 && ReadFile(Out) != R.Expected; ++I)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    close(Reader);
+    EXPECT_EQ(ReadFile(Out), R.Expected);
   }
-  EXPECT_EQ(Probes(), "");                   // shell links need no opener
-  EXPECT_TRUE(TDRURL::OpenURL("shell:   ")); // an empty command line
+  EXPECT_EQ(Probes(), ""); // shell links need no opener
 }
 
 TEST_F(URLLauncher, RunDetachedPassesTheArgumentVectorWithoutShell) {

@@ -192,6 +192,49 @@ TEST_F(FileDialogTest, SaveDialogsSuggestThePresetNameInTheNameField) {
   EXPECT_EQ(Dialog.FileName, Folder + "/Node title.txt");
 }
 
+// Message boxes and file dialogs belong to the window that opened them (a
+// message box asked from inside a file dialog to the file dialog) and offer
+// neither minimize nor maximize.
+TEST_F(FileDialogTest, MessageBoxesAndFileDialogsAreDialogsOfTheWindowThatOpenedThem) {
+  TForm Owner(Application);
+  Owner.Show();
+  PumpEvents();
+  struct TSeen {
+    std::string Functions;
+    GtkWindow* Parent = nullptr;
+  };
+  auto Record = [](TSeen& Seen, GtkWindow* Window) {
+    Seen.Functions = WindowManagerFunctions(Window);
+    Seen.Parent = gtk_window_get_transient_for(Window);
+  };
+  TSeen Box, Chooser, Question;
+  AnswerNextModal([&](GtkWindow* W) {
+    Record(Box, W);
+    ClickWidget(FindButton(GTK_WIDGET(W), "No"));
+  });
+  EXPECT_EQ(MessageDlg("Revert all options?", mtConfirmation, mbYes | mbNo), mrNo);
+  EXPECT_EQ(Box.Functions, "move close");
+  EXPECT_EQ(Box.Parent, Owner.Window());
+
+  const std::string Existing = Make("page.txt");
+  TSaveDialog Dialog(nullptr);
+  Dialog.Options |= ofOverwritePrompt;
+  bool QuestionOfChooser = false;
+  AnswerNextFileDialog({Existing});
+  AnswerNextModal([&](GtkWindow* W) {
+    Record(Question, W);
+    QuestionOfChooser = Question.Parent && GTK_IS_FILE_CHOOSER(Question.Parent);
+    if (QuestionOfChooser) Record(Chooser, Question.Parent);
+    ClickWidget(FindButton(GTK_WIDGET(W), "Yes"));
+  });
+  ASSERT_TRUE(Dialog.Execute());
+  EXPECT_EQ(Dialog.FileName, Existing);
+  EXPECT_EQ(Chooser.Functions, "move resize close");
+  EXPECT_EQ(Chooser.Parent, Owner.Window());
+  EXPECT_EQ(Question.Functions, "move close");
+  EXPECT_TRUE(QuestionOfChooser);
+}
+
 TEST_F(FileDialogTest, DirectoryDialogsChooseFolders) {
   const std::string One = Folder + "/one", Two = Folder + "/two";
   g_mkdir(One.c_str(), 0700);

@@ -609,3 +609,69 @@ TEST(TApplication, NoActiveFormWhileAnotherWindowOfTheProgramHasTheFocus) {
 }
 
 } // namespace
+
+namespace {
+
+// A form shown modally is a dialog: it belongs to the window that opened it
+// and a window manager offers neither to minimize nor to maximize it, so it
+// cannot leave the windows below it deaf to the user. A fixed size cannot be
+// changed; the close box follows the system-menu icon.
+TEST(TForm, ModalFormsAreDialogsTheWindowManagerCannotMinimize) {
+  TForm Owner(Application);
+  Owner.SetCaption("Owner");
+  Owner.Show();
+  PumpEvents();
+  EXPECT_EQ(WindowManagerFunctions(Owner.Window()), "move resize minimize maximize close");
+  struct TCase {
+    const char* Name;
+    TFormBorderStyle Style;
+    TBorderIcons Icons;
+    bool FixedSize;
+    const char* Offered;
+  };
+  const TCase Cases[] = {
+      {"sizeable, every icon", bsSizeable, biSystemMenu | biMinimize | biMaximize, false,
+       "move resize close"},
+      {"dialog border, system menu", bsDialog, biSystemMenu, false, "move resize close"},
+      {"no title-bar buttons", bsSizeable, 0, false, "move resize"},
+      {"fixed size", bsDialog, biSystemMenu, true, "move close"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TForm Dialog(Application);
+    Dialog.SetBorderStyle(Case.Style);
+    Dialog.SetBorderIcons(Case.Icons);
+    if (Case.FixedSize) Dialog.SetConstraints(300, 200, 300, 200);
+    TForm Inner(Application);
+    std::string DialogOffers, InnerOffers;
+    GtkWindow *DialogParent = nullptr, *InnerParent = nullptr;
+    AnswerNextModal([&](GtkWindow* Window) {
+      DialogOffers = WindowManagerFunctions(Window);
+      DialogParent = gtk_window_get_transient_for(Window);
+      Inner.ShowModal();
+      Dialog.SetModalResult(mrOk);
+    });
+    AnswerNextModal([&](GtkWindow* Window) {
+      InnerOffers = WindowManagerFunctions(Window);
+      InnerParent = gtk_window_get_transient_for(Window);
+      Inner.SetModalResult(mrOk);
+    });
+    EXPECT_EQ(Dialog.ShowModal(), mrOk);
+    EXPECT_EQ(DialogOffers, Case.Offered);
+    EXPECT_EQ(DialogParent, Owner.Window());
+    EXPECT_EQ(InnerOffers, "move resize close");
+    EXPECT_EQ(InnerParent, Dialog.Window());
+  }
+  // Shown without a modal loop, a form offers what its border gives it.
+  TForm Plain(Application);
+  Plain.Show();
+  PumpEvents();
+  EXPECT_EQ(WindowManagerFunctions(Plain.Window()), "move resize minimize maximize close");
+  Plain.Hide();
+  Plain.SetBorderStyle(bsDialog);
+  Plain.Show();
+  PumpEvents();
+  EXPECT_EQ(WindowManagerFunctions(Plain.Window()), "move resize close");
+}
+
+} // namespace
