@@ -79,6 +79,7 @@ void TFormMain::FormCreate(TObject*) {
   Main.Form = this;
   Main.WindowMenu = MenuWindows;
   Main.OnStatusChange = [this] { UpdateStatus(); };
+  Main.OnEditableChange = [this] { ApplyArticleEditState(); };
   SetModified(false);
 
   TreeWidth = VTree->Width();

@@ -155,6 +155,8 @@ public:
   void UpdateStatus();
   void SetStatusText(const std::string& Text);
   void ApplyReadOnlyState();
+  // The edit commands of the article follow whether the editor takes edits.
+  void ApplyArticleEditState();
 
   void RebuildReopenMenu();
 

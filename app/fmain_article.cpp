@@ -148,19 +148,27 @@ void TFormMain::ChangeCase(bool ToUpper) {
     ToUpper ? Operator.ToUpperCase() : Operator.ToLowerCase();
     return Operator.Text;
   };
+  // A conversion that changes nothing is no change: no undo entry, and the
+  // document stays as it was.
   if (VTree->Visible() && VTree->Focused()) {
+    const std::string Title = Converted(Node->Title);
+    if (Title == Node->Title) return;
     TUndoFormatBuffer& Undo = UndoBuffer();
     Undo.Reset();
     Undo.SetKindTitle();
     Undo.NodeID = Node->ID;
     Undo.SavedText = Node->Title;
-    ShowNodeTitle(Node, Converted(Node->Title));
+    ShowNodeTitle(Node, Title);
     SetModified(true);
     return;
   }
-  if (!IsArticleEditorShown() || MemoArticle->SelText().empty()) return;
+  if (!IsArticleEditorShown() || MemoArticle->ReadOnly()) return;
+  const std::string Selected = MemoArticle->SelText();
+  if (Selected.empty()) return;
+  const std::string Text = Converted(Selected);
+  if (Text == Selected) return;
   RecordArticleUndo(Node);
-  MainBinding().ReplaceSelection(Converted(MemoArticle->SelText()));
+  MainBinding().ReplaceSelection(Text);
   SetArticleModified(true);
   MemoArticle->SetSelStart(UndoBuffer().SelStart);
   MemoArticle->SetSelLength(UndoBuffer().SelLength);
@@ -169,12 +177,16 @@ void TFormMain::ChangeCase(bool ToUpper) {
 void TFormMain::TrimSelection(bool JoinLines) {
   if (DocumentReadOnly()) return;
   TNode* Node = VLumivex->GetSelectedNode();
-  if (!Node || !IsArticleEditorShown() || MemoArticle->SelText().empty()) return;
+  if (!Node || !IsArticleEditorShown() || MemoArticle->ReadOnly()) return;
+  const std::string Selected = MemoArticle->SelText();
+  if (Selected.empty()) return;
+  TArticleOperator& Operator = *LumivexApp->ArticleOperator;
+  Operator.SetText(Selected);
+  JoinLines ? Operator.JoinLines() : Operator.TrimLines();
+  // Lines trimmed already change nothing.
+  if (Operator.Text == Selected) return;
   RecordArticleUndo(Node);
   const int Start = MemoArticle->SelStart();
-  TArticleOperator& Operator = *LumivexApp->ArticleOperator;
-  Operator.SetText(MemoArticle->SelText());
-  JoinLines ? Operator.JoinLines() : Operator.TrimLines();
   MainBinding().ReplaceSelection(Operator.Text);
   SetArticleModified(true);
   MemoArticle->SetSelStart(Start);
@@ -187,17 +199,19 @@ void TFormMain::UndoLastFormat() {
   TUndoFormatBuffer& Undo = UndoBuffer();
   if (!Node || !Undo.CanUndoFor(Node->ID)) return;
   if (Undo.IsKindArticle()) {
-    if (!IsArticleEditorShown()) return;
+    if (!IsArticleEditorShown() || MemoArticle->ReadOnly()) return;
+    const bool Changes = Undo.SavedText != MemoArticle->Text();
     MainBinding().SetArticleText(Undo.SavedText);
     MemoArticle->SetSelStart(Undo.SelStart);
     MemoArticle->SetSelLength(Undo.SelLength);
-    SetArticleModified(true);
+    if (Changes) SetArticleModified(true);
     Undo.Reset();
   } else if (Undo.IsKindTitle()) {
     if (!VTree->Visible()) return;
+    const bool Changes = Undo.SavedText != Node->Title;
     ShowNodeTitle(Node, Undo.SavedText);
     Undo.Reset();
-    SetModified(true);
+    if (Changes) SetModified(true);
   }
 }
 
@@ -224,9 +238,11 @@ void TFormMain::InsertHyperlinks(bool (TDataModuleMain::*Execute)(), TOpenDialog
   InsertAtCaret(Text);
 }
 
+// The inserted text goes through the editor's change event, which marks the
+// article modified; a cancel, a refused file or an empty one change nothing.
 void TFormMain::ActionImportTextFileIntoArticleExecute() {
   VLumivex->CheckNodeSelected();
-  if (DocumentReadOnly()) return;
+  if (DocumentReadOnly() || MemoArticle->ReadOnly()) return;
   TDRTextFile Reader;
   TOpenDialog& Dialog = *DataModuleMain->OpenDialogText;
   Dialog.Title = ImportIntoArticleTitle;
@@ -240,5 +256,4 @@ void TFormMain::ActionImportTextFileIntoArticleExecute() {
       InsertAtCaret(Reader.GetText());
     }
   }
-  SetArticleModified(true);
 }

@@ -254,15 +254,18 @@ void TFormMain::SetArticleModified(bool Value) {
 }
 
 void TFormMain::UpdateStatus() {
+  std::string Text;
   if (VLumivex->Modified) {
     MenuFileSave->SetEnabled(true);
-    SetStatusText(NotSavedText);
+    Text = NotSavedText;
   } else if (Database().ReadOnly) {
-    SetStatusText(ReadOnlyText);
+    Text = ReadOnlyText;
   } else {
     MenuFileSave->SetEnabled(false);
-    SetStatusText("");
   }
+  // Typing into such an article does nothing: the status says why while it is shown.
+  if (MemoArticle->TextCut()) Text = TLumivexWindow::LongLineNotice;
+  SetStatusText(Text);
 }
 
 void TFormMain::SetStatusText(const std::string& Text) {
@@ -288,8 +291,15 @@ void TFormMain::ApplyReadOnlyState() {
     ShortcutManager->DisableShortcuts();
   else
     ShortcutManager->EnableShortcuts();
+  ShortcutManager->SetArticleEditable(!MemoArticle->TextCut());
   ShortcutManager->RefreshAllShortcuts();
   VLumivex->WindowList->UpdateReadOnlyState();
+}
+
+void TFormMain::ApplyArticleEditState() {
+  ShortcutManager->SetArticleEditable(!MemoArticle->TextCut());
+  ShortcutManager->RefreshAllShortcuts();
+  UpdateStatus();
 }
 
 void TFormMain::RequireWritable() {

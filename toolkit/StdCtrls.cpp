@@ -256,6 +256,9 @@ TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner), FLines(*this) {
   g_object_ref(FBuffer);
   SetWidget(Scroller, View);
   Connect(FBuffer, "changed", G_CALLBACK(BufferChanged));
+  // GTK's own cut (its keys and the Cut item of its pop-up) copies the
+  // selection even where the view takes no edits.
+  Connect(View, "cut-clipboard", G_CALLBACK(CutRequested));
   ApplyScrolling();
   SetBounds(0, 0, 185, 89);
 }
@@ -283,6 +286,10 @@ template <class F> void TMemo::ChangeText(F&& Change) {
 void TMemo::BufferChanged(GtkTextBuffer*, gpointer Data) {
   auto* Self = static_cast<TMemo*>(Data);
   if (Self->FChangeBlock == 0 && Self->OnChange) SafeCall([Self] { Self->OnChange(Self); });
+}
+
+void TMemo::CutRequested(GtkTextView* View, gpointer Data) {
+  if (static_cast<TMemo*>(Data)->ReadOnly()) g_signal_stop_emission_by_name(View, "cut-clipboard");
 }
 
 std::string TMemo::Text() const {
@@ -342,7 +349,8 @@ std::string TMemo::SelText() const {
 }
 
 void TMemo::SetSelText(const std::string& Value) {
-  if (FTextCut) return;
+  // Nothing put over no selection is no change.
+  if (FTextCut || (Value.empty() && SelLength() == 0)) return;
   const std::string Valid = ToGtkText(Value);
   ChangeText([&] {
     gtk_text_buffer_begin_user_action(FBuffer);

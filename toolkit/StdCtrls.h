@@ -150,13 +150,15 @@ public:
   void SetSelLength(int Value); // selects from SelStart
   std::string SelText() const;
   // Replaces the selection (or inserts at the caret); the caret ends after
-  // the new text. Fires OnChange once.
+  // the new text. Fires OnChange once, and not at all when an empty text
+  // replaces no selection.
   void SetSelText(const std::string& Value);
   void SelectAll();
   void ClearSelection();
 
   // The clipboard commands work as the user's keys do; cut and paste do
-  // nothing on a read-only memo.
+  // nothing on a read-only memo, whichever way they are asked for (these
+  // calls, the view's own keys or its own pop-up).
   void CutToClipboard();
   void CopyToClipboard();
   void PasteFromClipboard();
@@ -189,6 +191,7 @@ private:
   void ApplyEditable();
   void ScrollToCaret();
   static void BufferChanged(GtkTextBuffer*, gpointer Data);
+  static void CutRequested(GtkTextView* View, gpointer Data);
 
   TMemoLines FLines;
   GtkTextBuffer* FBuffer = nullptr;

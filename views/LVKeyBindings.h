@@ -26,7 +26,7 @@ template <class TOwner> struct TLVKeyRow {
   TLVPane ForbiddenPane;
   TAction* TOwner::*Action;  // nullptr = no action
   void (TOwner::*Command)(); // nullptr = the action's own execute handler, or nothing
-  bool Switchable;
+  TLVSwitch Switchable;
   TLVDisplayGroups Groups; // where the shortcut managers show the key
   const char* Caption;     // display-only rows: the plain caption; nullptr otherwise
   int32_t PadWidth;
@@ -37,7 +37,9 @@ namespace LVKeys {
 constexpr TShiftState None = 0, Shift = ssShift, Ctrl = ssCtrl, Alt = ssAlt,
                       ShiftCtrl = ssShift | ssCtrl, ShiftAlt = ssShift | ssAlt;
 constexpr TLVSet AnyContext = 0;
-constexpr bool Sw = true, NotSw = false;
+// Sw: off on a read-only document; SwEdit: edits the shown article, so off as
+// well while that article takes no edits.
+constexpr TLVSwitch NotSw = swNever, Sw = swDocument, SwEdit = swArticle;
 constexpr uint16_t NoKey = 0;
 constexpr uint16_t F(int N) {
   return static_cast<uint16_t>(VK_F1 + N - 1);
@@ -61,14 +63,14 @@ std::array<TLVKeyRow<TOwner>, 6> EditorKeyRows(void (TOwner::*PasteAsHyperlink)(
   const TLVSet Editor = In({fcEditor});
   return {{
       {21, KeyOf('H'), ShiftAlt, Editor, paNone, paNone, &TOwner::ActionEditPasteAsHyperlink,
-       PasteAsHyperlink, Sw, dgTextControl, nullptr, 0},
-      {20, KeyOf('V'), Ctrl, Editor, paNone, paNone, &TOwner::ActionEditPaste, nullptr, Sw,
+       PasteAsHyperlink, SwEdit, dgTextControl, nullptr, 0},
+      {20, KeyOf('V'), Ctrl, Editor, paNone, paNone, &TOwner::ActionEditPaste, nullptr, SwEdit,
        dgTextControl, "Paste", 41},
-      {18, KeyOf('X'), Ctrl, Editor, paNone, paNone, &TOwner::ActionEditCut, nullptr, Sw,
+      {18, KeyOf('X'), Ctrl, Editor, paNone, paNone, &TOwner::ActionEditCut, nullptr, SwEdit,
        dgTextControl, "Cut", 45},
       {19, KeyOf('C'), Ctrl, Editor, paNone, paNone, &TOwner::ActionEditCopy, nullptr, NotSw,
        dgTextControl, "Copy", 42},
-      {22, VK_DELETE, None, Editor, paNone, paNone, &TOwner::ActionEditDelete, nullptr, Sw,
+      {22, VK_DELETE, None, Editor, paNone, paNone, &TOwner::ActionEditDelete, nullptr, SwEdit,
        dgTextControl, "Delete", 39},
       {23, KeyOf('A'), Ctrl, Editor, paNone, paNone, &TOwner::ActionEditSelectAll, nullptr, NotSw,
        dgTextControl, "Select All", 33},
@@ -98,6 +100,6 @@ void RegisterKeyRows(TLVActionManager& Manager, TOwner& Owner,
       Binding->Caption = Row.Caption;
       Binding->PadWidth = Row.PadWidth;
     }
-    if (Row.Switchable) Binding->SetSwitchable();
+    if (Row.Switchable != swNever) Binding->SetSwitchable(Row.Switchable == swArticle);
   }
 }

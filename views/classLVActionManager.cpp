@@ -131,8 +131,19 @@ TLVAction* TLVActionList::FindByID(int32_t ID) const {
 }
 
 void TLVActionList::SetSwitchableEnabled(bool Value) {
+  DocumentWritable = Value;
+  ApplySwitchable();
+}
+
+void TLVActionList::SetArticleEditable(bool Value) {
+  ArticleEditable = Value;
+  ApplySwitchable();
+}
+
+void TLVActionList::ApplySwitchable() {
   for (const auto& Binding : List) {
     if (!Binding->Switchable) continue;
+    const bool Value = DocumentWritable && (ArticleEditable || !Binding->EditsArticle);
     Binding->Enabled = Value;
     if (Binding->Action) Binding->Action->SetEnabled(Value);
   }

@@ -67,6 +67,13 @@ enum : TLVDisplayGroups {
 
 using TLVHandler = std::function<void()>;
 
+// What switches a binding off (with its action).
+enum TLVSwitch : uint8_t {
+  swNever = 0,    // always available
+  swDocument = 1, // off while the document is read-only
+  swArticle = 2,  // off as well while the shown article takes no edits
+};
+
 // Names of the keys that are not a digit, a letter or a function key, and of
 // the modifier prefixes.
 extern const std::array<const char*, 18> KeyNames;
@@ -91,7 +98,10 @@ class TLVAction : public TObject {
 public:
   explicit TLVAction(TLVActionList* AOwner) : Owner(AOwner) {}
 
-  void SetSwitchable() { Switchable = true; }
+  void SetSwitchable(bool AEditsArticle = false) {
+    Switchable = true;
+    EditsArticle = AEditsArticle;
+  }
   // True when the binding ran something for the manager's last key.
   bool TryExecute();
   void ShowShortcut();
@@ -109,6 +119,7 @@ public:
   TAction* Action = nullptr; // not owned
   bool DisplayOnly = false;  // never dispatched; the focused editor takes the key
   bool Switchable = false;   // follows the document's read-only state
+  bool EditsArticle = false; // switchable, and off while the shown article takes no edits
   bool Enabled = true;
   std::string Caption;  // plain caption of a display-only binding
   int32_t PadWidth = 0; // blanks between that caption and the key text
@@ -134,13 +145,20 @@ public:
   TLVAction* Items(int Index) const { return List.at(static_cast<size_t>(Index)).get(); }
   TLVAction* FindByID(int32_t ID) const;
   void Clear() { List.clear(); }
-  // Enables or disables the switchable bindings and their actions.
+  // Enables or disables the switchable bindings and their actions: Value
+  // tells whether the document is writable.
   void SetSwitchableEnabled(bool Value);
+  // Whether the shown article takes edits (it does not while it is shown cut):
+  // the bindings that edit it are on only while both hold.
+  void SetArticleEditable(bool Value);
 
   TLVActionManager* Manager;
 
 private:
+  void ApplySwitchable();
   std::vector<std::unique_ptr<TLVAction>> List;
+  bool DocumentWritable = true;
+  bool ArticleEditable = true;
 };
 
 // Base of the main and article window managers. The window writes
@@ -163,6 +181,7 @@ public:
 
   void EnableShortcuts() { Actions->SetSwitchableEnabled(true); }
   void DisableShortcuts() { Actions->SetSwitchableEnabled(false); }
+  void SetArticleEditable(bool Value) { Actions->SetArticleEditable(Value); }
   // Runs the first binding that takes the key; true when one did.
   bool HandleKey(uint16_t Key, TShiftState Shift);
   void AddVisiblePane(TLVPane Pane) { VisiblePanes |= LVSet({Pane}); }

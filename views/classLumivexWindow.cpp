@@ -88,6 +88,12 @@ template <class F> void TLumivexWindow::WithUpdating(F&& Write) {
   Updating = Previous;
 }
 
+template <class F> void TLumivexWindow::WriteWholeText(F&& Write) {
+  const bool WasCut = Memo && Memo->TextCut();
+  WithUpdating(std::forward<F>(Write));
+  if (Memo && Memo->TextCut() != WasCut && OnEditableChange) OnEditableChange();
+}
+
 bool TLumivexWindow::ReadOnly() const {
   return !Memo || Memo->ReadOnly();
 }
@@ -105,16 +111,11 @@ std::string TLumivexWindow::LinesToMemoText(const TArticle& Article) {
 }
 
 void TLumivexWindow::MemoTextToLines(const std::string& Text, TArticle& Article) {
-  // The article cuts lines at every break; a closing break adds no line, so
-  // the one appended here keeps an empty last memo line as a line.
-  if (Text.empty())
-    Article.Lines.Clear();
-  else
-    Article.Lines.SetText(Text + "\n");
+  Article.Lines.SetText(Text);
 }
 
 void TLumivexWindow::ClearArticle() {
-  WithUpdating([&] {
+  WriteWholeText([&] {
     Node = nullptr;
     if (Memo) Memo->SetText("");
   });
@@ -138,7 +139,7 @@ void TLumivexWindow::ShowNode(TNode* ANode) {
 }
 
 void TLumivexWindow::LoadArticle(TArticle* Article) {
-  WithUpdating([&] {
+  WriteWholeText([&] {
     if (!Article) throw Exception("TLumivexWindow Article not assigned (1)");
     // The memo reports the change while it writes, so Updating tells the
     // forms' handlers that the program wrote the text.
@@ -150,7 +151,7 @@ void TLumivexWindow::LoadArticle(TArticle* Article) {
 }
 
 void TLumivexWindow::SetArticleText(const std::string& Text) {
-  WithUpdating([&] { Memo->SetText(Text); });
+  WriteWholeText([&] { Memo->SetText(Text); });
 }
 
 void TLumivexWindow::ReplaceSelection(const std::string& Text) {

@@ -32,6 +32,9 @@ public:
   static constexpr intptr_t TagFirstWindow = 256;
   static constexpr int MinFontSize = 6;
   static constexpr int MaxFontSize = 84;
+  // The status text of a window while its memo shows an article whose line
+  // is too long to edit (shown cut and read-only).
+  static constexpr const char* LongLineNotice = "Line too long to edit";
 
   explicit TLumivexWindow(bool AIsMain);
 
@@ -50,6 +53,9 @@ public:
   std::function<void(TNode*)> OnShowNode;
   // Installed by an article window: applies the document's read-only state.
   std::function<void()> OnApplyReadOnlyState;
+  // Installed by the form: the memo began or stopped taking edits because of
+  // the text shown in it (a line too long to edit is shown cut, read-only).
+  std::function<void()> OnEditableChange;
 
   // Showing and storing.
   void ClearArticle();
@@ -94,7 +100,8 @@ public:
   void OpenHyperlink(const std::string& Link);
 
   // The memo text as article lines and back: lines joined by LF, no break
-  // after the last one.
+  // after the last one; a break at the very end of the memo text adds no
+  // line, as for every text set into an article.
   static std::string LinesToMemoText(const TArticle& Article);
   static void MemoTextToLines(const std::string& Text, TArticle& Article);
 
@@ -104,6 +111,9 @@ private:
   void WriteMemoText(TArticle& Article);
   // Runs Write with Updating set, restoring its previous value afterwards.
   template <class F> void WithUpdating(F&& Write);
+  // Runs Write, a write of the whole memo text with Updating set, and tells
+  // the form when the memo's taking edits changed with it.
+  template <class F> void WriteWholeText(F&& Write);
   // Writes Text over the selection as the user's paste would and puts the
   // caret right after it.
   void PasteText(const std::string& Text);

@@ -189,7 +189,11 @@ void TFormArticle::SetStatusPathText(const std::string& Text) {
 }
 
 void TFormArticle::UpdateStatus() {
-  SetStatusText(VLumivex && VLumivex->Modified ? ModifiedNotice : "");
+  // Typing into such an article does nothing: the status says why while it is shown.
+  if (MemoArticle->TextCut())
+    SetStatusText(TLumivexWindow::LongLineNotice);
+  else
+    SetStatusText(VLumivex && VLumivex->Modified ? ModifiedNotice : "");
 }
 
 void TFormArticle::ApplyReadOnlyState() {
@@ -201,6 +205,14 @@ void TFormArticle::ApplyReadOnlyState() {
     ShortcutManager->DisableShortcuts();
   else
     ShortcutManager->EnableShortcuts();
+  ShortcutManager->SetArticleEditable(!MemoArticle->TextCut());
+  ShortcutManager->RefreshAllShortcuts();
+}
+
+void TFormArticle::ApplyArticleEditState() {
+  UpdateStatus();
+  if (!ShortcutManager) return;
+  ShortcutManager->SetArticleEditable(!MemoArticle->TextCut());
   ShortcutManager->RefreshAllShortcuts();
 }
 
@@ -303,6 +315,7 @@ void TFormArticle::FormCreate(TObject*) {
   Window->OnStatusChange = [this] { UpdateStatus(); };
   Window->OnShowNode = [this](TNode* Node) { ShowNode(Node); };
   Window->OnApplyReadOnlyState = [this] { ApplyReadOnlyState(); };
+  Window->OnEditableChange = [this] { ApplyArticleEditState(); };
   RegisterShortcuts();
 }
 

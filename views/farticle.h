@@ -66,6 +66,8 @@ public:
   void SetStatusPathText(const std::string& Text);
   void UpdateStatus();
   void ApplyReadOnlyState();
+  // The edit commands follow whether the memo takes edits.
+  void ApplyArticleEditState();
   void SetArticleModified(bool Value);
   void SetModified(bool Value);
   void SaveDocument();

@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "MainWindowTestSupport.h"
 #include "text/classUndoFormatBuffer.h"
 #include "toolkit/ActnList.h"
@@ -292,6 +294,7 @@ TEST_F(ArticleCommandsTest, ImportOfATextFileAtTheCaret) {
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
+    Form().SetModified(false);
     SelectInArticle("A", 5, 2);
     const std::string File = WriteFile(Case.Name, Case.Bytes);
     AnswerNextFileDialog({File});
@@ -307,18 +310,83 @@ TEST_F(ArticleCommandsTest, ImportOfATextFileAtTheCaret) {
       EXPECT_EQ(Memo().Text(), "text " + Case.Inserted + " A");
       EXPECT_EQ(Memo().SelStart(), 5 + g_utf8_strlen(Case.Inserted.c_str(), -1));
     }
-    EXPECT_TRUE(Modified());
+    // A refused file changes nothing.
+    EXPECT_EQ(Modified(), Case.Error.empty());
     SetArticle("text of A");
   }
 }
 
-TEST_F(ArticleCommandsTest, CancelledImportStillMarksTheDocumentModified) {
-  SelectInArticle("A", 0, 0);
-  AnswerNextModal("Cancel");
-  Form().ActionImportTextFileIntoArticle->Execute();
-  EXPECT_EQ(Memo().Text(), "text of A");
-  EXPECT_TRUE(Modified());
-  EXPECT_EQ(StatusText(), "Changes are not saved");
+// A command that changes nothing leaves the document as it was: not marked
+// modified, and no format undo entry.
+TEST_F(ArticleCommandsTest, CommandsThatChangeNothingLeaveTheDocumentUnmodified) {
+  struct TCase {
+    const char* Name;
+    std::string Article;
+    int Start, Length;
+    std::function<void()> Run;
+  };
+  auto Execute = [](TAction* TFormMain::*Action) {
+    return [Action] { (Form().*Action)->Execute(); };
+  };
+  auto ImportFile = [this](const std::string& Name, const std::string& Bytes, bool Error) {
+    return [=, this] {
+      AnswerNextFileDialog({WriteFile(Name, Bytes)});
+      if (Error) AnswerNextModal("OK");
+      Form().ActionImportTextFileIntoArticle->Execute();
+    };
+  };
+  const TCase Cases[] = {
+      {"upper case of upper-case text", "ABC def", 0, 3,
+       Execute(&TFormMain::ActionFormatToUppercase)},
+      {"lower case of lower-case text", "ABC def", 4, 3,
+       Execute(&TFormMain::ActionFormatToLowercase)},
+      {"upper case of an upper-case title", "text of A", 0, 0,
+       [] {
+         Form().VTree->SetFocus();
+         PumpEvents();
+         Form().ActionFormatToUppercase->Execute();
+       }},
+      {"leading spaces of trimmed lines", "a\nb\nrest", 0, 4,
+       Execute(&TFormMain::ActionFormatRemoveLeadingAndTrailingSpaces)},
+      {"spaces and returns of joined words", " a b", 0, 4,
+       Execute(&TFormMain::ActionFormatRemoveSpacesAndReturns)},
+      {"paste of an empty clipboard", "text of A", 2, 0,
+       [] {
+         Clipboard()->SetAsText("");
+         Form().ActionEditPaste->Execute();
+       }},
+      {"paste as hyperlink of blanks", "text of A", 2, 0,
+       [] {
+         Clipboard()->SetAsText("  ");
+         Form().ActionEditPasteAsHyperlink->Execute();
+       }},
+      {"delete of no selection", "text of A", 2, 0, Execute(&TFormMain::ActionEditDelete)},
+      {"cut of no selection", "text of A", 2, 0, Execute(&TFormMain::ActionEditCut)},
+      {"cancelled import", "text of A", 2, 0,
+       [] {
+         AnswerNextModal("Cancel");
+         Form().ActionImportTextFileIntoArticle->Execute();
+       }},
+      {"import of an empty file", "text of A", 2, 0, ImportFile("empty.txt", "", false)},
+      {"import of a refused file", "text of A", 2, 0, ImportFile("wide.txt", "\xFF\xFEh\0", true)},
+      {"import of a document", "text of A", 2, 0, ImportFile("other.znt", "x", true)},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    SelectInArticle("A", 0, 0);
+    SetArticle(Case.Article);
+    Form().SetModified(false);
+    LumivexApp->UndoBuffer->Reset();
+    Memo().SetSelStart(Case.Start);
+    Memo().SetSelLength(Case.Length);
+    Case.Run();
+    PumpEvents();
+    EXPECT_EQ(Memo().Text(), Case.Article);
+    EXPECT_EQ(Child(Root(), "A")->Title, "A");
+    EXPECT_FALSE(Modified());
+    EXPECT_EQ(StatusText(), "");
+    EXPECT_FALSE(LumivexApp->UndoBuffer->HasData());
+  }
 }
 
 TEST_F(ArticleCommandsTest, ImportWithoutASelectedNodeShowsTheError) {

@@ -288,6 +288,97 @@ TEST_F(ImportExportTest, ImportWhereEveryFileFailsChangesNothing) {
   EXPECT_FALSE(Modified());
 }
 
+// A text file whose last line ends with a line break has as many lines as
+// it shows, however it came in and however the editor stored it: imported
+// into the tree, imported over an article's text, or ended with Return by
+// the user. The export and the saved document agree with the article.
+TEST_F(ImportExportTest, AFinalLineBreakAddsNoEmptyLineThroughTheEditor) {
+  const std::string Text = WriteFile("bom.txt", "\xEF\xBB\xBFline1\nline2\n");
+  TNode* A = Child(Root(), "A");
+  TNode* B = Child(Root(), "B");
+  AnswerNextFileDialog({Text});
+  Form().ActionImportTextFilesIntoTree->Execute();
+  TNode* Imported = Child(A, "bom.txt");
+  ASSERT_NE(Imported, nullptr);
+  TMemo& Memo = *Form().MemoArticle;
+
+  // Into B's article over its whole text, as the user imports at the caret.
+  Select(B);
+  Memo.SetFocus();
+  PumpEvents();
+  ASSERT_TRUE(SendKey('A', ssCtrl));
+  AnswerNextFileDialog({Text});
+  Form().ActionImportTextFileIntoArticle->Execute();
+  ASSERT_EQ(Memo.Text(), "line1\nline2\n");
+  // The imported node shown, and a line break typed after its last line.
+  Select(Imported);
+  ASSERT_EQ(Memo.Text(), "line1\nline2");
+  Memo.SetFocus();
+  PumpEvents();
+  Memo.SetSelStart(Memo.TextLength());
+  ASSERT_TRUE(SendKey(VK_RETURN));
+  PumpEvents();
+  ASSERT_EQ(Memo.Text(), "line1\nline2\n");
+  // Away and back: both are stored.
+  Select(A);
+  Select(Imported);
+  Select(B);
+  Select(A);
+
+  const std::vector<std::string> Lines = {"line1", "line2"};
+  for (TNode* Node : {Imported, B}) {
+    SCOPED_TRACE(Node->Title);
+    EXPECT_EQ(Node->Article->Lines.ToVector(), Lines);
+    Select(Node);
+    const std::string Export = Path(Node->Title + ".txt");
+    AnswerNextFileDialog({Export});
+    Form().ActionExportArticleAsTextFile->Execute();
+    EXPECT_EQ(FileText(Export), "line1\nline2\n");
+  }
+
+  ASSERT_TRUE(SendKey('S', ssCtrl));
+  PumpEvents();
+  EXPECT_FALSE(Modified());
+  Form().CloseDocument();
+  Form().OpenDocument(Document);
+  EXPECT_EQ(Child(Child(Root(), "A"), "bom.txt")->Article->Lines.ToVector(), Lines);
+  EXPECT_EQ(Child(Root(), "B")->Article->Lines.ToVector(), Lines);
+}
+
+// What a document file holds goes through the editor unchanged: every article
+// edited and put back as it was, then saved, gives the same file but for the
+// articles' encoding, which an edit makes UTF-8.
+TEST_F(ImportExportTest, SavedArticlesGoThroughTheEditorUnchanged) {
+  const std::string File =
+      MakeDocument("kept.znt", {{0, "Root", ""},
+                                {1, "empty lines inside", "\n\nfirst\n\n  \nlast"},
+                                {1, "one line", "only"},
+                                {1, "blank inside", "a\n \t \nb"},
+                                {1, "empty", ""},
+                                {1, "unicode", "caf\xC3\xA9\n\xE2\x82\xAC"}});
+  std::string Saved = FileText(File);
+  for (size_t At = 0; (At = Saved.find("\r\neca=0\r\n", At)) != std::string::npos; ++At)
+    Saved[At + 6] = '1';
+  Form().OpenDocument(File);
+  TMemo& Memo = *Form().MemoArticle;
+  for (TNode* Node = Root(); Node; Node = Node == Root() ? Node->FirstChild : Node->NextSibling) {
+    SCOPED_TRACE(Node->Title);
+    Select(Node);
+    Memo.SetFocus();
+    PumpEvents();
+    Memo.SetSelStart(Memo.TextLength());
+    ASSERT_TRUE(TypeText("x"));
+    ASSERT_TRUE(SendKey(VK_BACK));
+    PumpEvents();
+    EXPECT_TRUE(VLumivex->MainWindow->Modified);
+  }
+  Select(Root());
+  ASSERT_TRUE(SendKey('S', ssCtrl));
+  PumpEvents();
+  EXPECT_FALSE(Modified());
+  EXPECT_EQ(FileText(File), Saved);
+}
+
 TEST_F(ImportExportTest, ADocumentIsImportedAsAnExpandedLastChild) {
   const std::string Other = MakeDocument("other.znt");
   TNode* B = Child(Root(), "B");

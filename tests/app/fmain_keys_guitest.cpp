@@ -288,7 +288,8 @@ TEST_F(MainWindowKeysTest, CreationRegistersTheWholeTable) {
     }
     EXPECT_EQ(static_cast<bool>(Binding.Handler), Row.Command != nullptr);
     EXPECT_TRUE(Binding.Handler || Binding.Action) << "a row that runs nothing";
-    EXPECT_EQ(Binding.Switchable, Row.Switchable);
+    EXPECT_EQ(Binding.Switchable, Row.Switchable != swNever);
+    EXPECT_EQ(Binding.EditsArticle, Row.Switchable == swArticle);
     EXPECT_EQ(Binding.DisplayOnly, Row.Caption != nullptr);
   }
   EXPECT_EQ(Manager().Actions->Items(0)->ID, 60);
@@ -330,7 +331,7 @@ TEST_F(MainWindowKeysTest, OpeningAndActivationShowTheKeysOfTheFocus) {
 TEST_F(MainWindowKeysTest, AReadOnlyDocumentSwitchesItsCommandsOffEverywhere) {
   std::vector<TAction*> Switchable;
   for (const TLVKeyRow<TFormMain>& Row : MainFormKeyRows())
-    if (Row.Switchable && Row.Action) Switchable.push_back(Form().*Row.Action);
+    if (Row.Switchable != swNever && Row.Action) Switchable.push_back(Form().*Row.Action);
   // Whether Action and every menu item and tool button showing it are on.
   auto EnabledEverywhere = [](TAction* Action) {
     bool Enabled = Action->Enabled();

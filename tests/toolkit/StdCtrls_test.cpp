@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "toolkit/Clipbrd.h"
 #include "toolkit/Forms.h"
 #include "toolkit/StdCtrls.h"
 #include "support/TestSupport.h"
@@ -160,6 +161,73 @@ TEST(TMemo, ClipboardCutCopyPaste) {
   M.PasteFromClipboard();
   EXPECT_EQ(M.Text(), "hiver\xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9");
   EXPECT_EQ(M.SelStart(), 5);
+}
+
+// GTK's text view has keys of its own for cut (Ctrl+X, Shift+Delete) and a
+// pop-up with a Cut item; on a memo that takes no edits they must leave both
+// the text and the clipboard alone, as the memo's own cut does.
+TEST(TMemo, CutDoesNothingOnAMemoThatTakesNoEdits) {
+  struct TCase {
+    const char* Name;
+    bool ReadOnly;
+    bool TextCut;
+  };
+  const std::string Long(TMemo::MaxShownLineLength + 1, 'x');
+  for (const TCase& Case : {TCase{"writable", false, false}, TCase{"read-only", true, false},
+                            TCase{"shown cut", false, true}}) {
+    SCOPED_TRACE(Case.Name);
+    TOneControl<TMemo> T;
+    TMemo& M = *T.Control;
+    M.SetReadOnly(Case.ReadOnly);
+    const std::string Text = Case.TextCut ? "first\n" + Long : std::string("first\nsecond");
+    M.SetText(Text);
+    ASSERT_EQ(M.TextCut(), Case.TextCut);
+    const std::string Shown = M.Text();
+    const bool TakesEdits = !Case.ReadOnly && !Case.TextCut;
+    for (auto [Key, Shift] :
+         std::vector<std::pair<uint16_t, TShiftState>>{{'X', ssCtrl}, {VK_DELETE, ssShift}}) {
+      Clipboard()->SetAsText("before");
+      M.SetText(Text);
+      M.SetFocus();
+      M.SelectAll();
+      PumpEvents();
+      ASSERT_TRUE(SendKey(Key, Shift));
+      PumpEvents();
+      // Compared whole: a shown cut line is too long to print.
+      EXPECT_TRUE(Clipboard()->AsText() == (TakesEdits ? Shown : "before")) << Key;
+      EXPECT_TRUE(M.Text() == (TakesEdits ? "" : Shown)) << Key;
+    }
+
+    // The Cut item of GTK's own pop-up, opened by its key.
+    Clipboard()->SetAsText("before");
+    M.SetText(Text);
+    M.SelectAll();
+    PumpEvents();
+    ASSERT_TRUE(SendKey(VK_F1 + 9, ssShift));
+    PumpEvents();
+    GList* Menus = gtk_menu_get_for_attach_widget(M.InnerWidget());
+    ASSERT_NE(Menus, nullptr);
+    GtkWidget* Menu = GTK_WIDGET(Menus->data);
+    GtkWidget* Cut = nullptr;
+    GList* Items = gtk_container_get_children(GTK_CONTAINER(Menu));
+    for (GList* I = Items; I; I = I->next) {
+      GtkWidget* Child = gtk_bin_get_child(GTK_BIN(I->data));
+      if (Child && GTK_IS_LABEL(Child) &&
+          std::string(gtk_label_get_text(GTK_LABEL(Child))) == "Cut")
+        Cut = GTK_WIDGET(I->data);
+    }
+    g_list_free(Items);
+    ASSERT_NE(Cut, nullptr);
+    if (TakesEdits) {
+      EXPECT_TRUE(ClickWidget(Cut));
+    }
+    // A disabled item does not react to the click; an enabled one must cut nothing.
+    if (!TakesEdits && gtk_widget_is_sensitive(Cut)) gtk_menu_item_activate(GTK_MENU_ITEM(Cut));
+    gtk_menu_popdown(GTK_MENU(Menu));
+    PumpEvents();
+    EXPECT_TRUE(Clipboard()->AsText() == (TakesEdits ? Shown : "before"));
+    EXPECT_TRUE(M.Text() == (TakesEdits ? "" : Shown));
+  }
 }
 
 TEST(TMemo, ReadOnlyIgnoresTyping) {

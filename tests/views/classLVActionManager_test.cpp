@@ -114,7 +114,7 @@ protected:
                            {3, VK_DOWN, Alt, AnyContext, paNone, paNone, &F::ActionMove, nullptr,
                             NotSw, dgAlways, nullptr, 0},
                            {4, KeyOf('V'), Ctrl, In({fcEditor}), paNone, paNone, &F::ActionPaste,
-                            nullptr, Sw, dgTextControl, "Paste", 41},
+                            nullptr, SwEdit, dgTextControl, "Paste", 41},
                            {5, KeyOf('S'), Ctrl, AnyContext, paNone, paNone, &F::ActionSave,
                             &F::Save, Sw, dgAlways, nullptr, 0},
                            {6, KeyOf('S'), Ctrl, AnyContext, paNone, paNone, &F::ActionClose,
@@ -167,7 +167,7 @@ TEST_F(ManagerTest, ARowOnAnActionTheFormHasNotMadeIsRefused) {
   TLVActionManagerChildForm Other;
   EXPECT_THROW(RegisterKeyRows<F>(Other, Form,
                                   {{1, 'A', ssCtrl, 0, paNone, paNone, &F::ActionMissing, nullptr,
-                                    false, dgNone, nullptr, 0}}),
+                                    swNever, dgNone, nullptr, 0}}),
                std::logic_error);
 }
 
@@ -181,6 +181,32 @@ TEST_F(ManagerTest, TheFirstRowThatTakesTheKeyWins) {
   Manager.EnableShortcuts();
   EXPECT_EQ(Press('S', ssCtrl), "Save");
   EXPECT_TRUE(Form.ActionMove->Enabled());
+}
+
+// A binding that edits the article is on only while the document is writable
+// and the shown article takes edits; the other switchable ones follow the
+// document alone, whichever changes first.
+TEST_F(ManagerTest, BindingsThatEditTheArticleFollowTheDocumentAndTheArticle) {
+  EXPECT_TRUE(Manager.Actions->FindByID(4)->EditsArticle);
+  EXPECT_FALSE(Manager.Actions->FindByID(2)->EditsArticle);
+  struct TCase {
+    bool Writable, Editable;
+  };
+  for (TCase Case : {TCase{true, true}, TCase{true, false}, TCase{false, false}, TCase{false, true},
+                     TCase{true, true}}) {
+    SCOPED_TRACE(std::to_string(Case.Writable) + std::to_string(Case.Editable));
+    Manager.SetArticleEditable(Case.Editable);
+    Case.Writable ? Manager.EnableShortcuts() : Manager.DisableShortcuts();
+    EXPECT_EQ(Form.ActionPaste->Enabled(), Case.Writable && Case.Editable);
+    EXPECT_EQ(Manager.Actions->FindByID(4)->Enabled, Case.Writable && Case.Editable);
+    EXPECT_EQ(Form.ActionMove->Enabled(), Case.Writable);
+    EXPECT_TRUE(Form.ActionClose->Enabled());
+    // The same the other way round.
+    Manager.SetArticleEditable(!Case.Editable);
+    Manager.SetArticleEditable(Case.Editable);
+    EXPECT_EQ(Form.ActionPaste->Enabled(), Case.Writable && Case.Editable);
+    EXPECT_EQ(Form.ActionMove->Enabled(), Case.Writable);
+  }
 }
 
 TEST_F(ManagerTest, ModifiersMustMatchExactly) {

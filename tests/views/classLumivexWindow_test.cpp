@@ -61,23 +61,33 @@ TEST_F(TLumivexWindowTest, AnEditIsStoredAsUTF8LinesWhenTheNodeIsLeft) {
   EXPECT_EQ(Memo->Text(), "bravo");
 }
 
+// The memo text is set into the article as any text is: a break at its very
+// end adds no line. Lines shown and stored again without an edit come back
+// as they were, unless the last of them was empty (which no document file
+// holds: its reader drops blank last lines).
 TEST_F(TLumivexWindowTest, MemoTextAndArticleLinesConvertBothWays) {
   struct TCase {
     std::string Memo;
     std::vector<std::string> Lines;
+    std::string MemoAgain;
   };
   const TCase Cases[] = {
-      {"", {}},
-      {"one", {"one"}},
-      {"one\ntwo", {"one", "two"}},
-      {"one\n", {"one", ""}},
-      {"\n\n", {"", "", ""}},
+      {"", {}, ""},
+      {"one", {"one"}, "one"},
+      {"one\ntwo", {"one", "two"}, "one\ntwo"},
+      {"one\n", {"one"}, "one"},
+      {"one\n\n", {"one", ""}, "one\n"},
+      {"\n", {""}, ""},
+      {"\n\n", {"", ""}, "\n"},
+      {"a\n\nb", {"a", "", "b"}, "a\n\nb"},
+      {"a\r\nb\rc", {"a", "b", "c"}, "a\nb\nc"},
   };
   for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Memo);
     TArticle Article;
     TLumivexWindow::MemoTextToLines(Case.Memo, Article);
-    EXPECT_EQ(Article.Lines.ToVector(), Case.Lines) << Case.Memo;
-    EXPECT_EQ(TLumivexWindow::LinesToMemoText(Article), Case.Memo);
+    EXPECT_EQ(Article.Lines.ToVector(), Case.Lines);
+    EXPECT_EQ(TLumivexWindow::LinesToMemoText(Article), Case.MemoAgain);
   }
 }
 
