@@ -187,10 +187,7 @@ void TZNTDatabase::ReadNodeBody(TLumivexFile& File, TNode* Node, const TPendingV
   std::string_view LevelLine = File.ReadLineView();
   Position += static_cast<int64_t>(LevelLine.size()) + 2;
   Node->Level = static_cast<uint32_t>(IntOr(LevelLine, 1));
-  if (Pending.ID) {
-    Node->ID = *Pending.ID;
-    if (Node == Tree->Root) Tree->MaxNodeIDChanged();
-  }
+  if (Pending.ID) Node->SetID(*Pending.ID);
   Node->TitleEncoding = Pending.TitleEncoding;
   Node->Article->Encoding = Pending.ArticleEncoding;
   ArticleText.Count += File.ReadLinesUntil(EndNodeMarker, ArticleText.Text, Position);

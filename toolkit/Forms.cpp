@@ -17,14 +17,25 @@ template <class T> void Erase(std::vector<T*>& List, const void* Item) {
   List.erase(std::remove(List.begin(), List.end(), Item), List.end());
 }
 
-// The window of this program that has the keyboard focus, or null.
+// The window of this program that has the keyboard focus, or null. A pop-up
+// menu that holds the keyboard while it is open is not a window of its own.
 GtkWindow* ActiveWindow() {
   GtkWindow* Found = nullptr;
   GList* Toplevels = gtk_window_list_toplevels();
-  for (GList* L = Toplevels; L && !Found; L = L->next)
-    if (gtk_window_is_active(GTK_WINDOW(L->data))) Found = GTK_WINDOW(L->data);
+  for (GList* L = Toplevels; L && !Found; L = L->next) {
+    GtkWindow* Window = GTK_WINDOW(L->data);
+    if (gtk_window_get_window_type(Window) == GTK_WINDOW_TOPLEVEL && gtk_window_is_active(Window))
+      Found = Window;
+  }
   g_list_free(Toplevels);
   return Found;
+}
+
+// An open pop-up menu holds the keyboard: GTK then reports the window that
+// opened it inactive, though the user still works in that window.
+bool PopupMenuHoldsTheKeyboard() {
+  GtkWidget* Grab = gtk_grab_get_current();
+  return Grab && GTK_IS_MENU(Grab) && gtk_widget_get_visible(Grab);
 }
 
 // The windows of the running modal loops, the innermost last.
@@ -493,6 +504,9 @@ void TForm::ActiveChanged(GObject*, GParamSpec*, gpointer Data) {
   auto* Self = static_cast<TForm*>(Data);
   const bool Now = Self->Widget() && gtk_window_is_active(Self->Window());
   if (Now == Self->FActive) return;
+  // The form stays active while its pop-up menu is open (the shortcut texts
+  // shown in that menu depend on it).
+  if (!Now && PopupMenuHoldsTheKeyboard()) return;
   Self->FActive = Now;
   SafeCall([&] {
     if (Now) {

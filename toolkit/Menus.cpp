@@ -375,7 +375,42 @@ TMainMenu::TMainMenu(TComponent* AOwner) : TMenu(AOwner, gtk_menu_bar_new()) {
   gtk_widget_show(Handle());
 }
 
-TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner, gtk_menu_new()) {}
+namespace {
+
+// Pop-up menus open now that keep tool tips off, and whether tool tips were
+// on before the first of them opened.
+int ToolTipsOffCount = 0;
+gboolean ToolTipsBefore = TRUE;
+
+void HideToolTips() {
+  GList* Toplevels = gtk_window_list_toplevels();
+  for (GList* L = Toplevels; L; L = L->next)
+    if (gtk_window_get_type_hint(GTK_WINDOW(L->data)) == GDK_WINDOW_TYPE_HINT_TOOLTIP)
+      gtk_widget_hide(GTK_WIDGET(L->data));
+  g_list_free(Toplevels);
+}
+
+} // namespace
+
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner, gtk_menu_new()) {
+  g_signal_connect(Handle(), "hide", G_CALLBACK(Hidden), this);
+}
+
+TPopupMenu::~TPopupMenu() {
+  g_signal_handlers_disconnect_by_data(Handle(), this);
+  AllowToolTips();
+}
+
+void TPopupMenu::Hidden(GtkWidget*, gpointer Data) {
+  static_cast<TPopupMenu*>(Data)->AllowToolTips();
+}
+
+void TPopupMenu::AllowToolTips() {
+  if (!FToolTipsOff) return;
+  FToolTipsOff = false;
+  if (--ToolTipsOffCount == 0)
+    g_object_set(gtk_settings_get_default(), "gtk-enable-tooltips", ToolTipsBefore, nullptr);
+}
 
 void TPopupMenu::Place(GtkMenu*, gint* X, gint* Y, gboolean* PushIn, gpointer Data) {
   const auto* Self = static_cast<TPopupMenu*>(Data);
@@ -398,6 +433,18 @@ void TPopupMenu::Popup(int ScreenX, int ScreenY) {
   }
   gtk_menu_popup(GTK_MENU(Handle()), nullptr, nullptr, Place, this, Button,
                  gtk_get_current_event_time());
+  // A tool tip shown by the pointer resting on what opened the menu would
+  // stand over the menu's first items, and would show again each time the
+  // pointer moves there while the menu is open.
+  if (!gtk_widget_get_visible(Handle())) return;
+  if (!FToolTipsOff) {
+    FToolTipsOff = true;
+    if (ToolTipsOffCount++ == 0) {
+      g_object_get(gtk_settings_get_default(), "gtk-enable-tooltips", &ToolTipsBefore, nullptr);
+      g_object_set(gtk_settings_get_default(), "gtk-enable-tooltips", FALSE, nullptr);
+    }
+  }
+  HideToolTips();
 }
 
 TMenuItem* AddMenuItem(TComponent* Owner, TMenuItem* Parent, const std::string& Name,

@@ -145,15 +145,20 @@ public:
 class TPopupMenu : public TMenu {
 public:
   explicit TPopupMenu(TComponent* AOwner);
-  // Shows the menu with its top-left corner at a screen point.
+  ~TPopupMenu() override;
+  // Shows the menu with its top-left corner at a screen point. No tool tip
+  // shows while it is open: one would stand over its items.
   void Popup(int ScreenX, int ScreenY);
   // Runs just before the menu is shown.
   TNotifyEvent OnPopup;
 
 private:
   static void Place(GtkMenu*, gint* X, gint* Y, gboolean* PushIn, gpointer Data);
+  static void Hidden(GtkWidget*, gpointer Data);
+  void AllowToolTips();
   int FPopupX = 0;
   int FPopupY = 0;
+  bool FToolTipsOff = false;
 };
 
 // The text shown for a shortcut at the right of a menu item: "Ctrl+V",

@@ -218,6 +218,59 @@ TEST_F(MainWindowKeysTest, TheTimerBringsTheKeysInLineWithTheFocus) {
   EXPECT_TRUE(Form().TimerShowHideKeyboardShortcuts->Enabled());
 }
 
+// Right-clicks the editor as a user does and waits for its pop-up menu.
+void OpenPopupOf(TMemo& Memo, TPopupMenu& Popup) {
+  ASSERT_TRUE(ClickAt(Memo.InnerWidget(), gtk_widget_get_window(Memo.InnerWidget()), 10, 10, 3));
+  PumpEvents();
+  ASSERT_TRUE(gtk_widget_get_visible(Popup.Handle()));
+}
+
+// The item of Menu with this action.
+TMenuItem* ItemOf(TPopupMenu& Menu, TAction* Action) {
+  TMenuItem* Items = Menu.Items();
+  for (int I = 0; I < Items->Count(); ++I)
+    if (Items->Items(I)->Action() == Action) return Items->Items(I);
+  ADD_FAILURE() << "no item for " << Action->Name;
+  return nullptr;
+}
+
+// What an item shows: its caption (which holds the key of a display-only
+// binding) and its key text.
+std::string ShownText(TMenuItem* Item) {
+  GtkWidget* Box = gtk_bin_get_child(GTK_BIN(Item->Handle()));
+  GList* Children = gtk_container_get_children(GTK_CONTAINER(Box));
+  std::string Text = gtk_label_get_text(GTK_LABEL(g_list_nth_data(Children, 0)));
+  g_list_free(Children);
+  const std::string Key = KeyTextOf(Item);
+  return Key.empty() ? Text : Text + " | " + Key;
+}
+
+// An open pop-up menu shows the keys of its items as the menu bar does, also
+// after the refresh timer ran while it was open: the menu takes the keyboard,
+// yet the window that opened it stays the one the user works in.
+TEST_F(MainWindowKeysTest, AnOpenPopupMenuShowsTheKeysOfItsItems) {
+  Form().OpenDocument(MakeDocument("doc.znt"));
+  Focus(Form().MemoArticle);
+  Form().RefreshShortcutDisplay();
+  TPopupMenu& Popup = *Form().PopupArticle;
+  OpenPopupOf(*Form().MemoArticle, Popup);
+  ASSERT_TRUE(TickTimer(*Form().TimerShowHideKeyboardShortcuts));
+  PumpEvents();
+  EXPECT_EQ(Application->ActiveForm(), &Form());
+  // The editor's own keys stand in the captions, lined up with blanks.
+  const std::pair<TAction*, std::string> Shown[] = {
+      {Form().ActionEditCut, "Cut" + std::string(45, ' ') + "Ctrl+X"},
+      {Form().ActionEditPaste, "Paste" + std::string(41, ' ') + "Ctrl+V"},
+      {Form().ActionFollowHyperlink, "Follow Hyperlink | Ctrl+H"},
+      {Form().ActionNewWindow, "New Window | Shift+Ctrl+W"},
+  };
+  for (const auto& [Action, Text] : Shown)
+    EXPECT_EQ(ShownText(ItemOf(Popup, Action)), Text);
+  gtk_menu_shell_deactivate(GTK_MENU_SHELL(Popup.Handle()));
+  PumpEvents();
+  EXPECT_TRUE(Form().Active());
+}
+
 TEST_F(MainWindowKeysTest, TheTimerStaysOffOnceClosingWasAccepted) {
   Form().OpenDocument(MakeDocument("doc.znt"));
   Focus(Form().MemoArticle);

@@ -400,3 +400,86 @@ TEST_F(SearchBarTest, MenusAndToolBarOfferTheBars) {
   EXPECT_EQ(Form().ButtonSearchTree->Hint(), "Search tree ");
   EXPECT_EQ(Form().ButtonTreeSearchOptions->Hint(), "Options");
 }
+
+namespace {
+
+// The tool tips of the program that are shown.
+int ShownToolTips() {
+  int Count = 0;
+  GList* Toplevels = gtk_window_list_toplevels();
+  for (GList* L = Toplevels; L; L = L->next)
+    if (gtk_window_get_type_hint(GTK_WINDOW(L->data)) == GDK_WINDOW_TYPE_HINT_TOOLTIP &&
+        gtk_widget_get_visible(GTK_WIDGET(L->data)))
+      ++Count;
+  g_list_free(Toplevels);
+  return Count;
+}
+
+// The pop-up menu that is open, or null.
+GtkWidget* OpenPopupMenu() {
+  GtkWidget* Found = nullptr;
+  GList* Toplevels = gtk_window_list_toplevels();
+  for (GList* L = Toplevels; L && !Found; L = L->next) {
+    GtkWidget* Child = gtk_bin_get_child(GTK_BIN(L->data));
+    if (Child && GTK_IS_MENU(Child) && gtk_widget_get_visible(GTK_WIDGET(L->data))) Found = Child;
+  }
+  g_list_free(Toplevels);
+  return Found;
+}
+
+// Runs the event loop until Done holds; a generous ceiling for a loaded machine.
+bool RunUntil(const std::function<bool()>& Done) {
+  const gint64 Ceiling = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
+  while (!Done() && g_get_monotonic_time() < Ceiling)
+    gtk_main_iteration_do(TRUE);
+  return Done();
+}
+
+} // namespace
+
+// The options button's tool tip goes when its menu opens, and does not come
+// back while the menu is open: it would stand over the menu's first item.
+TEST_F(SearchBarTest, TheOptionsToolTipGoesWhenItsMenuOpens) {
+  OpenTree();
+  Form().ToggleTreeSearchBar();
+  PumpEvents();
+  // Tool tips show as soon as the pointer rests, so that a pointer move is
+  // answered within the events it causes.
+  GtkSettings* Settings = gtk_settings_get_default();
+  gint Delay = 0, BrowseDelay = 0;
+  g_object_get(Settings, "gtk-tooltip-timeout", &Delay, "gtk-tooltip-browse-timeout", &BrowseDelay,
+               nullptr);
+  g_object_set(Settings, "gtk-tooltip-timeout", 0, "gtk-tooltip-browse-timeout", 0, nullptr);
+  GdkDisplay* Display = gdk_display_get_default();
+  auto MovePointer = [Display](int X, int Y) {
+    gdk_display_warp_pointer(Display, gdk_screen_get_default(), X, Y);
+    PumpEvents();
+  };
+  // The pointer comes to rest on the button: its tool tip shows.
+  GtkWidget* Button = Form().ButtonTreeSearchOptions->Widget();
+  GtkAllocation A;
+  gtk_widget_get_allocation(Button, &A);
+  int X = 0, Y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(Button), &X, &Y);
+  X += A.width / 2;
+  Y += A.height / 2;
+  MovePointer(0, 0);
+  MovePointer(X, Y);
+  EXPECT_TRUE(RunUntil([] { return ShownToolTips() == 1; }));
+  // A click opens the menu below the button.
+  ASSERT_TRUE(Click(Form().ButtonTreeSearchOptions));
+  PumpEvents();
+  GtkWidget* Menu = OpenPopupMenu();
+  ASSERT_NE(Menu, nullptr);
+  EXPECT_EQ(ShownToolTips(), 0);
+  MovePointer(X + 1, Y);
+  EXPECT_EQ(ShownToolTips(), 0);
+  gtk_menu_shell_deactivate(GTK_MENU_SHELL(Menu));
+  PumpEvents();
+  // Closed, the menu lets tool tips show again.
+  MovePointer(X, Y);
+  EXPECT_TRUE(RunUntil([] { return ShownToolTips() == 1; }));
+  g_object_set(Settings, "gtk-tooltip-timeout", Delay, "gtk-tooltip-browse-timeout", BrowseDelay,
+               nullptr);
+  MovePointer(0, 0);
+}

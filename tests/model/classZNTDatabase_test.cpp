@@ -119,6 +119,43 @@ TEST_F(DatabaseTest, NodeNumbersFromTheFile) {
   EXPECT_EQ(Root->AddChild()->ID, 10);
 }
 
+TEST_F(DatabaseTest, NumbersFromTheFileCountForTheNumbering) {
+  // Numbers given twice, a negative one and one far above the others: deleting
+  // one of two nodes with the largest number leaves it in use; deleting the
+  // far one gives the next new node the largest number below it plus one.
+  auto Block = [](const std::string& Id, const std::string& Title, const std::string& Level) {
+    Strings Lines;
+    if (!Id.empty()) Lines.push_back("id=" + Id);
+    for (const std::string& Line : {std::string("<node>"), Title, Level, Marker})
+      Lines.push_back(Line);
+    return Lines;
+  };
+  Strings Lines{Version};
+  for (const Strings& Node :
+       {Block("-4", "r", "0"), Block("2000000000", "far", "1"), Block("40", "a", "1"),
+        Block("40", "b", "2"), Block("-9", "c", "1"), Block("", "d", "1")})
+    Lines.insert(Lines.end(), Node.begin(), Node.end());
+  Load(CRLFLines(Lines));
+  TTree& Tree = *Db.Tree;
+  TNode* Far = Tree.Root->FirstChild;
+  TNode* A = Far->NextSibling;
+  TNode* D = A->NextSibling->NextSibling;
+  EXPECT_EQ(D->ID, 2000000001);
+  Tree.DeleteNode(D);
+  EXPECT_EQ(Tree.MaxNodeID(), 2000000000);
+  Tree.DeleteNode(Far);
+  EXPECT_EQ(Tree.MaxNodeID(), 40);
+  Tree.DeleteNode(A->FirstChild); // one of the two nodes numbered 40
+  EXPECT_EQ(Tree.Root->AddChild()->ID, 41);
+  Tree.DeleteNode(A->NextSibling->NextSibling); // the 41 just added
+  Tree.DeleteNode(A);
+  EXPECT_EQ(Tree.MaxNodeID(), -4);
+  EXPECT_EQ(Tree.Root->AddChild()->ID, -3);
+  EXPECT_EQ(Tree.Numbers().Sorted(), (std::vector<int32_t>{-9, -4, -3}));
+  Db.Close();
+  EXPECT_TRUE(Tree.Numbers().Empty());
+}
+
 TEST_F(DatabaseTest, HeaderValuesAreKeptAndWrittenBack) {
   Load(CRLFLines({Version, "ec1=5", "ec2=9", "<node>", "r", "0"}));
   EXPECT_EQ(Db.Ec1, 5);

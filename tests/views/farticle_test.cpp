@@ -4,6 +4,7 @@
 #include "toolkit/ActnList.h"
 #include "toolkit/Clipbrd.h"
 #include "toolkit/ImgList.h"
+#include "toolkit/Menus.h"
 #include "toolkit/StatusBar.h"
 #include "support/TestSupport.h"
 #include "toolkit/ToolBar.h"
@@ -352,6 +353,31 @@ TEST_F(FormArticleTest, ItsManagerShowsEverythingWhileActiveAndNothingOtherwise)
   EXPECT_EQ(Form->ActionEditPaste->Caption(), "Paste");
   EXPECT_EQ(Form->ActionEditCopy->Hint(), "Copy  (Ctrl+C)");
   Manager.EnableShortcuts();
+  delete Form;
+}
+
+// Its pop-up menu, opened with a right click in the editor, shows the keys of
+// its items: the window stays the active one while the menu holds the keyboard.
+TEST_F(FormArticleTest, ItsOpenPopupMenuShowsTheKeys) {
+  TFormArticle* Form = Open(B);
+  ASSERT_NE(Form, nullptr);
+  Activate(Form);
+  ASSERT_EQ(ShortCutToText(Form->ActionFileSave->ShortCut()), "Ctrl+S");
+  TMemo& Memo = *Form->MemoArticle;
+  ASSERT_TRUE(ClickAt(Memo.InnerWidget(), gtk_widget_get_window(Memo.InnerWidget()), 10, 10, 3));
+  PumpEvents();
+  ASSERT_TRUE(gtk_widget_get_visible(Form->PopupArticle->Handle()));
+  EXPECT_TRUE(Form->Active());
+  EXPECT_EQ(Application->ActiveForm(), Form);
+  EXPECT_EQ(ShortCutToText(Form->ActionCloseWindow->ShortCut()), "Shift+Ctrl+W");
+  EXPECT_EQ(ShortCutToText(Form->ActionEditPasteAsHyperlink->ShortCut()), "Shift+Alt+H");
+  EXPECT_EQ(Form->ActionEditCut->Hint(), "Cut  (Ctrl+X)");
+  TMenuItem* Cut = Form->PopupArticle->Items()->Items(0);
+  ASSERT_EQ(Cut->Action(), Form->ActionEditCut);
+  EXPECT_EQ(Cut->Caption(), Form->ActionEditCut->Caption());
+  EXPECT_NE(Cut->Caption().find("Ctrl+X"), std::string::npos);
+  gtk_menu_shell_deactivate(GTK_MENU_SHELL(Form->PopupArticle->Handle()));
+  PumpEvents();
   delete Form;
 }
 
