@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
 
 #include "e2e/E2ETest.h"
 
@@ -38,11 +37,6 @@ const std::vector<std::string> TreePopup = {
     "Move",        "Sort",        "Collapse",    "Expand",          "Import", "Export"};
 const std::vector<std::string> TreePopupWithKeys = {"Delete Node", "Search Tree",
                                                     "Edit Node Title"};
-// KNOWN FAULT: a pop-up menu's keys vanish while it is open (the window
-// counts as inactive while the menu holds the keyboard). Mended separately;
-// until then the check below reports without failing. Set to true with the
-// mend.
-constexpr bool PopupKeysStay = false;
 
 // Runs of true values in Flags, as [first, last] ranges, merged across gaps
 // up to Gap.
@@ -254,12 +248,7 @@ TEST_F(TreeMouseJourney, ClicksRightClickAndDragWorkTheTree) {
   // program refreshes the keys shown four times a second).
   std::string Wrong = WrongKeys();
   if (Wrong.empty()) WaitUntil([&] { return !(Wrong = WrongKeys()).empty(); }, 1500ms);
-  if (PopupKeysStay) {
-    EXPECT_EQ(Wrong, "") << "pop-up items whose keys are shown wrong";
-  } else if (!Wrong.empty()) {
-    std::cerr << "KNOWN FAULT, not failing yet: pop-up items whose keys are shown wrong:" << Wrong
-              << "\n";
-  }
+  EXPECT_EQ(Wrong, "") << "pop-up items whose keys are shown wrong";
   Screen->Key("Escape");
   EXPECT_TRUE(WaitUntil([&] { return OpenMenus().size() == Before.size(); }))
       << "Escape left the pop-up menu open";
