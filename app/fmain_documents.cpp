@@ -83,7 +83,7 @@ void TFormMain::NewDocument() {
   Database().SaveAs(Dialog.FileName);
   ApplyReadOnlyState();
   UpdateStatus();
-  Settings().AddRecentFile(Database().FileName);
+  RememberDocument(false);
   RebuildReopenMenu();
   ShowDocumentName(Database().FileName);
   BuildTreeView();
@@ -168,7 +168,8 @@ void TFormMain::BackupDocumentTo() {
   std::string FileName;
   if (!ChooseSaveTarget(FileName)) return;
   SaveCopyToFile(FileName);
-  Settings().BackupDir = ExtractFileFolder(FileName);
+  const std::string Folder = ExtractFileFolder(FileName);
+  if (TLVSettings::CanStore(Folder)) Settings().BackupDir = Folder;
 }
 
 void TFormMain::CloseDocumentCommand() {
@@ -212,15 +213,23 @@ void TFormMain::LoadDocument(const std::string& FileName) {
   VLumivex->MainWindow->Updating = false;
   RemoveAllViewItems();
   Database().LoadFromFile(FileName);
-  // The full path the document resolved the name to: a relative name would
-  // mean another file when the program starts from another folder.
-  Settings().LastOpenedFile = Database().FileName;
-  Settings().AddRecentFile(Database().FileName);
+  RememberDocument(true);
   ApplyReadOnlyState();
   ShowDocumentName(Database().FileName);
   BuildTreeView();
   SetModified(false);
   RebuildReopenMenu();
+}
+
+void TFormMain::RememberDocument(bool AsLastOpened) {
+  // The full path the document resolved the name to: a relative name would
+  // mean another file when the program starts from another folder. A name
+  // with a line break is opened but not remembered: it would write lines of
+  // its own into the settings file.
+  const std::string& Name = Database().FileName;
+  if (!TLVSettings::CanStore(Name)) return;
+  if (AsLastOpened) Settings().LastOpenedFile = Name;
+  Settings().AddRecentFile(Name);
 }
 
 void TFormMain::SaveToFile(const std::string& FileName) {
