@@ -279,7 +279,6 @@ void TFormMain::UpdateStatus() {
 
 void TFormMain::SetStatusText(const std::string& Text) {
   StatusBar->Panels(StatusTextPanel)->SetText(Text);
-  Application->ProcessMessages();
 }
 
 void TFormMain::ShowDocumentName(const std::string& FileName) {
@@ -290,7 +289,6 @@ void TFormMain::ShowDocumentName(const std::string& FileName) {
   SetCaption(Caption);
   TrayIcon1->SetHint(Caption);
   Application->SetTitle(Caption);
-  Application->ProcessMessages();
 }
 
 void TFormMain::ApplyReadOnlyState() {
@@ -341,10 +339,8 @@ void TFormMain::RebuildReopenMenu() {
   if (Closing) return;
   try {
     ClearMenuItems(MenuReopen);
-    Application->ProcessMessages();
     int Counter = 0;
     AddReopenItems(MenuReopen, Counter, std::bind_front(&TFormMain::MenuReopenClick, this));
-    Application->ProcessMessages();
     if (Settings().RecentFiles.empty()) return;
     for (const char* Caption : {"-", NewInstanceSubmenu}) {
       TMenuItem* Item =

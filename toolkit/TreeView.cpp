@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "toolkit/Forms.h"
 #include "toolkit/ImgList.h"
 
 // ---- The GtkTreeModel over the items ----------------------------------------
@@ -1039,22 +1040,32 @@ void TTreeView::RightClicked(const GdkEventButton& Event) {
 gboolean TTreeView::EditTimeout(gpointer Data) {
   auto* Self = static_cast<TTreeView*>(Data);
   Self->FEditSource = 0;
-  TTreeNode* Node = Self->FPendingEdit;
-  Self->FPendingEdit = nullptr;
-  if (Node && Node == Self->FSelected) SafeCall([&] { Self->StartEditing(Node); });
+  Self->OpenPendingEdit();
   return G_SOURCE_REMOVE;
+}
+
+void TTreeView::OpenPendingEdit() {
+  FEditWork = 0;
+  TTreeNode* Node = FPendingEdit;
+  FPendingEdit = nullptr;
+  if (Node && Node == FSelected) SafeCall([&] { StartEditing(Node); });
 }
 
 void TTreeView::StartEditingSoon(TTreeNode* Node) {
   CancelPendingEdit();
   FPendingEdit = Node;
-  FEditSource = g_idle_add(EditTimeout, this);
+  if (Application)
+    FEditWork = Application->RunBeforeInput([this] { OpenPendingEdit(); });
+  else
+    FEditSource = g_idle_add(EditTimeout, this);
 }
 
 void TTreeView::CancelPendingEdit() {
   FPendingEdit = nullptr;
   if (FEditSource) g_source_remove(FEditSource);
   FEditSource = 0;
+  if (FEditWork && Application) Application->CancelBeforeInput(FEditWork);
+  FEditWork = 0;
 }
 
 gboolean TTreeView::KeyPressed(GtkWidget*, GdkEventKey* Event, gpointer Data) {

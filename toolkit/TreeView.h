@@ -162,8 +162,9 @@ public:
   bool StartEditing(TTreeNode* Node);
   // Starts the editor on Node once the pending events have run, for a
   // command that a menu runs: the menu's closing moves the focus back and
-  // would end an editor opened at once. Nothing happens when the selection
-  // has moved off Node by then.
+  // would end an editor opened at once. A key or click that comes first
+  // finds the editor open, as typed after the command. Nothing happens when
+  // the selection has moved off Node by then.
   void StartEditingSoon(TTreeNode* Node);
   bool IsEditing() const { return FEditor != nullptr; }
   // Ends an open edit, keeping (Cancel false) or dropping the typed text.
@@ -259,6 +260,7 @@ private:
   static gboolean ButtonPressed(GtkWidget*, GdkEventButton* Event, gpointer Data);
   static gboolean KeyPressed(GtkWidget*, GdkEventKey* Event, gpointer Data);
   static gboolean EditTimeout(gpointer Data);
+  void OpenPendingEdit();
   static void EditingStarted(GtkCellRenderer*, GtkCellEditable* Editable, gchar* Path,
                              gpointer Data);
   static void Edited(GtkCellRendererText*, gchar* Path, gchar* NewText, gpointer Data);
@@ -289,6 +291,7 @@ private:
   int FSyncing = 0; // the view's own signals from the program's changes are ignored
   int FDefaultItemHeight = 18;
   guint FEditSource = 0;
+  unsigned FEditWork = 0; // the editor waiting to open (StartEditingSoon)
   bool FReadOnly = false;
   bool FToolTips = true;
   bool FDragInside = false;
