@@ -59,6 +59,11 @@ constexpr const char* ProgramPictureStockIds[] = {GTK_STOCK_EDIT};
 static_assert(std::size(ProgramPictureStockIds) == ppCount);
 constexpr int ProgramPictureSize = 48;
 
+// GTK's stock icons for the pictures of buttons without an action, in the
+// order of TButtonPicture.
+constexpr const char* ButtonPictureStockIds[] = {GTK_STOCK_PROPERTIES};
+static_assert(std::size(ButtonPictureStockIds) == bpCount);
+
 // The one picture shown before every tree item.
 constexpr const char* TreeItemStockId = GTK_STOCK_FILE;
 
@@ -109,6 +114,9 @@ void TDataModuleMain::CreateComponents() {
   ImageListPrograms = new TImageList(this, ProgramPictureSize, ProgramPictureSize);
   for (const char* StockId : ProgramPictureStockIds)
     ImageListPrograms->AddStock(StockId);
+  ImageListButtons = new TImageList(this, 16, 16);
+  for (const char* StockId : ButtonPictureStockIds)
+    ImageListButtons->AddStock(StockId);
 }
 
 void TDataModuleMain::DataModuleCreate(TObject*) {}

@@ -29,6 +29,7 @@ public:
   TImageList* ImageListTree;     // the picture before every tree item
   TImageList* ImageListMenu;     // the action pictures, by TActionPicture
   TImageList* ImageListPrograms; // the program's other pictures, by TProgramPicture
+  TImageList* ImageListButtons;  // pictures of buttons without an action, by TButtonPicture
 
   // Pause and resume the main window's shortcut-refresh timer around every
   // dialog; they call TFormMain::StopShortcutTimer / StartShortcutTimer of

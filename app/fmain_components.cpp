@@ -6,6 +6,7 @@
 #include "app/dmmain.h"
 #include "app/fmain.h"
 #include "toolkit/ActnList.h"
+#include "toolkit/Buttons.h"
 #include "toolkit/ExtCtrls.h"
 #include "toolkit/ImgList.h"
 #include "toolkit/ListViews.h"
@@ -650,6 +651,7 @@ void TFormMain::ConnectDataModule(TDataModuleMain& Module) {
   ToolBarMain->SetImages(Module.ImageListMenu);
   VTree->SetImages(Module.ImageListTree);
   TrayIcon1->SetIcon(Module.ImageListPrograms->Pixbuf(ppTrayIcon));
+  ButtonTreeSearchOptions->SetGlyph(Module.ImageListButtons->Pixbuf(bpTreeSearchOptions));
   // Article windows show the same pictures and save through this window.
   InstallArticleWindows(Module.ImageListMenu, [this] { SaveDocument(); });
   Module.OnStopShortcutTimer = [] {

@@ -20,7 +20,6 @@
 #include "toolkit/Buttons.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/ExtCtrls.h"
-#include "toolkit/ImgList.h"
 #include "toolkit/ListViews.h"
 #include "toolkit/Menus.h"
 #include "toolkit/StdCtrls.h"
@@ -50,7 +49,6 @@ constexpr int OptionsButtonLeft = CloseButtonLeft + CloseButtonSize + BarButtonG
 constexpr int TreeSearchLabelLeft = OptionsButtonLeft + CloseButtonSize + BarButtonGap;
 constexpr int TreeSearchEditLeft = TreeSearchLabelLeft + 130;
 constexpr int CloseResultsButtonInset = 3;
-constexpr const char* OptionsPicture = GTK_STOCK_PROPERTIES;
 
 // ---- Texts
 constexpr const char* HintSearchArticle = "Search article";
@@ -178,9 +176,6 @@ void TFormMain::CreateTreeSearchBar() {
   ButtonTreeSearchOptions = AddBarControl<TBitBtn>(
       Bar, "ButtonTreeSearchOptions", OptionsButtonLeft, BarTop, CloseButtonSize, CloseButtonSize);
   ButtonTreeSearchOptions->SetHint("Options");
-  GdkPixbuf* Picture = RenderStockIcon(OptionsPicture);
-  ButtonTreeSearchOptions->SetGlyph(Picture);
-  g_object_unref(Picture);
   ButtonTreeSearchOptions->OnClick =
       std::bind_front(&TFormMain::ButtonTreeSearchOptionsClick, this);
 

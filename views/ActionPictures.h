@@ -50,3 +50,11 @@ enum TProgramPicture : int {
   ppTrayIcon, // the program's icon in the desktop's notification area
   ppCount     // the number of pictures
 };
+
+// The pictures of buttons that have no action, by their place in the data
+// module's list of them (app/dmmain.cpp fills it in this order, at the size of
+// the action pictures).
+enum TButtonPicture : int {
+  bpTreeSearchOptions, // the tree search bar's options button
+  bpCount              // the number of pictures
+};

@@ -82,7 +82,8 @@ TEST_F(DataModuleTest, DialogsAndImageListsAreBuiltAsDesigned) {
     EXPECT_EQ(gdk_pixbuf_get_width(Picture), 16) << I;
     EXPECT_EQ(gdk_pixbuf_get_height(Picture), 16) << I;
   }
-  for (TImageList* List : {Module.ImageListTree, Module.ImageListMenu}) {
+  EXPECT_EQ(Module.ImageListButtons->Count(), bpCount);
+  for (TImageList* List : {Module.ImageListTree, Module.ImageListMenu, Module.ImageListButtons}) {
     EXPECT_EQ(List->Width(), 16);
     EXPECT_EQ(List->Height(), 16);
   }

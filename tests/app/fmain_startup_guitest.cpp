@@ -12,6 +12,7 @@
 #include "settings/fQuickStart.h"
 #include "settings/fsettings.h"
 #include "settings/fstartupwarning.h"
+#include "toolkit/Buttons.h"
 #include "toolkit/ImgList.h"
 #include "toolkit/Menus.h"
 #include "toolkit/TrayIcon.h"
@@ -197,6 +198,12 @@ TEST_F(MainWindowTest, TheTrayIconShowsTheDataModulesTrayPicture) {
   ASSERT_EQ(gtk_status_icon_get_storage_type(Icon), GTK_IMAGE_PIXBUF);
   EXPECT_EQ(gtk_status_icon_get_pixbuf(Icon),
             DataModuleMain->ImageListPrograms->Pixbuf(ppTrayIcon));
+}
+
+// So is the picture of the tree search's options button.
+TEST_F(MainWindowTest, TheTreeSearchOptionsButtonShowsTheDataModulesPicture) {
+  EXPECT_EQ(Form().ButtonTreeSearchOptions->Glyph(),
+            DataModuleMain->ImageListButtons->Pixbuf(bpTreeSearchOptions));
 }
 
 TEST_F(MainWindowTest, MinimizingToTheTrayShowsTheIconAndHidesTheWindow) {
