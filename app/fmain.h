@@ -425,6 +425,8 @@ private:
   // ---- Document commands (fmain_documents.cpp)
   void CloseIfIdle();
   void LoadDocument(const std::string& FileName);
+  // Records the document in the recent files (and as the last opened file).
+  void RememberDocument(bool AsLastOpened);
   void SaveCopyToFile(const std::string& FileName);
   void ShowDocumentName(const std::string& FileName);
   void RequireWritable();

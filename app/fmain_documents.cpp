@@ -83,7 +83,7 @@ void TFormMain::NewDocument() {
   Database().SaveAs(Dialog.FileName);
   ApplyReadOnlyState();
   UpdateStatus();
-  Settings().AddRecentFile(Database().FileName);
+  RememberDocument(false);
   RebuildReopenMenu();
   ShowDocumentName(Database().FileName);
   BuildTreeView();
@@ -168,7 +168,8 @@ void TFormMain::BackupDocumentTo() {
   std::string FileName;
   if (!ChooseSaveTarget(FileName)) return;
   SaveCopyToFile(FileName);
-  Settings().BackupDir = ExtractFileFolder(FileName);
+  const std::string Folder = ExtractFileFolder(FileName);
+  if (TLVSettings::CanStore(Folder)) Settings().BackupDir = Folder;
 }
 
 void TFormMain::CloseDocumentCommand() {
@@ -212,15 +213,23 @@ void TFormMain::LoadDocument(const std::string& FileName) {
   VLumivex->MainWindow->Updating = false;
   RemoveAllViewItems();
   Database().LoadFromFile(FileName);
-  // The full path the document resolved the name to: a relative name would
-  // mean another file when the program starts from another folder.
-  Settings().LastOpenedFile = Database().FileName;
-  Settings().AddRecentFile(Database().FileName);
+  RememberDocument(true);
   ApplyReadOnlyState();
   ShowDocumentName(Database().FileName);
   BuildTreeView();
   SetModified(false);
   RebuildReopenMenu();
+}
+
+void TFormMain::RememberDocument(bool AsLastOpened) {
+  // The full path the document resolved the name to: a relative name would
+  // mean another file when the program starts from another folder. A name
+  // with a line break is opened but not remembered: it would write lines of
+  // its own into the settings file.
+  const std::string& Name = Database().FileName;
+  if (!TLVSettings::CanStore(Name)) return;
+  if (AsLastOpened) Settings().LastOpenedFile = Name;
+  Settings().AddRecentFile(Name);
 }
 
 void TFormMain::SaveToFile(const std::string& FileName) {
@@ -270,7 +279,6 @@ void TFormMain::UpdateStatus() {
 
 void TFormMain::SetStatusText(const std::string& Text) {
   StatusBar->Panels(StatusTextPanel)->SetText(Text);
-  Application->ProcessMessages();
 }
 
 void TFormMain::ShowDocumentName(const std::string& FileName) {
@@ -281,7 +289,6 @@ void TFormMain::ShowDocumentName(const std::string& FileName) {
   SetCaption(Caption);
   TrayIcon1->SetHint(Caption);
   Application->SetTitle(Caption);
-  Application->ProcessMessages();
 }
 
 void TFormMain::ApplyReadOnlyState() {
@@ -332,10 +339,8 @@ void TFormMain::RebuildReopenMenu() {
   if (Closing) return;
   try {
     ClearMenuItems(MenuReopen);
-    Application->ProcessMessages();
     int Counter = 0;
     AddReopenItems(MenuReopen, Counter, std::bind_front(&TFormMain::MenuReopenClick, this));
-    Application->ProcessMessages();
     if (Settings().RecentFiles.empty()) return;
     for (const char* Caption : {"-", NewInstanceSubmenu}) {
       TMenuItem* Item =

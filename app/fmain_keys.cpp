@@ -303,9 +303,6 @@ void TFormMain::UpdateVisiblePanes() {
 
 void TFormMain::RefreshShortcutDisplay() {
   if (Closing) return;
-  Application->ProcessMessages();
-  // The pending events may have accepted closing.
-  if (Closing) return;
   UpdateShortcutContext();
   Screen->SetCursor(crDefault);
   if (ShortcutManager->ShowHideKBShortcuts()) ReattachMainMenu();

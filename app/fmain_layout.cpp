@@ -56,7 +56,6 @@ void TFormMain::ArrangeRightPane() {
     const int ListTop = SplitterH->Top() + SplitterH->Height();
     ListViewAccessoryPane->SetBounds(ListViewAccessoryPane->Left(), ListTop, ClientW,
                                      ClientH - ListTop);
-    Application->ProcessMessages();
     ShowCloseResultsButton();
   } else {
     MemoArticle->SetBounds(MemoLeft, MemoTop, ClientW - MemoLeft, ClientH - MemoTop);
@@ -136,7 +135,6 @@ void TFormMain::SetPaneVisibility(bool ShowArticle, bool ShowTree) {
     SplitterV->SetLeft(VTree->Width() + 1);
     ArrangeMainPanes();
   }
-  Application->ProcessMessages();
 }
 
 void TFormMain::ActionShowTreeAndArticleExecute() {
@@ -158,15 +156,12 @@ void TFormMain::ActionShowArticleExecute() {
 
 void TFormMain::FocusArticle() {
   if (!IsArticlePaneVisible() || !MemoArticle->CanFocus()) return;
-  Application->ProcessMessages();
   MemoArticle->SetFocus();
 }
 
 void TFormMain::FocusTree() {
   if (!VTree->Visible() || !VTree->CanFocus()) return;
-  Application->ProcessMessages();
   VTree->SetFocus();
-  Application->ProcessMessages();
 }
 
 int TFormMain::CentredTop() const {

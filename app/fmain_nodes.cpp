@@ -282,6 +282,8 @@ void TFormMain::ChangeExpandedState(bool (TNode::*Change)(), bool AllLevels) {
   if (!VLumivex->IsIdle()) return;
   TNode* Node = SelectedNode();
   if (!Node) return;
+  // Even one level may show or hide a large subtree whose items were expanded.
+  TBusyCursor Busy;
   (Node->*Change)();
   if (!AllLevels) {
     ApplyExpandedState(Node);
@@ -289,7 +291,6 @@ void TFormMain::ChangeExpandedState(bool (TNode::*Change)(), bool AllLevels) {
   }
   // Every item of the subtree changes: the view takes them all at once when
   // it is attached again, instead of one row at a time.
-  TBusyCursor Busy;
   VTree->Items().BeginUpdate();
   try {
     ApplyExpandedState(Node);

@@ -258,18 +258,13 @@ void TFormMain::ShowTreeSearchBar() {
     HideArticleSearchBar();
     HideArticleReplaceBar();
     ActionShowTreeSearch->SetChecked(true);
-    auto Mark = [&Step](int Value) {
-      Step = Value;
-      Application->ProcessMessages();
-    };
-    Mark(1);
+    Step = 1;
     PanelTreeSearch->Show();
-    Mark(2);
+    Step = 2;
     ArrangeMainPanes();
-    Mark(3);
-    Mark(4);
+    Step = 4;
     FocusTreeSearchEdit();
-    Mark(5);
+    Step = 5;
   } catch (const std::exception& E) {
     ShowMessage(std::string(E.what()) + "\r" + std::to_string(Step));
   }
@@ -298,7 +293,6 @@ void TFormMain::ToggleTreeSearchBar() {
 
 void TFormMain::FocusBarEdit(TPanel* Bar, TEdit* Edit) {
   if (!Bar->Visible()) return;
-  Application->ProcessMessages();
   Edit->SetFocus();
 }
 
@@ -397,10 +391,8 @@ void TFormMain::ReplaceSelectedOccurrence() {
   Replacer.Cursor = MemoArticle->SelStart() + 1;
   if (!Replacer.FindNext() || !Replacer.ReplaceFound()) return;
   MemoArticle->SetText(Replacer.Text);
-  Application->ProcessMessages();
   MemoArticle->SetSelStart(Replacer.FoundCharPos - 1);
   MemoArticle->SetSelLength(UTF8CharCount(Replacer.ReplaceText));
-  Application->ProcessMessages();
 }
 
 void TFormMain::ReplaceAndFindNext() {

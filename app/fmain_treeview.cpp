@@ -98,7 +98,6 @@ TTreeNode* ItemAfter(TNode* Node) {
 void TFormMain::BuildTreeView() {
   WithViewRebuild(*VTree, false, [this] {
     VTree->Items().Clear();
-    Application->ProcessMessages();
     TNode* Root = LumivexApp->Database->Tree->Root;
     if (!Root) return;
     TTreeNode* RootItem = AddItem(*VTree, nullptr, Root);

@@ -19,6 +19,7 @@
 #include "views/classVLumivex.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
@@ -363,6 +364,27 @@ void MeasureExpandCollapse(CommandBench& B, TNode* Top, std::uint64_t Nodes, con
       [&] { Run(F.ActionCollapseSubtreeAllLevels); }, [] {});
 }
 
+// Writes a document that is one chain of Levels nodes, each the only child of
+// the one before.
+void WriteChain(const std::string& FileName, std::uint64_t Levels) {
+  TZNTDatabase Chain;
+  Chain.New();
+  TNode* Node = Chain.Tree->Root;
+  for (std::uint64_t Level = 1; Level < Levels; ++Level)
+    Node = Node->AddChildWithArticle("level " + std::to_string(Level), "");
+  Chain.SaveAs(FileName);
+  Chain.Close();
+}
+
+std::string WithCommas(std::uint64_t Value) {
+  std::string Digits = std::to_string(Value), Out;
+  for (std::size_t I = 0; I < Digits.size(); ++I) {
+    if (I > 0 && (Digits.size() - I) % 3 == 0) Out += ',';
+    Out += Digits[I];
+  }
+  return Out;
+}
+
 void MeasureShortcutRefresh(CommandBench& B) {
   TTimer* Timer = FormMain->TimerShowHideKeyboardShortcuts;
   B.Time(
@@ -398,4 +420,25 @@ void MeasureCommands(const GeneratedDocument& Doc, const TimingPlan& Plan, SizeR
                     std::to_string(S.AllNodes) + " nodes in all)");
   Application->OnModalLoop = nullptr;
   FreeMainWindow();
+}
+
+SizeResult MeasureDeepDocument(const std::string& Dir, std::uint64_t Levels,
+                               const TimingPlan& Plan) {
+  SizeResult R;
+  R.Nodes = Levels;
+  R.FileName = Dir + "/chain-" + std::to_string(Levels) + ".znt";
+  WriteChain(R.FileName, Levels);
+  R.FileSize = std::filesystem::file_size(R.FileName);
+  CreateMainWindow(R.FileName);
+  WaitForStartup();
+  CommandBench B(Plan, R);
+  const std::string Deep = " (" + WithCommas(Levels) + " levels deep)";
+  const std::string Expand = "expand all" + Deep, Collapse = "collapse all" + Deep;
+  MeasureExpandCollapse(B, LumivexApp->Database->Tree->Root, Levels, Expand.c_str(),
+                        Collapse.c_str());
+  R.Notes.push_back("a document that is one chain: every node but the last has one child; the "
+                    "commands run on the root");
+  FreeMainWindow();
+  std::filesystem::remove(R.FileName);
+  return R;
 }

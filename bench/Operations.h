@@ -23,6 +23,11 @@ void MeasureStartup(const GeneratedDocument& Doc, const TimingPlan& Plan, SizeRe
 // The interactive commands through the main window (see Commands.cpp).
 void MeasureCommands(const GeneratedDocument& Doc, const TimingPlan& Plan, SizeResult& Result);
 
+// Expand all and collapse all of a document that is one chain of Levels nodes,
+// written into Dir, through the main window.
+SizeResult MeasureDeepDocument(const std::string& Dir, std::uint64_t Levels,
+                               const TimingPlan& Plan);
+
 // Peak resident memory of a load, measured in a fresh child process so that the
 // sizes measured before do not count.
 MemoryResult MeasureLoadMemory(const std::string& FileName);

@@ -1,6 +1,8 @@
 // lv_bench: measures the document operations on generated documents of 10,000,
-// 100,000 and 1,000,000 nodes against baselines taken in the same run.
-//   lv_bench [--sizes=10000,100000,1000000] [--runs=5] [--dir=FOLDER] [--keep]
+// 100,000 and 1,000,000 nodes against baselines taken in the same run, then
+// expand all and collapse all of a document 100,000 levels deep.
+//   lv_bench [--sizes=10000,100000,1000000] [--deep=100000] [--runs=5] [--dir=FOLDER] [--keep]
+// --deep=0 leaves the deep document out.
 
 #include "bench/Baselines.h"
 #include "bench/DocumentGenerator.h"
@@ -25,6 +27,7 @@ namespace {
 
 struct Options {
   std::vector<std::uint64_t> Sizes = {10000, 100000, 1000000};
+  std::uint64_t DeepLevels = 100000;
   TimingPlan Plan;
   std::string Dir;
   bool Keep = false;
@@ -32,6 +35,7 @@ struct Options {
 
 std::vector<std::uint64_t> ParseSizes(const std::string& List) {
   std::vector<std::uint64_t> Sizes;
+  if (List.empty()) return Sizes; // only the deep document
   std::size_t At = 0;
   while (At <= List.size()) {
     std::size_t Comma = List.find(',', At);
@@ -49,6 +53,8 @@ Options ParseOptions(int Argc, char** Argv) {
     auto Value = [&](const char* Key) { return Arg.substr(std::string(Key).size()); };
     if (Arg.rfind("--sizes=", 0) == 0)
       O.Sizes = ParseSizes(Value("--sizes="));
+    else if (Arg.rfind("--deep=", 0) == 0)
+      O.DeepLevels = std::stoull(Value("--deep="));
     else if (Arg.rfind("--runs=", 0) == 0)
       O.Plan.Runs = std::max(1, std::stoi(Value("--runs=")));
     else if (Arg.rfind("--dir=", 0) == 0)
@@ -169,6 +175,8 @@ int Run(int Argc, char** Argv) {
     PrintSizeTable(Results.back(), O.Plan.Runs);
   }
   PrintScaling(Results);
+  if (HaveDisplay && O.DeepLevels > 0)
+    PrintSizeTable(MeasureDeepDocument(O.Dir, O.DeepLevels, O.Plan), O.Plan.Runs);
   if (OwnFolder && !O.Keep) fs::remove_all(O.Dir);
   delete Application;
   return 0;

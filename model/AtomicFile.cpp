@@ -35,18 +35,29 @@ unsigned CurrentUmask() {
   return Mask;
 }
 
-// The temporary file's name beside Target, before mkostemp fills in the X's.
-constexpr std::string_view TempSuffix = ".XXXXXX";
+// The temporary file's name beside Target is "." + its name + TempTag + six
+// letters or digits. The tag marks the file as ours: other programs (rsync, for
+// one) leave files named "." + name + "." + six letters of their own.
+constexpr std::string_view TempTag = ".lvsave-";
+constexpr std::string_view TempRandom = "XXXXXX";
 
-std::string TempFileTemplate(const std::string& Target) {
-  return ExtractFileFolder(Target) + "/." + ExtractFileName(Target) + std::string(TempSuffix);
+// "." + the target's name + the tag: what every temporary file of Target starts with.
+std::string TempFilePrefix(const std::string& Target) {
+  std::string Prefix = ".";
+  // Appended, not "." + ...: g++ 12 at -O3 warns falsely (-Wrestrict) on that.
+  Prefix.append(ExtractFileName(Target)).append(TempTag);
+  return Prefix;
 }
 
-// A name mkostemp made from TempFileTemplate: the template's text with its
-// six X's replaced by ASCII letters or digits.
+// The temporary file's path before mkostemp fills in the X's.
+std::string TempFileTemplate(const std::string& Target) {
+  return ExtractFileFolder(Target) + "/" + TempFilePrefix(Target) + std::string(TempRandom);
+}
+
+// A name mkostemp made from TempFileTemplate: the prefix followed by six
+// ASCII letters or digits.
 bool IsTempFileName(std::string_view Name, std::string_view Prefix) {
-  if (Name.size() != Prefix.size() + TempSuffix.size() - 1 || !Name.starts_with(Prefix))
-    return false;
+  if (Name.size() != Prefix.size() + TempRandom.size() || !Name.starts_with(Prefix)) return false;
   for (char C : Name.substr(Prefix.size()))
     if (!(C >= 'a' && C <= 'z') && !(C >= 'A' && C <= 'Z') && !(C >= '0' && C <= '9')) return false;
   return true;
@@ -164,14 +175,13 @@ void AtomicWriteFile(const std::string& FileName, std::string_view Data, TLinkHa
 void RemoveLeftoverTempFiles(const std::string& FileName) {
   DIR* Folder = opendir(ExtractFileFolder(FileName).c_str());
   if (!Folder) return;
-  // Appended, not "." + ...: g++ 12 at -O3 warns falsely (-Wrestrict) on that.
-  std::string Prefix = ".";
-  Prefix.append(ExtractFileName(FileName)).append(".");
+  const std::string Prefix = TempFilePrefix(FileName);
   while (const dirent* Entry = readdir(Folder)) {
     struct stat Info;
+    // Only a file of ours: made by this program (the tag), and by this user.
     if (IsTempFileName(Entry->d_name, Prefix) &&
         fstatat(dirfd(Folder), Entry->d_name, &Info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(Info.st_mode))
+        S_ISREG(Info.st_mode) && Info.st_uid == geteuid())
       unlinkat(dirfd(Folder), Entry->d_name, 0);
   }
   closedir(Folder);

@@ -8,8 +8,8 @@
 // exist yet gets 0666 less the umask. Every failure throws EInOutError with the
 // system's message.
 //
-// The temporary file is named "." + the target's name + "." + six letters or
-// digits; one left behind by a killed program is removed with
+// The temporary file is named "." + the target's name + ".lvsave-" + six
+// letters or digits; one left behind by a killed program is removed with
 // RemoveLeftoverTempFiles once no other program can be writing the target.
 
 #include <cstddef>
@@ -53,8 +53,10 @@ private:
 };
 
 // Removes the temporary files a killed atomic write of FileName left beside it:
-// regular files named exactly as above, nothing else. The caller makes sure no
-// other program writes FileName at the time (it holds the document's lock).
+// regular files named exactly as above and owned by the current user, nothing
+// else (another program's temporary file of the same document stays). The
+// caller makes sure no other instance writes FileName at the time (it holds the
+// document's lock).
 void RemoveLeftoverTempFiles(const std::string& FileName);
 
 // Writes Data as the whole new contents of FileName, atomically (see above).

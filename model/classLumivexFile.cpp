@@ -19,8 +19,14 @@ constexpr size_t BufferSize = 1 << 20;
 constexpr size_t MinBufferSize = 1 << 16;
 constexpr std::string_view LineEnd = "\r\n";
 
-[[noreturn]] void RaiseNotOpen() {
-  throw EInOutError("File not open");
+constexpr std::string_view NotOpenText = "File not open";
+
+// "File not open", followed by the system's reason when the open that failed
+// gave one.
+[[noreturn]] void RaiseNotOpen(const std::string& Reason, int ErrorCode) {
+  std::string Message(NotOpenText);
+  if (!Reason.empty()) Message.append(": ").append(Reason);
+  throw EInOutError(Message, ErrorCode);
 }
 
 } // namespace
@@ -49,6 +55,8 @@ void TLumivexFile::EndOpen() {
 
 void TLumivexFile::OpenRead(const std::string& AFileName, int Handle) {
   Close();
+  FOpenFailure.clear();
+  FOpenFailureCode = 0;
   SavedLineBreakStyle = DefaultTextLineBreakStyle;
   DefaultTextLineBreakStyle = TTextLineBreakStyle::CRLF;
   FileName = AFileName;
@@ -84,13 +92,18 @@ void TLumivexFile::OpenRead(const std::string& AFileName, int Handle) {
 
 void TLumivexFile::OpenWrite(const std::string& AFileName, TLinkHandling Links) {
   Close();
+  FOpenFailure.clear();
+  FOpenFailureCode = 0;
   SavedLineBreakStyle = DefaultTextLineBreakStyle;
   DefaultTextLineBreakStyle = TTextLineBreakStyle::CRLF;
   FileName = AFileName;
   FileSize = 0;
   try {
     FTarget = std::make_unique<TAtomicFile>(AFileName, Links);
-  } catch (const EInOutError&) {
+  } catch (const EInOutError& E) {
+    // Kept for the write that finds the file not open: the user learns why.
+    FOpenFailure = E.Message();
+    FOpenFailureCode = E.ErrorCode;
     EndOpen();
     return;
   }
@@ -115,7 +128,8 @@ void TLumivexFile::Discard() {
 }
 
 void TLumivexFile::RequireOpen(bool ForWriting) const {
-  if (ForWriting ? !Writing : !Reading) RaiseNotOpen();
+  if (ForWriting ? !Writing : !Reading)
+    RaiseNotOpen(ForWriting ? FOpenFailure : std::string(), ForWriting ? FOpenFailureCode : 0);
 }
 
 // Reads the next block; false at the end of the file.

@@ -26,7 +26,8 @@ public:
   ~TLumivexFile();
 
   // A failed open is not reported here: the file stays closed and the next read,
-  // write or end-of-file test fails with "File not open". Handle, when given, is
+  // write or end-of-file test fails with "File not open"; after a failed open
+  // for writing, a write says why too ("File not open: Permission denied"). Handle, when given, is
   // the file already opened by the caller, read instead of opening the name; the
   // line file closes it.
   void OpenRead(const std::string& AFileName, int Handle = -1);
@@ -49,6 +50,10 @@ public:
   void WriteIntegerLine(int32_t Value);
   void WriteEmptyLine();
   bool Eof();
+  // Throws what a write would when the file is not open for writing.
+  void RequireWriting() const { RequireOpen(true); }
+  // While open for writing: the file that Close replaces (links followed).
+  const std::string& TargetName() const { return FTarget ? FTarget->TargetName() : FileName; }
 
   int64_t GetFileSize() const;
   bool GetIsReadOnly() const { return IsReadOnlyFile(FileName); }
@@ -85,6 +90,8 @@ private:
   std::string FLongLine; // a line that did not fit in the buffer
   std::string FOut;
   std::unique_ptr<TAtomicFile> FTarget;
+  std::string FOpenFailure; // the system's reason of a failed open for writing
+  int FOpenFailureCode = 0;
 };
 
 // Splitting of the key=value lines of a node header.

@@ -43,6 +43,14 @@ int64_t ArticleCharCount(const TArticle* Article) {
 
 TNode::TNode(TTree* Tree) : ID(Tree ? Tree->NewNodeID() : 0), Tree(Tree) {}
 
+void TNode::SetID(int32_t NewID) {
+  if (Reachable && Tree) {
+    Tree->FNumbers.Remove(ID);
+    Tree->FNumbers.Add(NewID);
+  }
+  ID = NewID;
+}
+
 void TNode::LinkAfter(TNode* Child, TNode* Previous) {
   Child->Parent = this;
   Child->Level = Level + 1;
@@ -66,10 +74,7 @@ TNode* TNode::AddChild() {
 
 TNode* TNode::AddChildNode() {
   TNode* Child = AddChild();
-  if (Tree) {
-    Child->ID = Tree->NewNodeID();
-    Tree->NoteLinked(Child);
-  }
+  if (Tree) Child->SetID(Tree->NewNodeID());
   return Child;
 }
 
@@ -107,10 +112,7 @@ TNode* TNode::AddCopyOf(const TNode* Source) {
     if (Depth > 0 && Path.size() > Depth && Path[Depth]->Parent == Parent) Previous = Path[Depth];
     TNode* Copy = new TNode(Tree);
     Parent->LinkAfter(Copy, Previous);
-    if (Tree) {
-      Copy->ID = Tree->NewNodeID();
-      Tree->NoteLinked(Copy);
-    }
+    if (Tree) Copy->SetID(Tree->NewNodeID());
     Copy->SetTitle(From->Title);
     if (Tree && Tree->Articles) {
       Copy->Article = Tree->Articles->Add();
@@ -332,7 +334,7 @@ bool TNode::Unlink() {
 
 bool TNode::Detach() {
   if (!Unlink()) return false;
-  if (Tree) Tree->MaxNodeIDChanged();
+  if (Tree && Reachable) Tree->SetReachable(this, false);
   return true;
 }
 
@@ -455,47 +457,49 @@ TTree::~TTree() {
 }
 
 void TTree::Clear() {
+  FNumbers.Clear();
   if (Root) {
+    FClearing = true;
     Root->FreeChildren();
+    FClearing = false;
     delete Root;
     Root = nullptr;
   }
-  FMaxID = 0;
-  FMaxIDKnown = true;
 }
 
 TNode* TTree::NewRoot() {
   Clear();
   Root = new TNode(this);
   Root->ID = 1;
-  FMaxID = 1;
-  FMaxIDKnown = true;
+  SetReachable(Root, true);
   return Root;
 }
 
 int32_t TTree::MaxNodeID() {
-  if (!Root) return 0;
-  if (!FMaxIDKnown) {
-    FMaxID = Root->MaxIDInSubtree();
-    FMaxIDKnown = true;
-  }
-  return FMaxID;
+  return Root && !FNumbers.Empty() ? FNumbers.Max() : 0;
 }
 
 int32_t TTree::NewNodeID() {
   return NextNumber(MaxNodeID());
 }
 
-void TTree::NoteLinked(const TNode* Node) {
-  if (!FMaxIDKnown) return;
-  if (Node->FirstChild)
-    FMaxIDKnown = false;
-  else if (Node->ID > FMaxID)
-    FMaxID = Node->ID;
+void TTree::NoteLinked(TNode* Node) {
+  if (Node->Reachable != Node->Parent->Reachable) SetReachable(Node, Node->Parent->Reachable);
 }
 
 void TTree::NoteFreed(const TNode* Node) {
-  if (Node->ID == FMaxID) FMaxIDKnown = false;
+  if (Node->Reachable && !FClearing) FNumbers.Remove(Node->ID);
+}
+
+void TTree::SetReachable(TNode* Top, bool Value) {
+  ForEachInSubtree(Top, [&](TNode* Node, uint32_t) {
+    if (Node->Reachable == Value) return;
+    Node->Reachable = Value;
+    if (Value)
+      FNumbers.Add(Node->ID);
+    else
+      FNumbers.Remove(Node->ID);
+  });
 }
 
 TNode* TTree::FindNodeByPath(std::string_view Path) const {

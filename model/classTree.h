@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/NodeNumbers.h"
 #include "model/classArticle.h"
 
 class TTree;
@@ -30,8 +31,8 @@ public:
   TNode* Parent = nullptr;
   TNode* FirstChild = nullptr;
   TNode* NextSibling = nullptr;
-  // Unique within the tree when assigned by the tree. Whoever changes the number
-  // of a node that is already linked calls Tree->MaxNodeIDChanged().
+  // Unique within the tree when assigned by the tree. Change it with SetID,
+  // which keeps the tree's record of the numbers in use.
   int32_t ID = 0;
   uint32_t Level = 0;
   TTree* Tree = nullptr;
@@ -40,6 +41,9 @@ public:
   // One line of text: set it with SetTitle.
   std::string Title;
   TArticle* Article = nullptr; // owned by the document's TArticles
+
+  // Gives the node another number.
+  void SetID(int32_t NewID);
 
   // The one way titles are set: every CR and LF becomes a blank, because the
   // document file stores a title as one line.
@@ -98,8 +102,13 @@ public:
   bool SortSubtree();
   bool TitleLessThan(const TNode* Other) const;
 
+  // Linked below its tree's root (or the root itself): its number counts for
+  // the numbering. A detached node and its subtree do not count.
+  bool IsReachable() const { return Reachable; }
+
 private:
   friend class TTree;
+  bool Reachable = false;
   bool Unlink();
   void LinkLast(TNode* Child);
   void LinkAfter(TNode* Child, TNode* Previous);
@@ -149,9 +158,9 @@ public:
   TNode* GetNodeInDirection(const TNode* Start, int Direction) const;
   void DeleteNode(TNode* Node);
 
-  // The largest number is kept up to date by the tree's own operations; call this
-  // after changing the number of a linked node by hand.
-  void MaxNodeIDChanged() { FMaxIDKnown = false; }
+  // The numbers of the nodes reachable from the root, kept by every operation
+  // that links, unlinks, frees or renumbers nodes.
+  const TNodeNumbers& Numbers() const { return FNumbers; }
 
   TNode* Root = nullptr;
   TArticles* Articles = nullptr;
@@ -159,10 +168,13 @@ public:
 
 private:
   friend class TNode;
-  void NoteLinked(const TNode* Node);
+  // Node was linked below a parent: it and its subtree count when the parent does.
+  void NoteLinked(TNode* Node);
   void NoteFreed(const TNode* Node);
-  int32_t FMaxID = 0;
-  bool FMaxIDKnown = true;
+  // Marks Top and its subtree reachable or not, counting their numbers in or out.
+  void SetReachable(TNode* Top, bool Value);
+  TNodeNumbers FNumbers;
+  bool FClearing = false; // Clear forgets every number at once
 };
 
 // A list of nodes (not owned), used to sort a node's children.

@@ -54,6 +54,30 @@ private:
   int FHandle;
 };
 
+// What a file that is not a regular file is, in the words of the refusal; empty
+// for a regular file and for a name that does not exist (yet).
+std::string KindOfOtherFile(const struct stat& Info) {
+  if (S_ISREG(Info.st_mode)) return "";
+  if (S_ISDIR(Info.st_mode)) return "a folder";
+  if (S_ISCHR(Info.st_mode) || S_ISBLK(Info.st_mode)) return "a device";
+  if (S_ISFIFO(Info.st_mode)) return "a pipe";
+  if (S_ISSOCK(Info.st_mode)) return "a socket";
+  return "not a regular file";
+}
+
+// Refuses a name that leads (through links) to something other than a regular
+// file: a device never ends, a pipe waits for a writer, and a lock file or a
+// temporary file would be made beside it (in /dev, say).
+void RequireRegularFile(const std::string& Name, int Handle, bool Saving) {
+  struct stat Info;
+  if ((Handle >= 0 ? fstat(Handle, &Info) : stat(Name.c_str(), &Info)) != 0) return;
+  const std::string Kind = KindOfOtherFile(Info);
+  if (Kind.empty()) return;
+  throw Exception("Not a regular file: " + Name + "\n\nIt is " + Kind +
+                  (Saving ? "; a document can only be saved as a regular file."
+                          : "; only a regular file can be opened as a document."));
+}
+
 bool IsReadOnlyHandle(int Handle) {
   struct stat Info;
   return fstat(Handle, &Info) != 0 || (Info.st_mode & S_IWUSR) == 0;
@@ -132,6 +156,7 @@ void TZNTDatabase::Load(const std::string& AFileName, int Handle) {
   TOwnedHandle Owned(Handle);
   if (!TLumivexFile::IsLumivexFileName(AFileName))
     throw Exception("Not a Lumivex file: " + AFileName);
+  RequireRegularFile(AFileName, Handle, false);
   // One file, one name: a link or a relative name would get a lock of its own.
   const std::string Path = ResolveFileName(AFileName);
   bool FileIsReadOnly = Handle >= 0 ? IsReadOnlyHandle(Handle) : TLumivexFile::IsReadOnlyFile(Path);
@@ -187,10 +212,7 @@ void TZNTDatabase::ReadNodeBody(TLumivexFile& File, TNode* Node, const TPendingV
   std::string_view LevelLine = File.ReadLineView();
   Position += static_cast<int64_t>(LevelLine.size()) + 2;
   Node->Level = static_cast<uint32_t>(IntOr(LevelLine, 1));
-  if (Pending.ID) {
-    Node->ID = *Pending.ID;
-    if (Node == Tree->Root) Tree->MaxNodeIDChanged();
-  }
+  if (Pending.ID) Node->SetID(*Pending.ID);
   Node->TitleEncoding = Pending.TitleEncoding;
   Node->Article->Encoding = Pending.ArticleEncoding;
   ArticleText.Count += File.ReadLinesUntil(EndNodeMarker, ArticleText.Text, Position);
@@ -266,17 +288,46 @@ void TZNTDatabase::CheckStorable(const TNode* Node) {
 
 void TZNTDatabase::SaveToFile(const std::string& AFileName, const TNode* StartNode,
                               TLinkHandling Links) {
+  WriteDocumentFile(AFileName, StartNode, Links, nullptr);
+}
+
+void TZNTDatabase::WriteDocumentFile(const std::string& AFileName, const TNode* StartNode,
+                                     TLinkHandling Links,
+                                     const std::function<void(const std::string&)>& Opened) {
   if (TLumivexFileUtils::Trim(AFileName).empty() || !StartNode) return;
+  if (Links == TLinkHandling::WriteThrough) RequireRegularFile(AFileName, -1, true);
   TLumivexFile File;
   File.OpenWrite(AFileName, Links);
+  if (Opened) {
+    File.RequireWriting(); // a target that cannot be written says why, first
+    Opened(File.TargetName());
+  }
   WriteTree(File, StartNode); // on failure the file is discarded with the object
   File.Close();
 }
 
 void TZNTDatabase::SaveAs(const std::string& AFileName) {
-  std::string Name = WithDocumentExtension(AFileName);
-  SaveToFile(Name, Tree->Root);
-  FileName = ResolveFileName(Name);
+  const std::string Name = WithDocumentExtension(AFileName);
+  std::string Path;
+  // The lock follows the document: the file written becomes the one this
+  // instance holds, or another instance could open it writable and the two
+  // would save over each other. It is taken once the new file could be
+  // started and before the target is touched, so a file that another instance
+  // holds stays as it is.
+  std::unique_ptr<TDRLockFile> NewLock;
+  WriteDocumentFile(Name, Tree->Root, TLinkHandling::WriteThrough, [&](const std::string& Target) {
+    Path = ResolveFileName(Target); // the file itself, at the end of any links
+    if (LockFile->Held && LockFile->FileName == Path) return;
+    NewLock = std::make_unique<TDRLockFile>();
+    NewLock->FileName = Path;
+    NewLock->Acquire();
+  });                       // on failure the new lock goes with NewLock; the old one stays
+  if (Path.empty()) return; // nothing to write
+  if (NewLock) {
+    LockFile->Release();
+    LockFile = std::move(NewLock);
+  }
+  FileName = Path;
   ReadOnly = false;
 }
 

@@ -44,14 +44,20 @@ public:
   // File name empty, size 0, read-only, header values 0, no nodes, no articles;
   // then OnClear (the owner of the format-undo buffer empties it there).
   void Clear();
-  // Throws "Not a Lumivex file: <name>", the lock errors, or input/output errors.
-  // The file name kept (and locked) is the file's resolved path.
+  // Throws "Not a Lumivex file: <name>", "Not a regular file: <name>" (a folder,
+  // device or pipe; before any lock is taken), the lock errors, or input/output
+  // errors. The file name kept (and locked) is the file's resolved path.
   void LoadFromFile(const std::string& AFileName);
   // Writes the subtree of StartNode as a document file, atomically. Nothing for a
-  // blank name or no start node. A node the format cannot store (see
+  // blank name or no start node. A name that leads to something other than a
+  // regular file is refused, and a node the format cannot store (see
   // CheckStorable) stops the write with its message; the file stays as it was.
   void SaveToFile(const std::string& AFileName, const TNode* StartNode,
                   TLinkHandling Links = TLinkHandling::WriteThrough);
+  // Writes the whole document under the name (".znt" added when missing) and
+  // adopts it: the document becomes writable under that name and holds its
+  // lock, taken before writing (the in-use error when another instance holds
+  // it); the lock of the former file is released. On failure nothing changes.
   void SaveAs(const std::string& AFileName);
   void SaveCopyAs(const std::string& AFileName);
   // Appends a copy of another document's tree below Target; returns the copy.
@@ -95,6 +101,11 @@ public:
 private:
   struct TPendingValues;
   TNode* NewNodeWithArticle(bool AsRoot);
+  // SaveToFile. Opened, when given, runs once the new file is started and
+  // before anything is written (a failure to start it is raised first), with
+  // the name of the file that the write replaces (links followed).
+  void WriteDocumentFile(const std::string& AFileName, const TNode* StartNode, TLinkHandling Links,
+                         const std::function<void(const std::string&)>& Opened);
   // Loading, from the open file Handle when it is not -1.
   void Load(const std::string& AFileName, int Handle);
   void ReadNodeHeader(TLumivexFile& File, TPendingValues& Pending, int64_t& Position);

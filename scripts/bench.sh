@@ -3,7 +3,8 @@
 # the tree view parts and the commands through the main window on a virtual X
 # server. It prints the document operations, start-up to the shown tree and the
 # interactive commands per size, then their scaling. Arguments go to lv_bench:
-#   scripts/bench.sh [--sizes=10000,100000,1000000] [--runs=5] [--dir=FOLDER] [--keep]
+#   scripts/bench.sh [--sizes=10000,100000,1000000] [--deep=100000] [--runs=5] [--dir=FOLDER] [--keep]
+# (--sizes= with no size measures only the document 100,000 levels deep, --deep=0 leaves it out)
 #   LV_BENCH_BUILD_DIR   build folder (default: build-bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -200,12 +200,17 @@ void TLVSettings::Assign(const TLVSettings& Source) {
 // The first entry equal to Name ignoring case goes, Name becomes entry 0, and
 // one entry is dropped from the end when the list then holds more than eight.
 void TLVSettings::AddRecentFile(const std::string& Name) {
+  if (!CanStore(Name)) return;
   const std::string Lower = UTF8LowerCase(Name);
   auto Same = std::find_if(RecentFiles.begin(), RecentFiles.end(),
                            [&](const std::string& Entry) { return UTF8LowerCase(Entry) == Lower; });
   if (Same != RecentFiles.end()) RecentFiles.erase(Same);
   RecentFiles.insert(RecentFiles.begin(), Name);
   if (RecentFiles.size() > 8) RecentFiles.pop_back();
+}
+
+bool TLVSettings::CanStore(std::string_view Value) {
+  return Value.find_first_of("\r\n") == std::string_view::npos;
 }
 
 std::string TLVSettings::ProgramDirFile() const {
@@ -304,12 +309,16 @@ std::string TLVSettings::FileText() const {
       Text += std::string("[") + Section + "]\n";
     }
     Text += std::string(Entry.Key) + "=";
-    Text += Entry.Text ? this->*Entry.Text : std::string(this->*Entry.Flag ? "1" : "0");
+    if (Entry.Text) {
+      if (CanStore(this->*Entry.Text)) Text += this->*Entry.Text;
+    } else {
+      Text += this->*Entry.Flag ? "1" : "0";
+    }
     Text += "\n";
   }
   Text += std::string("\n[") + SectionRecentFiles + "]\n";
   for (const std::string& Name : RecentFiles)
-    Text += Name + "\n";
+    if (CanStore(Name)) Text += Name + "\n";
   Text += "\n";
   return Text;
 }

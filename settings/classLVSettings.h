@@ -24,8 +24,13 @@ public:
   void ResetToDefaults();
   // Init, then copies the options, the files and StoredInProgramDir.
   void Assign(const TLVSettings& Source);
-  // Puts Name first in RecentFiles (see the .cpp for the exact rule).
+  // Puts Name first in RecentFiles (see the .cpp for the exact rule). A name
+  // the file cannot store (see CanStore) is not recorded.
   void AddRecentFile(const std::string& Name);
+  // False for a value holding a line break (CR or LF): the file keeps one value
+  // per line, so such a value would write lines of its own. The file never
+  // holds one: a text value that has one is written empty, a recent file left out.
+  static bool CanStore(std::string_view Value);
 
   // Both never raise; true when the file was read or written.
   bool Load();

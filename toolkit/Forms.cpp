@@ -365,6 +365,8 @@ void TForm::Close() {
     SetWindowState(wsMinimized);
     break;
   case caFree:
+    // Gone from the screen at once; freed once the event being handled is.
+    Hide();
     Release();
     break;
   case caNone:
@@ -587,6 +589,7 @@ int TScreen::Height() const {
 TApplication::TApplication() : TComponent(nullptr) {
   Application = this;
   Screen = new TScreen;
+  gdk_event_handler_set(DispatchEvent, nullptr, nullptr);
 }
 
 TApplication::~TApplication() {
@@ -594,6 +597,9 @@ TApplication::~TApplication() {
     delete Components().back();
   if (FReleaseSource) g_source_remove(FReleaseSource);
   if (FDeactivateSource) g_source_remove(FDeactivateSource);
+  if (FWorkSource) g_source_remove(FWorkSource);
+  gdk_event_handler_set([](GdkEvent* Event, gpointer) { gtk_main_do_event(Event); }, nullptr,
+                        nullptr);
   delete Screen;
   Screen = nullptr;
   Application = nullptr;
@@ -656,6 +662,47 @@ void TApplication::Terminate() {
 void TApplication::ProcessMessages() {
   while (gtk_events_pending())
     gtk_main_iteration_do(FALSE);
+}
+
+unsigned TApplication::RunBeforeInput(std::function<void()> Work) {
+  FWaitingWork.push_back({++FLastWorkId, std::move(Work)});
+  if (!FWorkSource) FWorkSource = g_idle_add(WorkIdle, this);
+  return FLastWorkId;
+}
+
+void TApplication::CancelBeforeInput(unsigned Id) {
+  std::erase_if(FWaitingWork, [Id](const TWaitingWork& W) { return W.Id == Id; });
+}
+
+void TApplication::RunWaitingWork() {
+  // Work queued meanwhile waits for its own turn.
+  std::vector<TWaitingWork> Due;
+  Due.swap(FWaitingWork);
+  for (TWaitingWork& W : Due)
+    SafeCall([&] { W.Work(); });
+}
+
+gboolean TApplication::WorkIdle(gpointer Data) {
+  auto* Self = static_cast<TApplication*>(Data);
+  Self->FWorkSource = 0;
+  Self->RunWaitingWork();
+  if (!Self->FWaitingWork.empty()) Self->FWorkSource = g_idle_add(WorkIdle, Self);
+  return G_SOURCE_REMOVE;
+}
+
+void TApplication::DispatchEvent(GdkEvent* Event, gpointer) {
+  switch (Event->type) {
+  case GDK_KEY_PRESS:
+  case GDK_BUTTON_PRESS:
+  case GDK_2BUTTON_PRESS:
+  case GDK_3BUTTON_PRESS:
+  case GDK_SCROLL:
+    if (Application && !Application->FWaitingWork.empty()) Application->RunWaitingWork();
+    break;
+  default:
+    break;
+  }
+  gtk_main_do_event(Event);
 }
 
 void TApplication::Minimize() {

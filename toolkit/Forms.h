@@ -235,8 +235,25 @@ public:
   void Run();
   void Terminate();
   bool Terminated() const { return FTerminated; }
-  // Runs every pending event, then returns.
+  // Runs every pending event, then returns. A nested loop: for tests and
+  // the modal loops, never for a handler (the events behind the one being
+  // handled would run before it ends: a release before its press is
+  // recorded, keys before the focus moves).
   void ProcessMessages();
+
+  // Runs Work once the events pending now have been handled, and in any case
+  // before the next key or mouse button press reaches a window of the
+  // program: work a command leaves for later (an editor that opens once a
+  // menu has closed) that input typed ahead must not overtake. The number
+  // returned cancels it while it waits.
+  unsigned RunBeforeInput(std::function<void()> Work);
+  void CancelBeforeInput(unsigned Id);
+  // Runs the waiting work now, oldest first.
+  void RunWaitingWork();
+  // Hands an event to GTK as the event loop does, after the waiting work
+  // when it is input: installed as GDK's event handler, and used for the
+  // program's own key presses.
+  static void DispatchEvent(GdkEvent* Event, gpointer Data = nullptr);
 
   TForm* MainForm() const { return FMainForm; }
   void SetMainForm(TForm* Form) { FMainForm = Form; }
@@ -288,6 +305,14 @@ private:
   static gboolean CheckDeactivated(gpointer Data);
   static gboolean SystemEndRequested(gpointer Data);
   static void DisplayLost();
+  static gboolean WorkIdle(gpointer Data);
+  struct TWaitingWork {
+    unsigned Id;
+    std::function<void()> Work;
+  };
+  std::vector<TWaitingWork> FWaitingWork;
+  unsigned FLastWorkId = 0;
+  guint FWorkSource = 0;
   TForm* FMainForm = nullptr;
   TForm* FActiveForm = nullptr;
   // The forms in the order they were last activated, the latest last.

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "toolkit/Forms.h"
+
 static void SendKeyEvent(GtkWindow* Window, GdkEventType Type, guint Keyval, guint16 Keycode,
                          guint8 Group, guint State) {
   GdkEvent* Event = gdk_event_new(Type);
@@ -17,7 +19,7 @@ static void SendKeyEvent(GtkWindow* Window, GdkEventType Type, guint Keyval, gui
   if (Char >= 0x20 && !(State & (GDK_CONTROL_MASK | GDK_MOD1_MASK))) g_unichar_to_utf8(Char, Text);
   Event->key.string = g_strdup(Text);
   Event->key.length = static_cast<gint>(strlen(Text));
-  gtk_main_do_event(Event);
+  TApplication::DispatchEvent(Event);
   gdk_event_free(Event);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "toolkit/Forms.h"
 #include "toolkit/ImgList.h"
 
 // ---- The GtkTreeModel over the items ----------------------------------------
@@ -52,6 +53,7 @@ struct TTreeModelAccess {
   }
 
   static GtkTreePath* PathOf(const TTreeNode* N) {
+    N = TTreeView::RowOf(const_cast<TTreeNode*>(N));
     std::vector<int> Indices;
     for (; N->FParent; N = N->FParent)
       Indices.push_back(IndexOf(N));
@@ -68,6 +70,7 @@ struct TTreeModelAccess {
   static gboolean GetIter(GtkTreeModel* Model, GtkTreeIter* Iter, GtkTreePath* Path) {
     TTreeNode* N = Root(Model);
     const int Depth = gtk_tree_path_get_depth(Path);
+    if (Depth > TTreeView::MaxViewDepth) return FALSE;
     const gint* Indices = gtk_tree_path_get_indices(Path);
     for (int D = 0; N && D < Depth; ++D) {
       N = N->FFirstChild;
@@ -86,19 +89,20 @@ struct TTreeModelAccess {
   }
   static gboolean IterChildren(GtkTreeModel* Model, GtkTreeIter* Iter, GtkTreeIter* Parent) {
     TTreeNode* P = ParentNode(Model, Parent);
-    return SetIter(Iter, P ? P->FFirstChild : nullptr);
+    return SetIter(Iter, P && TTreeView::ChildrenAreRows(P) ? P->FFirstChild : nullptr);
   }
   static gboolean IterHasChild(GtkTreeModel*, GtkTreeIter* Iter) {
-    return Node(Iter)->FFirstChild != nullptr;
+    return Node(Iter)->FFirstChild != nullptr && TTreeView::ChildrenAreRows(Node(Iter));
   }
   static gint IterNChildren(GtkTreeModel* Model, GtkTreeIter* Iter) {
     TTreeNode* P = ParentNode(Model, Iter);
-    return P ? P->FCount : 0;
+    return P && TTreeView::ChildrenAreRows(P) ? P->FCount : 0;
   }
   static gboolean IterNthChild(GtkTreeModel* Model, GtkTreeIter* Iter, GtkTreeIter* Parent,
                                gint N) {
     TTreeNode* P = ParentNode(Model, Parent);
-    TTreeNode* C = P && N >= 0 && N < P->FCount ? P->FFirstChild : nullptr;
+    TTreeNode* C =
+        P && TTreeView::ChildrenAreRows(P) && N >= 0 && N < P->FCount ? P->FFirstChild : nullptr;
     for (int I = 0; C && I < N; ++I)
       C = C->FNext;
     return SetIter(Iter, C);
@@ -167,8 +171,10 @@ using TAccess = TTreeModelAccess;
 const GtkTargetEntry DragTargets[] = {
     {const_cast<gchar*>("application/x-lv-tree-item"), GTK_TARGET_SAME_APP, 0}};
 
+// Walks up from Node no higher than Ancestor's level.
 bool IsAncestor(const TTreeNode* Ancestor, const TTreeNode* Node) {
-  for (const TTreeNode* N = Node ? Node->Parent() : nullptr; N; N = N->Parent())
+  if (!Ancestor || !Node) return false;
+  for (const TTreeNode* N = Node->Parent(); N && N->Level() >= Ancestor->Level(); N = N->Parent())
     if (N == Ancestor) return true;
   return false;
 }
@@ -214,13 +220,14 @@ void TTreeNode::SetExpanded(bool Value) {
 void TTreeNode::Expand(bool Recurse) {
   SetExpanded(true);
   if (!Recurse) return;
-  for (TTreeNode* N = FFirstChild; N && N != FNext && IsAncestor(this, N); N = N->GetNext())
+  // The items after this one in depth-first order that are deeper are its subtree.
+  for (TTreeNode* N = GetNext(); N && N->FDepth > FDepth; N = N->GetNext())
     N->SetExpanded(true);
 }
 
 void TTreeNode::Collapse(bool Recurse) {
   if (Recurse)
-    for (TTreeNode* N = FFirstChild; N && IsAncestor(this, N); N = N->GetNext())
+    for (TTreeNode* N = GetNext(); N && N->FDepth > FDepth; N = N->GetNext())
       N->SetExpanded(false);
   SetExpanded(false);
 }
@@ -251,23 +258,12 @@ int TTreeNode::Index() const {
   return TAccess::IndexOf(this);
 }
 
-int TTreeNode::Level() const {
-  int Result = -1;
-  for (const TTreeNode* N = this; N->FParent; N = N->FParent)
-    ++Result;
-  return Result;
-}
-
 bool TTreeNode::IsSelected() const {
   return FTreeView->FSelected == this;
 }
 
 void TTreeNode::MakeVisible() {
-  std::vector<TTreeNode*> Ancestors;
-  for (TTreeNode* N = Parent(); N; N = N->Parent())
-    Ancestors.push_back(N);
-  for (auto I = Ancestors.rbegin(); I != Ancestors.rend(); ++I)
-    (*I)->SetExpanded(true);
+  FTreeView->ExpandAncestors(this);
   FTreeView->ScrollTo(this);
 }
 
@@ -440,7 +436,8 @@ void TTreeView::Link(TTreeNode* Parent, TTreeNode* Node, TTreeNode* Before) {
   (Node->FPrev ? Node->FPrev->FNext : Parent->FFirstChild) = Node;
   (Before ? Before->FPrev : Parent->FLastChild) = Node;
   ++Parent->FCount;
-  if (!Attached()) return;
+  SetDepth(Node, Parent->FDepth + 1);
+  if (!Attached() || !IsRow(Node)) return;
   GtkTreePath* Path = PathOf(Node);
   GtkTreeIter Iter = IterOf(Node);
   ++FSyncing;
@@ -455,6 +452,28 @@ void TTreeView::Link(TTreeNode* Parent, TTreeNode* Node, TTreeNode* Before) {
   }
   --FSyncing;
   gtk_tree_path_free(Path);
+}
+
+void TTreeView::SetDepth(TTreeNode* Top, int Depth) {
+  const int Change = Depth - Top->FDepth;
+  if (Change == 0) return;
+  TTreeNode* N = Top;
+  while (N) {
+    N->FDepth += Change;
+    if (N->FFirstChild) {
+      N = N->FFirstChild;
+      continue;
+    }
+    while (N != Top && !N->FNext)
+      N = N->FParent;
+    N = N == Top ? nullptr : N->FNext;
+  }
+}
+
+TTreeNode* TTreeView::RowOf(TTreeNode* Node) {
+  while (Node && Node->FDepth >= MaxViewDepth)
+    Node = Node->FParent;
+  return Node;
 }
 
 void TTreeView::Unlink(TTreeNode* Node) {
@@ -481,7 +500,7 @@ void TTreeView::DeleteNode(TTreeNode* Node) {
   if (IsInSubtree(Node, FEditNode)) EndEditing(true);
   const bool LostSelection = IsInSubtree(Node, FSelected);
   TTreeNode* Parent = Node->FParent;
-  GtkTreePath* Path = Attached() ? PathOf(Node) : nullptr;
+  GtkTreePath* Path = Attached() && IsRow(Node) ? PathOf(Node) : nullptr;
   Unlink(Node);
   if (LostSelection) FSelected = nullptr;
   if (Path) RowGone(Parent, Path);
@@ -505,11 +524,11 @@ void TTreeView::MoveNode(TTreeNode* Node, TTreeNode* NewParent, TTreeNode* Befor
   if (IsInSubtree(Node, FPendingEdit)) CancelPendingEdit();
   if (IsInSubtree(Node, FEditNode)) EndEditing(true);
   TTreeNode* OldParent = Node->FParent;
-  GtkTreePath* Path = Attached() ? PathOf(Node) : nullptr;
+  GtkTreePath* Path = Attached() && IsRow(Node) ? PathOf(Node) : nullptr;
   Unlink(Node);
   if (Path) RowGone(OldParent, Path);
   Link(NewParent, Node, Before);
-  if (Attached() && Node->FFirstChild) ShowChildren(Node);
+  if (Attached() && Node->FFirstChild && IsRow(Node) && ChildrenAreRows(Node)) ShowChildren(Node);
   if (IsInSubtree(Node, FSelected)) KeepSelectionShown();
 }
 
@@ -550,7 +569,7 @@ void TTreeView::ReorderChildrenOf(TTreeNode* Parent, const std::vector<TTreeNode
   }
   Prev->FNext = nullptr;
   Parent->FLastChild = Prev;
-  if (!Attached()) return;
+  if (!Attached() || !ChildrenAreRows(Parent)) return;
   GtkTreePath* Path = Parent == &FRoot ? gtk_tree_path_new() : PathOf(Parent);
   GtkTreeIter Iter = IterOf(Parent);
   ++FSyncing;
@@ -566,7 +585,7 @@ void TTreeView::DeleteChildrenOf(TTreeNode* Parent) {
 }
 
 void TTreeView::NodeChanged(TTreeNode* Node) {
-  if (!Attached()) return;
+  if (!Attached() || !IsRow(Node)) return;
   GtkTreePath* Path = PathOf(Node);
   GtkTreeIter Iter = IterOf(Node);
   gtk_tree_model_row_changed(FModel, Path, &Iter);
@@ -602,9 +621,10 @@ void TTreeView::EndUpdate() {
 // one, hides the selection: its nearest shown ancestor takes it, as a collapse
 // in the view would have done.
 void TTreeView::KeepSelectionShown() {
+  // The highest collapsed ancestor, found in one walk up.
   TTreeNode* Shown = FSelected;
-  while (Shown && !IsShownInView(Shown))
-    Shown = Shown->Parent();
+  for (TTreeNode* N = FSelected ? FSelected->Parent() : nullptr; N; N = N->Parent())
+    if (!N->FExpanded) Shown = N;
   if (Shown != FSelected) {
     FSelected = Shown;
     SyncSelection();
@@ -642,9 +662,14 @@ namespace {
 // level: only subtrees this shallow are handed to it.
 constexpr int MaxOpenAllHeight = 256;
 
+// Whether the view shows the children of Node as rows.
+bool OpensInView(const TTreeNode* Node) {
+  return Node->HasChildren() && Node->Level() + 1 < TTreeView::MaxViewDepth;
+}
+
 // The highest items below Node (Node left out) whose every item with
 // children is expanded, at most MaxOpenAllHeight levels deep. Walks only
-// into expanded items.
+// into expanded items, and only over rows of the view.
 std::unordered_set<const TTreeNode*> FullyOpenTops(const TTreeNode* Node) {
   struct TFrame {
     const TTreeNode* Item;
@@ -658,7 +683,7 @@ std::unordered_set<const TTreeNode*> FullyOpenTops(const TTreeNode* Node) {
     Stack.pop_back();
     if (Stack.empty()) return;
     const bool Candidate = Done.Open && Done.Height <= MaxOpenAllHeight;
-    if (Candidate && Done.Item->HasChildren()) {
+    if (Candidate && OpensInView(Done.Item)) {
       for (const TTreeNode* C = Done.Item->GetFirstChild(); C; C = C->GetNextSibling())
         Tops.erase(C);
       Tops.insert(Done.Item);
@@ -677,9 +702,10 @@ std::unordered_set<const TTreeNode*> FullyOpenTops(const TTreeNode* Node) {
       if (Last) break;
       continue;
     }
-    const bool Closed = N->HasChildren() && !N->Expanded();
+    const bool Opens = OpensInView(N);
+    const bool Closed = Opens && !N->Expanded();
     Stack.push_back({N, !Closed, 0});
-    if (!Closed && N->HasChildren()) {
+    if (!Closed && Opens) {
       N = N->GetFirstChild();
     } else {
       const TTreeNode* Next = N->GetNextSibling();
@@ -703,11 +729,12 @@ void TTreeView::ShowExpanded(TTreeNode* Node, GtkTreePath* Path) {
   TTreeNode* N = Node->FFirstChild;
   for (;;) {
     if (N) {
-      if (N->FExpanded && N->FFirstChild && OpenTops.count(N)) {
+      const bool Opens = N->FExpanded && N->FFirstChild && ChildrenAreRows(N);
+      if (Opens && OpenTops.count(N)) {
         gtk_tree_view_expand_row(View(), P, TRUE);
         N = N->FNext;
         gtk_tree_path_next(P);
-      } else if (N->FExpanded && N->FFirstChild) {
+      } else if (Opens) {
         gtk_tree_view_expand_row(View(), P, FALSE);
         Parent = N;
         N = N->FFirstChild;
@@ -738,7 +765,8 @@ bool TTreeView::IsShownInView(const TTreeNode* Node) const {
 void TTreeView::SetNodeExpanded(TTreeNode* Node, bool Value) {
   if (Node->FExpanded == Value) return;
   Node->FExpanded = Value;
-  if (Attached() && InnerWidget() && Node->FFirstChild && IsShownInView(Node)) {
+  if (Attached() && InnerWidget() && Node->FFirstChild && ChildrenAreRows(Node) &&
+      IsShownInView(Node)) {
     GtkTreePath* Path = PathOf(Node);
     ++FSyncing;
     if (Value) {
@@ -753,9 +781,32 @@ void TTreeView::SetNodeExpanded(TTreeNode* Node, bool Value) {
   if (Value) {
     if (OnExpanded) OnExpanded(this, Node);
   } else {
-    // A collapse that hides the selected item selects the collapsed one.
-    if (IsAncestor(Node, FSelected)) SetSelected(Node);
+    // A collapse that hides the selected item selects the collapsed one; in
+    // update mode the end of the update does that, once for all collapses.
+    if (Attached() && IsAncestor(Node, FSelected)) SetSelected(Node);
     if (OnCollapsed) OnCollapsed(this, Node);
+  }
+}
+
+void TTreeView::ExpandAncestors(TTreeNode* Node) {
+  std::vector<TTreeNode*> Ancestors;
+  for (TTreeNode* N = Node->Parent(); N; N = N->Parent())
+    Ancestors.push_back(N);
+  // From the top down, so each is shown once the one above it is expanded:
+  // no walk up per ancestor.
+  for (auto I = Ancestors.rbegin(); I != Ancestors.rend(); ++I) {
+    TTreeNode* A = *I;
+    if (A->FExpanded) continue;
+    A->FExpanded = true;
+    if (Attached() && InnerWidget() && A->FFirstChild && ChildrenAreRows(A)) {
+      GtkTreePath* Path = PathOf(A);
+      ++FSyncing;
+      gtk_tree_view_expand_row(View(), Path, FALSE);
+      ShowExpanded(A, Path);
+      --FSyncing;
+      gtk_tree_path_free(Path);
+    }
+    if (OnExpanded) OnExpanded(this, A);
   }
 }
 
@@ -957,6 +1008,11 @@ gboolean TTreeView::ButtonPressed(GtkWidget*, GdkEventButton* Event, gpointer Da
       gtk_tree_model_get_iter(Self->FModel, &Iter, Path) ? TAccess::Node(&Iter) : nullptr;
   const bool OnText = Node && Self->OnTextCell(Path, static_cast<int>(Event->x));
   gtk_tree_path_free(Path);
+  // The row that marks a selected item deeper than the view shows is selected
+  // in the view already: a click on it selects it here.
+  if (Node && Event->type == GDK_BUTTON_PRESS && !(Event->state & Modifiers) && Self->FSelected &&
+      Node != Self->FSelected && RowOf(Self->FSelected) == Node)
+    SafeCall([&] { Self->SetSelected(Node); });
   if (!OnText || (Event->state & Modifiers)) return FALSE;
   if (Event->type == GDK_2BUTTON_PRESS) {
     // A double click on an item opens or closes it.
@@ -984,22 +1040,32 @@ void TTreeView::RightClicked(const GdkEventButton& Event) {
 gboolean TTreeView::EditTimeout(gpointer Data) {
   auto* Self = static_cast<TTreeView*>(Data);
   Self->FEditSource = 0;
-  TTreeNode* Node = Self->FPendingEdit;
-  Self->FPendingEdit = nullptr;
-  if (Node && Node == Self->FSelected) SafeCall([&] { Self->StartEditing(Node); });
+  Self->OpenPendingEdit();
   return G_SOURCE_REMOVE;
+}
+
+void TTreeView::OpenPendingEdit() {
+  FEditWork = 0;
+  TTreeNode* Node = FPendingEdit;
+  FPendingEdit = nullptr;
+  if (Node && Node == FSelected) SafeCall([&] { StartEditing(Node); });
 }
 
 void TTreeView::StartEditingSoon(TTreeNode* Node) {
   CancelPendingEdit();
   FPendingEdit = Node;
-  FEditSource = g_idle_add(EditTimeout, this);
+  if (Application)
+    FEditWork = Application->RunBeforeInput([this] { OpenPendingEdit(); });
+  else
+    FEditSource = g_idle_add(EditTimeout, this);
 }
 
 void TTreeView::CancelPendingEdit() {
   FPendingEdit = nullptr;
   if (FEditSource) g_source_remove(FEditSource);
   FEditSource = 0;
+  if (FEditWork && Application) Application->CancelBeforeInput(FEditWork);
+  FEditWork = 0;
 }
 
 gboolean TTreeView::KeyPressed(GtkWidget*, GdkEventKey* Event, gpointer Data) {
@@ -1042,7 +1108,7 @@ void TTreeView::SetReadOnly(bool Value) {
 }
 
 bool TTreeView::StartEditing(TTreeNode* Node) {
-  if (!Node || FReadOnly || !Attached() || !InnerWidget() ||
+  if (!Node || !IsRow(Node) || FReadOnly || !Attached() || !InnerWidget() ||
       !gtk_widget_get_realized(InnerWidget()))
     return false;
   EndEditing(false);

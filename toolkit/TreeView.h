@@ -10,6 +10,13 @@
 // Deleting items never fires OnChange; a deleted selected item leaves the view
 // without selection. A view that takes the focus with nothing selected
 // selects its first item (and fires OnChange).
+//
+// The GtkTreeView shows the items of the first MaxViewDepth levels: every GTK
+// call names a row by its path from the top, so each costs time in the depth,
+// and showing a row n levels deep costs time in n squared. Deeper items keep
+// their texts and states, can be selected by the program (the view then
+// marks their deepest shown ancestor) and come into view when moved higher;
+// an item on the last shown level shows no expander.
 
 #include <vector>
 
@@ -53,7 +60,7 @@ public:
   // 0-based position among its siblings (walks the siblings).
   int Index() const;
   // 0 for top-level items.
-  int Level() const;
+  int Level() const { return FDepth; }
   bool IsSelected() const;
 
   // Expands the ancestors and scrolls the view to the item.
@@ -86,6 +93,7 @@ private:
   TTreeNode* FPrev = nullptr;
   std::string FText;
   int FCount = 0;
+  int FDepth = -1; // 0 for top-level items, -1 for the view's hidden root
   int FImageIndex = -1;
   int FSelectedIndex = -1;
   bool FExpanded = false;
@@ -130,6 +138,9 @@ using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int 
 
 class TTreeView : public TWinControl {
 public:
+  // Levels of items the GtkTreeView shows (see above).
+  static constexpr int MaxViewDepth = 256;
+
   explicit TTreeView(TComponent* AOwner);
   ~TTreeView() override;
 
@@ -151,8 +162,9 @@ public:
   bool StartEditing(TTreeNode* Node);
   // Starts the editor on Node once the pending events have run, for a
   // command that a menu runs: the menu's closing moves the focus back and
-  // would end an editor opened at once. Nothing happens when the selection
-  // has moved off Node by then.
+  // would end an editor opened at once. A key or click that comes first
+  // finds the editor open, as typed after the command. Nothing happens when
+  // the selection has moved off Node by then.
   void StartEditingSoon(TTreeNode* Node);
   bool IsEditing() const { return FEditor != nullptr; }
   // Ends an open edit, keeping (Cancel false) or dropping the typed text.
@@ -196,8 +208,13 @@ public:
   static TTreeNode* NodeOf(const GtkTreeIter* Iter) {
     return static_cast<TTreeNode*>(Iter->user_data);
   }
-  // The path of an item (free with gtk_tree_path_free).
+  // The path of an item (free with gtk_tree_path_free); for an item deeper
+  // than the view shows, of its deepest shown ancestor.
   GtkTreePath* PathOf(const TTreeNode* Node) const;
+  // Whether the GtkTreeView has a row for the item (it is within the levels shown).
+  static bool IsRow(const TTreeNode* Node) {
+    return Node->FDepth >= 0 && Node->FDepth < MaxViewDepth;
+  }
 
 private:
   friend class TTreeNode;
@@ -213,6 +230,12 @@ private:
   void ReorderChildrenOf(TTreeNode* Parent, const std::vector<TTreeNode*>& Order);
   void RowGone(TTreeNode* OldParent, GtkTreePath* Path);
   void ShowChildren(TTreeNode* Node);
+  static void SetDepth(TTreeNode* Top, int Depth);
+  // The item itself when it is a row, else its ancestor on the deepest level shown.
+  static TTreeNode* RowOf(TTreeNode* Node);
+  // Whether the children of Node are rows of the GtkTreeView.
+  static bool ChildrenAreRows(const TTreeNode* Node) { return Node->FDepth + 1 < MaxViewDepth; }
+  void ExpandAncestors(TTreeNode* Node);
   void KeepSelectionShown();
   void DeleteNode(TTreeNode* Node);
   void DeleteChildrenOf(TTreeNode* Parent);
@@ -237,6 +260,7 @@ private:
   static gboolean ButtonPressed(GtkWidget*, GdkEventButton* Event, gpointer Data);
   static gboolean KeyPressed(GtkWidget*, GdkEventKey* Event, gpointer Data);
   static gboolean EditTimeout(gpointer Data);
+  void OpenPendingEdit();
   static void EditingStarted(GtkCellRenderer*, GtkCellEditable* Editable, gchar* Path,
                              gpointer Data);
   static void Edited(GtkCellRendererText*, gchar* Path, gchar* NewText, gpointer Data);
@@ -267,6 +291,7 @@ private:
   int FSyncing = 0; // the view's own signals from the program's changes are ignored
   int FDefaultItemHeight = 18;
   guint FEditSource = 0;
+  unsigned FEditWork = 0; // the editor waiting to open (StartEditingSoon)
   bool FReadOnly = false;
   bool FToolTips = true;
   bool FDragInside = false;

@@ -36,11 +36,6 @@ std::string KeyName(unsigned Key) {
   return "";
 }
 
-// Lets the effects of a command (focus moves, panes shown) happen at once.
-void ProcessPendingEvents() {
-  if (Application) Application->ProcessMessages();
-}
-
 } // namespace
 
 std::string ShortCutToText(TShortCut Value) {
@@ -85,7 +80,6 @@ bool TLVAction::TryExecute() {
   } else {
     return false;
   }
-  ProcessPendingEvents();
   return true;
 }
 

@@ -3,8 +3,6 @@
 #include <glib.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "model/Exceptions.h"
 #include "model/classLVTextEncodingIDs.h"
@@ -21,10 +19,6 @@
 #include "views/classVLumivex.h"
 
 namespace {
-
-void ProcessMessages() {
-  if (Application) Application->ProcessMessages();
-}
 
 int CharCount(const std::string& Text) {
   return static_cast<int>(g_utf8_strlen(Text.data(), static_cast<gssize>(Text.size())));
@@ -147,10 +141,9 @@ void TLumivexWindow::ShowNode(TNode* ANode) {
 void TLumivexWindow::LoadArticle(TArticle* Article) {
   WriteWholeText([&] {
     if (!Article) throw Exception("TLumivexWindow Article not assigned (1)");
+    // The memo reports the change while it writes, so Updating tells the
+    // forms' handlers that the program wrote the text.
     if (Memo) Memo->SetText(LinesToMemoText(*Article));
-    // The memo's change notifications of this write run now, while Updating
-    // tells the forms' handlers that the program wrote the text.
-    ProcessMessages();
   });
   if (!Memo) return;
   Memo->SetSelLength(0);
@@ -158,17 +151,11 @@ void TLumivexWindow::LoadArticle(TArticle* Article) {
 }
 
 void TLumivexWindow::SetArticleText(const std::string& Text) {
-  WriteWholeText([&] {
-    Memo->SetText(Text);
-    ProcessMessages();
-  });
+  WriteWholeText([&] { Memo->SetText(Text); });
 }
 
 void TLumivexWindow::ReplaceSelection(const std::string& Text) {
-  WithUpdating([&] {
-    Memo->SetSelText(Text);
-    ProcessMessages();
-  });
+  WithUpdating([&] { Memo->SetSelText(Text); });
 }
 
 void TLumivexWindow::StoreArticle(TNode* ANode) {
@@ -207,7 +194,6 @@ void TLumivexWindow::ReloadArticle() {
   if (!Node || !Memo) return;
   const int Caret = Memo->SelStart();
   LoadArticle(Node->Article);
-  ProcessMessages();
   Memo->SetSelStart(Caret);
   Memo->SetSelLength(0);
 }
@@ -218,9 +204,7 @@ void TLumivexWindow::CutToClipboard() {
   if (ReadOnly()) return;
   const int Caret = Memo->SelStart();
   Memo->CutToClipboard();
-  ProcessMessages();
   Memo->SetSelStart(Caret);
-  ProcessMessages();
 }
 
 void TLumivexWindow::CopyToClipboard() {
@@ -231,17 +215,13 @@ void TLumivexWindow::DeleteSelection() {
   if (ReadOnly()) return;
   const int Caret = Memo->SelStart();
   Memo->SetSelText("");
-  ProcessMessages();
   Memo->SetSelStart(Caret);
-  ProcessMessages();
 }
 
 void TLumivexWindow::PasteText(const std::string& Text) {
   const int Caret = Memo->SelStart();
   Memo->SetSelText(Text);
-  ProcessMessages();
   Memo->SetSelStart(Caret + CharCount(ToGtkText(Text)));
-  ProcessMessages();
 }
 
 void TLumivexWindow::PasteFromClipboard() {
@@ -291,9 +271,9 @@ void TLumivexWindow::HideForm() {
 
 void TLumivexWindow::ReshowForm() {
   if (!Form) return;
+  // Hidden and shown again, the window comes back as a new one: the window
+  // manager sees the one after the other, in order, with nothing to wait for.
   Form->Hide();
-  ProcessMessages();
-  std::this_thread::sleep_for(std::chrono::milliseconds(10));
   Form->Show();
 }
 
@@ -420,18 +400,15 @@ TLumivexWindow* TLumivexWindowList::FindByNode(const TNode* Node) const {
 }
 
 void TLumivexWindowList::ForwardEach(void (TLumivexWindow::*Action)()) {
-  for (size_t I = 0; I < List.size(); ++I) {
+  for (size_t I = 0; I < List.size(); ++I)
     (List[I]->*Action)();
-    ProcessMessages();
-  }
 }
 
 void TLumivexWindowList::BackwardEach(void (TLumivexWindow::*Action)()) {
-  // A binding may leave the list meanwhile: go on below the current count.
-  for (size_t I = List.size(); I > 0; I = std::min(I - 1, List.size())) {
+  // A binding may leave the list meanwhile (a closing window's close query
+  // takes it out): go on below the current count.
+  for (size_t I = List.size(); I > 0; I = std::min(I - 1, List.size()))
     (List[I - 1]->*Action)();
-    ProcessMessages();
-  }
 }
 
 void TLumivexWindowList::RebuildAllMenus() {

@@ -116,7 +116,8 @@ void TVLumivex::CloseAllArticleWindows() {
     throw;
   }
   ClosingWindows = false;
-  if (Application) Application->ProcessMessages(); // the closed forms are freed here
+  // The closed windows left the list as they closed; their forms are freed
+  // once the command is over.
   MainWindow->BuildWindowsMenu();
 }
 
@@ -149,7 +150,6 @@ void TVLumivex::CloseArticleWindowsInSubtree(const TNode* Node) {
     throw;
   }
   ClosingWindows = WasClosing;
-  if (Application) Application->ProcessMessages(); // the closed forms are freed here
   UpdateWindowMenus();
 }
 

@@ -25,10 +25,6 @@ constexpr int ModifiedPanelWidth = 180, PathPanelWidth = 50;
 constexpr int ModifiedPanel = 0, PathPanel = 1;
 constexpr const char* ModifiedNotice = "Changes are not saved";
 
-void ProcessMessages() {
-  if (Application) Application->ProcessMessages();
-}
-
 } // namespace
 
 // ---- Creation and destruction -----------------------------------------------
@@ -186,12 +182,10 @@ void TFormArticle::ShowNode(TNode* Node) {
 
 void TFormArticle::SetStatusText(const std::string& Text) {
   StatusBar->Panels(ModifiedPanel)->SetText(Text);
-  ProcessMessages();
 }
 
 void TFormArticle::SetStatusPathText(const std::string& Text) {
   StatusBar->Panels(PathPanel)->SetText(Text);
-  ProcessMessages();
 }
 
 void TFormArticle::UpdateStatus() {

@@ -206,6 +206,9 @@ TEST_F(MainWindowTest, NewAsksInItsWordingCreatesTheFileAndListsItAsRecentOnly) 
   EXPECT_EQ(Settings().RecentFiles.front(), Fresh);
   EXPECT_EQ(Settings().LastOpenedFile, File);
   EXPECT_EQ(FileText(File).find("root line 2!"), std::string::npos);
+  // The new document holds its file's lock; the closed one's is gone.
+  EXPECT_TRUE(Exists(TDRLockFile::LockFileNameOf(Fresh)));
+  EXPECT_FALSE(Exists(TDRLockFile::LockFileNameOf(File)));
 }
 
 TEST_F(MainWindowTest, SaveAsToTheOpenFileSaysInUseAndAsksAgain) {
@@ -255,6 +258,27 @@ TEST_F(MainWindowTest, SaveAsWritesUnderTheNewNameWithoutTouchingTheRecentFiles)
   EXPECT_NE(FileText(Copy).find("root line 2!"), std::string::npos);
   EXPECT_EQ(Settings().RecentFiles, std::vector<std::string>{File});
   EXPECT_FALSE(Form().MenuReopen->Items(0)->Enabled()); // still the old file's entry
+  // The lock went with the document to its new name.
+  EXPECT_TRUE(Exists(TDRLockFile::LockFileNameOf(Copy)));
+  EXPECT_FALSE(Exists(TDRLockFile::LockFileNameOf(File)));
+}
+
+// New writes its file at once; a file that another instance holds is refused
+// with the in-use message and left as it is.
+TEST_F(MainWindowTest, NewOntoAFileAnotherInstanceHoldsIsRefused) {
+  const std::string Target = MakeDocument("taken.znt");
+  const std::string Before = FileText(Target);
+  g_file_set_contents(TDRLockFile::LockFileNameOf(Target).c_str(), "", 0, nullptr);
+  AnswerNextFileDialog({Target});
+  AnswerNextModal("Yes"); // the dialog's own question: replace the existing file
+  AnswerNextModal("OK");
+  Run([] { Form().ActionFileNew->Execute(); });
+
+  EXPECT_EQ(LastModal().Title, "Error");
+  EXPECT_EQ(LastModal().Text, TDRLockFile::InUseMessage(Target));
+  EXPECT_EQ(FileText(Target), Before);
+  EXPECT_FALSE(Database().HasFileName());
+  EXPECT_EQ(Form().Caption(), ProgramCaption);
 }
 
 TEST_F(MainWindowTest, BackupWritesACopyAndChangesNothingElse) {
@@ -341,6 +365,68 @@ TEST_F(MainWindowTest, ErrorsOfCommandsReachTheErrorBox) {
   EXPECT_EQ(LastModal().Text, "Not a Lumivex file: " + Text);
   EXPECT_EQ(Form().Caption(), ProgramCaption);
   EXPECT_EQ(Form().VTree->Items().Count(), 0);
+}
+
+// Open refuses a name that is not a regular file (a pipe would block, a
+// device never ends) with a clear message, and takes no lock for it.
+TEST_F(MainWindowTest, OpenRefusesWhatIsNotARegularFile) {
+  const std::string Pipe = Path("pipe.znt"), Zero = Path("zero.znt");
+  ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", Zero.c_str()), 0);
+  const std::pair<std::string, std::string> Cases[] = {{Pipe, "a pipe"}, {Zero, "a device"}};
+  for (const auto& [Name, Kind] : Cases) {
+    SCOPED_TRACE(Name);
+    Form().OpenDocument(MakeDocument("doc.znt"));
+    AnswerNextFileDialog({Name});
+    AnswerNextModal("OK");
+    Run([] { Form().ActionFileOpen->Execute(); });
+
+    EXPECT_EQ(LastModal().Title, "Error");
+    EXPECT_EQ(LastModal().Text, "Not a regular file: " + Name + "\n\nIt is " + Kind +
+                                    "; only a regular file can be opened as a document.");
+    EXPECT_FALSE(Database().LockFile->Held);
+    EXPECT_FALSE(Exists(TDRLockFile::LockFileNameOf(Name)));
+    EXPECT_FALSE(Database().HasFileName());
+    EXPECT_EQ(Form().Caption(), ProgramCaption);
+  }
+  EXPECT_EQ(Settings().RecentFiles, std::vector<std::string>{Path("doc.znt")});
+}
+
+// A save whose file cannot be made says why, after the words "File not open".
+TEST_F(MainWindowTest, ASaveIntoAFolderThatIsGoneSaysWhy) {
+  g_mkdir(Path("sub").c_str(), 0700);
+  const std::string File = MakeDocument("sub/doc.znt");
+  Form().OpenDocument(File);
+  TypeIntoArticle("!");
+  const std::string Folder = Path("sub");
+  const gchar* Remove[] = {"rm", "-rf", Folder.c_str(), nullptr};
+  ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<gchar**>(Remove), nullptr, G_SPAWN_SEARCH_PATH,
+                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+  AnswerNextModal("OK");
+  Run([] { Form().ActionFileSave->Execute(); });
+
+  EXPECT_EQ(LastModal().Title, "Error");
+  EXPECT_EQ(LastModal().Text, std::string("File not open: ") + g_strerror(ENOENT));
+  EXPECT_TRUE(Modified());
+  EXPECT_EQ(StatusText(), "Changes are not saved");
+}
+
+// A document whose name holds a line break is opened, but not remembered:
+// the settings file keeps one value per line. (The file chooser offers no
+// such name; the program gets it on its command line, which start-up opens.)
+TEST_F(MainWindowTest, ANameWithALineBreakIsOpenedButNotRemembered) {
+  const std::string Plain = MakeDocument("plain.znt");
+  Form().OpenDocument(Plain);
+  for (const char* Break : {"\n", "\r"}) {
+    const std::string Name = std::string("evil") + Break + "[recentfiles]" + Break + "z.znt";
+    const std::string File = MakeDocument(Name);
+    Run([&] { Form().OpenDocument(File); });
+
+    EXPECT_EQ(Database().FileName, File);
+    EXPECT_EQ(Form().Caption(), Name + " - " + ProgramCaption);
+    EXPECT_EQ(Settings().LastOpenedFile, Plain);
+    EXPECT_EQ(Settings().RecentFiles, std::vector<std::string>{Plain});
+  }
 }
 
 TEST_F(MainWindowTest, ReopenMenuListsTheRecentFilesTwice) {

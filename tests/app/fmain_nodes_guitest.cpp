@@ -81,6 +81,10 @@ protected:
     PumpEvents();
   }
   static TNode* Selected() { return VLumivex->GetSelectedNode(); }
+  // The action of the Expand or Collapse menu's "Subtree (One Level)".
+  static TAction* OneLevelAction(const std::string& Verb) {
+    return Form().ActionListMain->FindAction("Action" + Verb + "SubtreeOneLevel");
+  }
 
   // Runs Command expecting one error box; returns its text.
   static std::string ErrorOf(const std::function<void()>& Command) {
@@ -502,8 +506,9 @@ TEST_F(NodeCommandsTest, LongCommandsShowTheBusyCursorWhileTheyRun) {
   };
   Select(A);
   Form().ActionCopySubtree->Execute();
-  for (TAction* Action : {Form().ActionExpandSubtreeAllLevels,
-                          Form().ActionCollapseSubtreeAllLevels, Form().ActionPasteSubtree}) {
+  for (TAction* Action :
+       {Form().ActionExpandSubtreeAllLevels, OneLevelAction("Collapse"), OneLevelAction("Expand"),
+        Form().ActionCollapseSubtreeAllLevels, Form().ActionPasteSubtree}) {
     SCOPED_TRACE(Action->Name);
     Select(Root());
     Seen.clear();
@@ -566,6 +571,76 @@ TEST_F(NodeCommandsTest, CollapsingOneLevelKeepsTheChildrensOwnExpandedStates) {
       EXPECT_TRUE(Node->ViewNode->Expanded()) << Node->Title;
     }
   });
+  EXPECT_FALSE(Modified());
+}
+
+TEST_F(NodeCommandsTest, ExpandAndCollapseAVeryDeepDocument) {
+  // One chain of 100,000 levels, as the writer saves it.
+  constexpr int Depth = 100000;
+  constexpr int ShownLevels = TTreeView::MaxViewDepth;
+  std::vector<TTestNode> Chain;
+  for (int Level = 0; Level < Depth; ++Level)
+    Chain.push_back({Level, "L" + std::to_string(Level), ""});
+  Open(MakeDocument("deep.znt", Chain));
+  std::vector<TNode*> Nodes; // by level
+  ForEachInSubtree(Root(), [&](TNode* Node, uint32_t) { Nodes.push_back(Node); });
+  ASSERT_EQ(Nodes.size(), static_cast<size_t>(Depth));
+  TTreeView& Tree = *Form().VTree;
+  // The flags of the nodes and the items, and the rows of the view, on the
+  // levels the view shows (the last of them without expander).
+  auto ExpectEveryLevel = [&](bool Expanded) {
+    for (TNode* Node : Nodes) {
+      ASSERT_EQ(Node->Expanded, Expanded) << Node->Title;
+      ASSERT_EQ(Node->ViewNode->Expanded(), Expanded) << Node->Title;
+    }
+    for (int Level = 0; Level + 1 < ShownLevels; ++Level)
+      ASSERT_EQ(RowExpanded(Nodes[Level]), Expanded) << Level;
+  };
+
+  struct TStep {
+    TAction* TFormMain::*Action;
+    bool Expanded;
+  } Steps[] = {
+      {&TFormMain::ActionExpandSubtreeAllLevels, true},
+      {&TFormMain::ActionCollapseSubtreeAllLevels, false},
+      {&TFormMain::ActionExpandSubtreeAllLevels, true},
+  };
+  for (const TStep& Step : Steps) {
+    Select(Root());
+    ASSERT_TRUE((Form().*Step.Action)->Execute());
+    PumpEvents();
+    SCOPED_TRACE((Form().*Step.Action)->Name);
+    ExpectEveryLevel(Step.Expanded);
+    EXPECT_EQ(Selected(), Root());
+  }
+  GtkTreeIter Last = Tree.IterOf(Nodes[ShownLevels - 1]->ViewNode);
+  EXPECT_FALSE(gtk_tree_model_iter_has_child(Tree.Model(), &Last));
+
+  // One level: the root closes and opens again; every other level keeps its
+  // flag, and the view shows them open again.
+  ASSERT_TRUE(OneLevelAction("Collapse")->Execute());
+  PumpEvents();
+  EXPECT_FALSE(Root()->Expanded);
+  EXPECT_FALSE(RowExpanded(Root()));
+  EXPECT_TRUE(Nodes[Depth - 2]->ViewNode->Expanded());
+  ASSERT_TRUE(OneLevelAction("Expand")->Execute());
+  PumpEvents();
+  ExpectEveryLevel(true);
+
+  // Navigating reaches the levels below those shown: the article follows,
+  // and the view marks the deepest shown ancestor.
+  Select(Nodes[ShownLevels - 1]);
+  ASSERT_TRUE(Form().ActionNavigateDown->Execute());
+  PumpEvents();
+  EXPECT_EQ(Selected(), Nodes[ShownLevels]);
+  EXPECT_EQ(VLumivex->MainWindow->Node, Nodes[ShownLevels]);
+  GtkTreePath* Cursor = nullptr;
+  gtk_tree_view_get_cursor(Tree.View(), &Cursor, nullptr);
+  ASSERT_NE(Cursor, nullptr);
+  EXPECT_EQ(gtk_tree_path_get_depth(Cursor), ShownLevels);
+  gtk_tree_path_free(Cursor);
+  Select(Nodes[Depth - 1]);
+  EXPECT_EQ(VLumivex->MainWindow->Node, Nodes[Depth - 1]);
   EXPECT_FALSE(Modified());
 }
 

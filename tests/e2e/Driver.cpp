@@ -96,7 +96,7 @@ bool TImage::SavePng(const std::string& Path) const {
 
 // ---- TScreen --------------------------------------------------------------------
 
-TScreen::TScreen() {
+TScreen::TScreen(bool WindowManager) {
   int Pipe[2];
   if (pipe(Pipe) != 0) throw std::runtime_error("pipe");
   FServer = fork();
@@ -145,9 +145,35 @@ TScreen::TScreen() {
     if (Empty) FSpareKeys.push_back(Code);
   }
   XFree(Map);
+  if (WindowManager) StartWindowManager();
+}
+
+void TScreen::StartWindowManager() {
+  FWindowManager = fork();
+  if (FWindowManager == 0) {
+    EndWithParent();
+    const int Null = open("/dev/null", O_RDWR);
+    dup2(Null, 0);
+    dup2(Null, 1);
+    dup2(Null, 2);
+    setenv("DISPLAY", FName.c_str(), 1);
+    execlp("openbox", "openbox", "--sm-disable", nullptr);
+    _exit(127);
+  }
+  if (FWindowManager < 0) throw std::runtime_error("fork");
+  // The window manager is there once it names its check window on the root.
+  if (!WaitUntil([this] {
+        return !Property(DefaultRootWindow(FDisplay), "_NET_SUPPORTING_WM_CHECK", "WINDOW").empty();
+      }))
+    throw std::runtime_error("openbox did not start");
 }
 
 TScreen::~TScreen() {
+  ReleaseInput();
+  if (FWindowManager > 0) {
+    kill(FWindowManager, SIGTERM);
+    waitpid(FWindowManager, nullptr, 0);
+  }
   if (FDisplay) XCloseDisplay(FDisplay);
   if (FServer > 0) {
     kill(FServer, SIGTERM);
@@ -172,13 +198,44 @@ std::string TScreen::Property(Window W, const char* Name, const char* Type) {
   return Value;
 }
 
+Window TScreen::ClientOf(Window W) {
+  // A window manager marks the windows it manages with WM_STATE; inside its
+  // frame the application's window lies a level or two down.
+  std::vector<Window> Level{W};
+  for (int Depth = 0; Depth < 4 && !Level.empty(); ++Depth) {
+    std::vector<Window> Next;
+    for (Window Candidate : Level) {
+      if (!Property(Candidate, "WM_STATE", "WM_STATE").empty()) return Candidate;
+      Window Root, Parent, *Children = nullptr;
+      unsigned Count = 0;
+      if (!XQueryTree(FDisplay, Candidate, &Root, &Parent, &Children, &Count)) continue;
+      Next.insert(Next.end(), Children, Children + Count);
+      if (Children) XFree(Children);
+    }
+    Level = std::move(Next);
+  }
+  return 0;
+}
+
+Window TScreen::TopLevelOf(Window W) {
+  const Window RootWindow = DefaultRootWindow(FDisplay);
+  for (;;) {
+    Window Root, Parent, *Children = nullptr;
+    unsigned Count;
+    if (!XQueryTree(FDisplay, W, &Root, &Parent, &Children, &Count)) return 0;
+    if (Children) XFree(Children);
+    if (Parent == RootWindow) return W;
+    W = Parent;
+  }
+}
+
 std::vector<TWindow> TScreen::Windows() {
   std::vector<TWindow> Shown;
   Window Root, Parent, *Children = nullptr;
   unsigned Count = 0;
   XSync(FDisplay, False);
-  if (!XQueryTree(FDisplay, DefaultRootWindow(FDisplay), &Root, &Parent, &Children, &Count))
-    return Shown;
+  const Window RootWindow = DefaultRootWindow(FDisplay);
+  if (!XQueryTree(FDisplay, RootWindow, &Root, &Parent, &Children, &Count)) return Shown;
   for (unsigned I = 0; I < Count; ++I) {
     XWindowAttributes Attributes;
     if (!XGetWindowAttributes(FDisplay, Children[I], &Attributes) ||
@@ -186,8 +243,20 @@ std::vector<TWindow> TScreen::Windows() {
       continue;
     TWindow W;
     W.Id = Children[I];
-    W.Bounds = {Attributes.x, Attributes.y, Attributes.width, Attributes.height};
+    W.Frame = W.Bounds = {Attributes.x, Attributes.y, Attributes.width, Attributes.height};
     W.Popup = Attributes.override_redirect;
+    if (HasWindowManager() && !W.Popup) {
+      // Only what the window manager frames is an application's window.
+      const Window Client = ClientOf(W.Id);
+      XWindowAttributes Inner;
+      int X = 0, Y = 0;
+      Window Child;
+      if (!Client || !XGetWindowAttributes(FDisplay, Client, &Inner) ||
+          !XTranslateCoordinates(FDisplay, Client, RootWindow, 0, 0, &X, &Y, &Child))
+        continue;
+      W.Id = Client;
+      W.Bounds = {X, Y, Inner.width, Inner.height};
+    }
     const std::string Type = Property(W.Id, "_NET_WM_WINDOW_TYPE", "ATOM");
     for (size_t I = 0; I + sizeof(long) <= Type.size(); I += sizeof(long)) {
       const Atom Kind = static_cast<Atom>(*reinterpret_cast<const long*>(Type.data() + I));
@@ -218,14 +287,8 @@ Window TScreen::FocusedWindow() {
   XGetInputFocus(FDisplay, &Focus, &Revert);
   const Window RootWindow = DefaultRootWindow(FDisplay);
   if (Focus == None || Focus == PointerRoot || Focus == RootWindow) return 0;
-  for (;;) {
-    Window Root, Parent, *Children = nullptr;
-    unsigned Count;
-    if (!XQueryTree(FDisplay, Focus, &Root, &Parent, &Children, &Count)) return 0;
-    if (Children) XFree(Children);
-    if (Parent == RootWindow) return Focus;
-    Focus = Parent;
-  }
+  const Window Top = TopLevelOf(Focus);
+  return Top && HasWindowManager() ? ClientOf(Top) : Top;
 }
 
 void TScreen::PassFocusOn() {
@@ -240,6 +303,7 @@ std::optional<TWindow> TScreen::TopWindow() {
 }
 
 void TScreen::FocusTopWindow() {
+  if (HasWindowManager()) return; // it gives the focus itself
   if (const auto Top = TopWindow()) {
     XSetInputFocus(FDisplay, Top->Id, RevertToParent, CurrentTime);
     XSync(FDisplay, False);
@@ -313,6 +377,7 @@ bool MainThreadWaits(pid_t Pid) {
 } // namespace
 
 void TScreen::Settle() {
+  if (FHeld) return;
   const Window Target = FocusedWindow();
   if (!Target) return;
   XEvent Ping{};
@@ -365,6 +430,44 @@ void TScreen::Click(int X, int Y, int Button) {
 void TScreen::DoubleClick(int X, int Y) {
   Press(X, Y, 1);
   Press(X, Y, 1);
+  Settle();
+}
+
+void TScreen::Drag(int FromX, int FromY, int ToX, int ToY) {
+  MoveMouse(FromX, FromY);
+  std::this_thread::sleep_for(30ms);
+  XTestFakeButtonEvent(FDisplay, 1, True, CurrentTime);
+  XSync(FDisplay, False);
+  // Past the drag threshold in small steps, as a hand moves.
+  constexpr int Steps = 20;
+  for (int Step = 1; Step <= Steps; ++Step) {
+    MoveMouse(FromX + (ToX - FromX) * Step / Steps, FromY + (ToY - FromY) * Step / Steps);
+    std::this_thread::sleep_for(20ms);
+  }
+  Settle();
+  XTestFakeButtonEvent(FDisplay, 1, False, CurrentTime);
+  XSync(FDisplay, False);
+  Settle();
+}
+
+void TScreen::HoldInput(pid_t Pid) {
+  ReleaseInput();
+  XSync(FDisplay, False);
+  if (kill(Pid, SIGSTOP) != 0) throw std::runtime_error("cannot stop the program");
+  // Stopped, the program reads nothing more.
+  WaitUntil([Pid] {
+    const std::string Stat = ReadFile("/proc/" + std::to_string(Pid) + "/stat");
+    const size_t Name = Stat.rfind(')');
+    return Name != std::string::npos && Name + 2 < Stat.size() && Stat[Name + 2] == 'T';
+  });
+  FHeld = Pid;
+}
+
+void TScreen::ReleaseInput() {
+  if (!FHeld) return;
+  XSync(FDisplay, False);
+  kill(FHeld, SIGCONT);
+  FHeld = 0;
   Settle();
 }
 

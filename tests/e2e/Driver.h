@@ -48,22 +48,25 @@ int Luminance(uint32_t Pixel);
 struct TWindow {
   Window Id = 0;
   std::string Title;
-  TRect Bounds;       // on the screen
+  TRect Bounds;       // on the screen, without the window manager's frame
+  TRect Frame;        // with it; the same as Bounds without a window manager
   bool Popup = false; // a menu or tool tip (no title, not managed)
   bool Menu = false;  // a menu that popped up
   pid_t Pid = 0;
 };
 
 // A virtual X server of its own (Xvfb, 1280x1024, 24 bits) and a connection
-// to it for finding windows, sending input and taking pictures.
+// to it for finding windows, sending input and taking pictures; with
+// WindowManager, openbox manages its windows as on a desktop.
 class TScreen {
 public:
-  TScreen();
+  explicit TScreen(bool WindowManager = false);
   ~TScreen();
   TScreen(const TScreen&) = delete;
   TScreen& operator=(const TScreen&) = delete;
 
   const std::string& Name() const { return FName; }
+  bool HasWindowManager() const { return FWindowManager > 0; }
 
   // The shown top-level windows, bottom to top.
   std::vector<TWindow> Windows();
@@ -92,6 +95,17 @@ public:
   void MoveMouse(int X, int Y);
   void Click(int X, int Y, int Button = 1);
   void DoubleClick(int X, int Y);
+  // Presses the first button at one point, moves the mouse in small steps to
+  // another and lets go there.
+  void Drag(int FromX, int FromY, int ToX, int ToY);
+
+  // While input is held, the program of process Pid is stopped, as on a
+  // machine too busy to run it: what is sent meanwhile waits in its queue,
+  // all of it there before the program handles the first event, and nothing
+  // waits for the program to settle. Releasing lets it go on and waits until
+  // it has handled everything.
+  void HoldInput(pid_t Pid);
+  void ReleaseInput();
 
   TImage Capture(const TRect& Area);
   TImage CaptureScreen() { return Capture({0, 0, Width, Height}); }
@@ -106,8 +120,16 @@ private:
   // when the keyboard has none.
   std::pair<unsigned, bool> KeyFor(unsigned long Keysym);
   std::string Property(Window W, const char* Name, const char* Type);
+  // The application window of W, a child of the root window: W itself, or
+  // the window inside the window manager's frame W; 0 for none.
+  Window ClientOf(Window W);
+  // The window of the root's children that holds W.
+  Window TopLevelOf(Window W);
+  void StartWindowManager();
 
   pid_t FServer = 0;
+  pid_t FWindowManager = 0;
+  pid_t FHeld = 0;
   std::string FName;
   Display* FDisplay = nullptr;
   std::map<unsigned long, std::pair<unsigned, bool>> FKeys;

@@ -16,6 +16,9 @@ const std::string ProgramFile = getenv("LV_E2E_PROGRAM")
                                     ? getenv("LV_E2E_PROGRAM")
                                     : std::string(LV_BINARY_DIR) + "/app/lumivexvelm";
 const std::string EvidenceFolder = std::string(LV_BINARY_DIR) + "/Testing/e2e";
+// LV_E2E_WINDOW_MANAGER=openbox runs the journeys under that window manager.
+const bool UnderWindowManager =
+    getenv("LV_E2E_WINDOW_MANAGER") && std::string(getenv("LV_E2E_WINDOW_MANAGER")) == "openbox";
 
 // GTK 2's own file chooser prints this when a path inside a missing folder is
 // typed into its location bar; a plain GTK 2 program does the same.
@@ -139,7 +142,7 @@ void TE2ETest::SetUp() {
   g_free(Folder);
   // As in any user's home: GTK's file dialogs keep their recent files there.
   g_mkdir_with_parents(Path(".local/share").c_str(), 0755);
-  Screen = std::make_unique<TScreen>();
+  Screen = std::make_unique<TScreen>(UnderWindowManager);
 }
 
 void TE2ETest::TearDown() {

@@ -65,3 +65,32 @@ TEST_F(EditingJourney, KeyboardOnlyEditingSavesTheExpectedDocument) {
   std::swap(Expected[1], Expected[2]);
   SaveAndCompare("sort");
 }
+
+// Keys typed faster than the program answers: a new node named, its article
+// written, another named from the menu's command key, all queued while the
+// program is busy; each key acts where the keys before it put the focus.
+TEST_F(EditingJourney, KeysTypedAheadNameAndWriteNodesInOrder) {
+  WriteQuietSettings();
+  const std::string Document = Path("notes.znt");
+  std::vector<TNodeText> Expected = {{0, "Notes", {"Root text."}}, {1, "Alpha", {"a"}}};
+  WriteFile(Document, DocumentBytes(Expected));
+  StartOn(Document);
+  TProgram& Program = *Programs.back();
+
+  Screen->HoldInput(Program.Pid());
+  Screen->Key("F11");
+  Screen->Key("Insert");
+  Screen->Type("Beta");
+  Screen->Key("Return");
+  Screen->Key("F12");
+  Screen->Type("text of beta");
+  Screen->Key("F11");
+  Screen->Key("F2");
+  Screen->Key("ctrl+a");
+  Screen->Type("Gamma");
+  Screen->Key("Return");
+  Screen->Key("ctrl+s");
+  Screen->ReleaseInput();
+  Expected.push_back({1, "Gamma", {"text of beta"}});
+  WaitForFileBytes(Document, DocumentBytes(Expected));
+}

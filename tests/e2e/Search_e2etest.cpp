@@ -97,3 +97,44 @@ TEST_F(SearchJourney, FindReplaceAndTreeSearchWorkFromTheKeyboard) {
   Expected[1].Article = {"found a cat fish"};
   SaveAndCompare("tree search");
 }
+
+// A user who types faster than the program answers: every key of the find
+// and replace steps is queued while the program is busy, and each must act
+// as if every earlier key had been handled.
+TEST_F(SearchJourney, KeysTypedAheadActInTheOrderTyped) {
+  WriteQuietSettings();
+  const std::string Document = Path("notes.znt");
+  std::vector<TNodeText> Expected = {{0, "Notes", {"cat dog cat bird cat"}},
+                                     {1, "Fish", {"a cat fish"}}};
+  WriteFile(Document, DocumentBytes(Expected));
+  StartOn(Document);
+  TProgram& Program = *Programs.back();
+
+  Screen->Key("F12");
+  Screen->HoldInput(Program.Pid());
+  Screen->Key("ctrl+f");
+  Screen->Type("cat");
+  Screen->Key("Return");
+  Screen->Key("F3");
+  Screen->Key("F3");
+  Screen->Key("shift+F3");
+  Screen->Type("CAT");
+  Screen->ReleaseInput();
+  Screen->Key("ctrl+s");
+  Expected[0].Article = {"cat dog CAT bird cat"};
+  WaitForFileBytes(Document, DocumentBytes(Expected));
+
+  Screen->HoldInput(Program.Pid());
+  Screen->Key("ctrl+r");
+  Screen->Type("cat");
+  Screen->Key("Tab");
+  Screen->Type("cow");
+  Screen->Key("F3");
+  Screen->Key("F3");
+  Screen->Key("shift+ctrl+Right");
+  Screen->Key("F3");
+  Screen->Key("ctrl+s");
+  Screen->ReleaseInput();
+  Expected[0].Article = {"cat dog cow bird cow"};
+  WaitForFileBytes(Document, DocumentBytes(Expected));
+}

@@ -126,7 +126,8 @@ TEST_F(FaultInjection, AFolderOnlyRootMayWrite) {
     return Report;
   });
   EXPECT_EQ(Result, "Unable to create lock file:\r\r" + Doc + ".lck" +
-                        "|(New node)||File not open|File not open||read-only");
+                        "|(New node)||File not open: Permission denied"
+                        "|File not open: Permission denied||read-only");
   EXPECT_EQ(ReadBytes(Doc), Saved);
   EXPECT_EQ(EntriesIn(Temp.Folder), (Strings{"notes.znt"}));
 }
@@ -160,7 +161,7 @@ TEST_F(FaultInjection, ADocumentMadeUnreadableWhileOpen) {
     Report += "|" + Db.Tree->Root->Title + "|" + (Db.ReadOnly ? "read-only" : "writable");
     return Report;
   });
-  EXPECT_EQ(Result, "File not open|writable|File not open|(New node)|read-only");
+  EXPECT_EQ(Result, "File not open: Permission denied|writable|File not open|(New node)|read-only");
   EXPECT_EQ(ReadBytes(Doc), Saved);
   EXPECT_EQ(EntriesIn(Temp.Folder), (Strings{"notes.znt"}));
 }
@@ -259,13 +260,14 @@ TEST_F(FaultInjection, AnotherUsersClipboardInASharedFolder) {
     Report += "|" + MessageOf([&] { Clipboard.CopySubtree(Db.Tree->Root); });
     return Report;
   });
-  EXPECT_EQ(Result, "nothing|File not open");
+  EXPECT_EQ(Result, "nothing|File not open: Permission denied");
   EXPECT_EQ(ReadBytes(File), "<node>\r\nroot's\r\n0\r\n");
   EXPECT_EQ(EntriesIn(Shared), (Strings{"clipboard.znt"}));
 }
 
 // A pipe, a device or a folder where a document or a text file is expected:
-// the reader neither waits for a writer nor reads for ever.
+// the reader neither waits for a writer nor reads for ever, and a document
+// that is not a regular file is refused before any lock is taken.
 TEST_F(FaultInjection, APipeOrADeviceInPlaceOfAFile) {
   std::string Pipe = Temp.Path("pipe.znt");
   ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
@@ -277,6 +279,7 @@ TEST_F(FaultInjection, APipeOrADeviceInPlaceOfAFile) {
     for (const char* Name : {"pipe.znt", "zero.znt", "folder.znt"}) {
       TZNTDatabase Db;
       Report += MessageOf([&] { Db.LoadFromFile(Temp.Path(Name)); }) + "|";
+      if (Db.LockFile->Held) Report += "locked " + Db.LockFile->FileName + "|";
     }
     for (const char* Name : {"pipe.znt", "zero.znt"}) {
       TDRTextFile Text;
@@ -285,6 +288,12 @@ TEST_F(FaultInjection, APipeOrADeviceInPlaceOfAFile) {
     }
     return Report;
   });
-  EXPECT_EQ(Result, "File not open|File not open|File not open|no error,|no error,|");
+  auto Refusal = [&](const char* Name, const char* Kind) {
+    return "Not a regular file: " + Temp.Path(Name) + "\n\nIt is " + Kind +
+           "; only a regular file can be opened as a document.|";
+  };
+  EXPECT_EQ(Result, Refusal("pipe.znt", "a pipe") + Refusal("zero.znt", "a device") +
+                        Refusal("folder.znt", "a folder") + "no error,|no error,|");
+  EXPECT_FALSE(std::filesystem::exists(Temp.Path("pipe.znt.lck")));
   EXPECT_EQ(ReadBytes(Doc), Saved);
 }

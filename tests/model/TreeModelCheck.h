@@ -4,12 +4,17 @@
 // rules in the plainest way; after every step the real tree must have the same
 // shape, titles and article lines as the reference, and its links, levels and
 // node numbers must obey the tree's rules. Save and reload must give the same
-// document again. The choices come from a TChoices source, so the same steps
+// document again. The tree's record of the numbers in use (from which new
+// nodes are numbered) must equal a walk of the tree after every step, also
+// after loading a document that gives its nodes numbers of its own. The
+// choices come from a TChoices source, so the same steps
 // run from a seeded generator (the unit test) and from fuzz input.
 
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -68,8 +73,10 @@ public:
       }
       SaveAndReload();
     } catch (const TBroken& Broken) {
+      Doc.Close();
       return Broken.What + "\nsteps:\n" + Log.str();
     }
+    Doc.Close();
     return {};
   }
 
@@ -231,7 +238,7 @@ private:
   // ------------------------------------------------------------ one step
 
   static int32_t MaxID(const std::vector<TNode*>& Nodes) {
-    int32_t Max = 0;
+    int32_t Max = Nodes.front()->ID; // numbers from a file may all be negative
     for (TNode* N : Nodes)
       Max = std::max(Max, N->ID);
     return Max;
@@ -256,9 +263,10 @@ private:
     std::string Where = " node " + std::to_string(Index);
     int32_t Max = MaxID(Real);
 
-    uint32_t Operation = Pick(15);
+    uint32_t Operation = Pick(18);
     // Copies double subtrees: past a few hundred nodes they give way to deletions.
-    if ((Operation == 12 || Operation == 13) && Real.size() > MaxNodes) Operation = 9;
+    if ((Operation == 12 || Operation == 13 || Operation == 15) && Real.size() > MaxNodes)
+      Operation = 9;
     switch (Operation) {
     case 0: { // add a child (the node commands' "add child")
       TRefNode* Made = NewRef(R, RandomTitle(), RandomLines());
@@ -384,6 +392,41 @@ private:
       Expect(Pasted != nullptr && Pasted->Parent == N, "a pasted subtree becomes the last child");
       return "CopySubtree " + std::to_string(OtherIndex) + " PasteSubtree" + Where;
     }
+    case 14: {
+      // Detach a node; then attach it below another node, or free it.
+      std::string Done = "Detach" + Where;
+      if (!R->Parent) {
+        Expect(!N->Detach(), "the root is not detached");
+        return Done;
+      }
+      Expect(N->Detach(), "a node with a parent is detached");
+      Expect(!N->IsReachable() && N->Parent == nullptr, "a detached node is out of the tree");
+      RefUnlink(R);
+      if (OtherRef == R || RefIsAncestorOf(R, OtherRef)) {
+        N->FreeChildren();
+        delete N;
+        return Done + ", freed";
+      }
+      RefAppend(OtherRef, R);
+      Other->AttachChild(N);
+      N->SetLevelRecursive(Other->Level + 1);
+      Expect(N->IsReachable(), "an attached node is in the tree");
+      return Done + ", attached to " + std::to_string(OtherIndex);
+    }
+    case 15: {
+      // Import the whole document, as saved, below a node.
+      std::string Name = Folder + "/import.znt";
+      Doc.SaveToFile(Name, Doc.Tree->Root);
+      RefCopy(R, RefRoot, true);
+      TNode* Copy = Doc.ImportFile(Name, N);
+      Expect(Copy != nullptr && Copy->Parent == N, "an imported tree becomes the last child");
+      Expect(Copy->ID == Max + 2, "the imported top is numbered two above");
+      return "ImportFile" + Where;
+    }
+    case 16: {
+      ReloadWithNumbers();
+      return "ReloadWithNumbers";
+    }
     default: {
       SaveAndReload();
       return "SaveAndReload";
@@ -438,7 +481,68 @@ private:
     if (std::adjacent_find(IDs.begin(), IDs.end()) != IDs.end())
       Broken("a node number is used twice " + When);
     if (Root->Tree->MaxNodeID() != IDs.back())
-      Broken("the tree does not know its largest number " + When);
+      Broken("the tree's largest number is not the largest of a walk " + When);
+    if (Root->Tree->Numbers().Sorted() != IDs)
+      Broken("the tree's numbers in use are not those of a walk " + When);
+  }
+
+  // Saves the document, gives every node of the file a number of its own
+  // (distinct; negative, small and large ones) and loads it again.
+  void ReloadWithNumbers() {
+    std::string Name = Folder + "/numbered.znt";
+    Doc.SaveToFile(Name, Doc.Tree->Root);
+    std::string Bytes;
+    {
+      std::ifstream In(Name, std::ios::binary);
+      Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+    }
+    std::vector<int32_t> Used;
+    auto NewNumber = [&] {
+      for (;;) {
+        int32_t ID = 0;
+        switch (Pick(3)) {
+        case 0:
+          ID = -static_cast<int32_t>(Pick(50));
+          break;
+        case 1:
+          ID = static_cast<int32_t>(Pick(1000));
+          break;
+        default:
+          ID = static_cast<int32_t>(1000000 + Pick(1000000000));
+        }
+        if (std::find(Used.begin(), Used.end(), ID) == Used.end()) {
+          Used.push_back(ID);
+          return ID;
+        }
+      }
+    };
+    // A node's block begins with its key lines, the last one "eca=", and then
+    // "<node>"; an article line "<node>" follows no "eca=" line.
+    const std::string Marker = "\r\n<node>\r\n";
+    std::string Numbered;
+    size_t From = 0;
+    for (size_t At = Bytes.find(Marker); At != std::string::npos; At = Bytes.find(Marker, At + 1)) {
+      const size_t LineStart = Bytes.rfind("\r\n", At == 0 ? 0 : At - 1);
+      if (LineStart == std::string::npos || Bytes.compare(LineStart + 2, 4, "eca=") != 0) continue;
+      Numbered.append(Bytes, From, At - From);
+      Numbered += "\r\nid=" + std::to_string(NewNumber());
+      From = At;
+    }
+    Numbered.append(Bytes, From, std::string::npos);
+    {
+      std::ofstream Out(Name, std::ios::binary | std::ios::trunc);
+      Out << Numbered;
+    }
+    Doc.Close();
+    Doc.LoadFromFile(Name);
+    for (TRefNode* Ref : RefNodes(RefRoot))
+      Ref->Lines = AsStored(Ref->Lines);
+    std::vector<int32_t> Given;
+    for (TNode* Node : RealNodes())
+      Given.push_back(Node->ID);
+    std::sort(Used.begin(), Used.end());
+    std::sort(Given.begin(), Given.end());
+    Expect(Given == Used, "a loaded node takes the number its file gives it");
   }
 
   void SaveAndReload() {

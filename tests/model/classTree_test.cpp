@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
+#include <set>
 
 #include "model/Exceptions.h"
 
@@ -46,8 +49,7 @@ TEST_F(TreeFixture, NumbersFollowTheLargestNumberInTheTree) {
 TEST_F(TreeFixture, CopiesAreNumberedInPreOrderAndDeletedNumbersComeBack) {
   TNode* Root = Tree.NewRoot();
   TNode* Ten = Root->AddChild();
-  Ten->ID = 10;
-  Tree.MaxNodeIDChanged();
+  Ten->SetID(10);
 
   TTree Other;
   TArticles OtherArticles;
@@ -68,6 +70,157 @@ TEST_F(TreeFixture, CopiesAreNumberedInPreOrderAndDeletedNumbersComeBack) {
 
   Tree.DeleteNode(Copy->FirstChild->FirstChild);
   EXPECT_EQ(Root->AddChildNode()->ID, 16);
+}
+
+// The numbers of the nodes reachable from the root, by a walk, in order.
+static std::vector<int32_t> WalkedNumbers(const TTree& Tree) {
+  std::vector<int32_t> Numbers;
+  if (Tree.Root)
+    ForEachInSubtree(Tree.Root, [&](const TNode* N, uint32_t) { Numbers.push_back(N->ID); });
+  std::sort(Numbers.begin(), Numbers.end());
+  return Numbers;
+}
+
+TEST_F(TreeFixture, TheNextNumberFollowsEveryChangeOfTheTree) {
+  TNode* Root = Tree.NewRoot();
+  TTree Other;
+  TArticles OtherArticles;
+  Other.Articles = &OtherArticles;
+  Other.NewRoot()->AddChildWithArticle("child", "");
+  TNode *A = nullptr, *B = nullptr, *D = nullptr, *Newest = nullptr, *Detached = nullptr;
+  auto Delete = [&](TNode* Node) { Tree.DeleteNode(Node); };
+  struct TStep {
+    const char* What;
+    std::function<TNode*()> Do; // returns the node whose number is checked
+    int32_t Expected;
+  };
+  const TStep Steps[] = {
+      {"a child of the root", [&] { return A = Root->AddChild(); }, 2},
+      {"another", [&] { return B = Root->AddChild(); }, 3},
+      {"a grandchild", [&] { return Newest = B->AddChild(); }, 4},
+      {"a child after deleting the newest node",
+       [&] {
+         Delete(Newest);
+         return Newest = Root->AddChild();
+       },
+       4},
+      {"a child after deleting an older node",
+       [&] {
+         Delete(A);
+         return Root->AddChild();
+       },
+       5},
+      {"a child of B", [&] { return D = B->AddChild(); }, 6},
+      {"its child", [&] { return D->AddChild(); }, 7},
+      {"a child after deleting the subtree with the two largest numbers",
+       [&] {
+         Delete(D);
+         return Root->AddChild();
+       },
+       6},
+      {"a child with its article skips one number", [&] { return B->AddChildWithArticle("t", ""); },
+       8},
+      {"a copy of a two-node tree (as a paste makes it)",
+       [&] { return Newest = Root->AddCopyOf(Other.Root); }, 10},
+      {"its child", [&] { return Newest->FirstChild; }, 12},
+      {"a sibling after deleting the copy",
+       [&] {
+         Delete(Newest);
+         return Newest = B->InsertSiblingAfter();
+       },
+       9},
+      {"a sibling before, after detaching the newest node",
+       [&] {
+         (Detached = Newest)->Detach();
+         return B->InsertSiblingBefore();
+       },
+       9},
+      {"a child after attaching the detached node again: 9 is used twice",
+       [&] {
+         B->AttachChild(Detached);
+         return Newest = Root->AddChild();
+       },
+       10},
+      {"a child after deleting the newest node and one of the two nines",
+       [&] {
+         Delete(Newest);
+         Delete(Detached);
+         return Root->AddChild();
+       },
+       10},
+      {"a child after the root took a number far above",
+       [&] {
+         Root->SetID(1000000000);
+         return Newest = Root->AddChild();
+       },
+       1000000001},
+      {"a child after the root took its number back",
+       [&] {
+         Delete(Newest);
+         Root->SetID(1);
+         return Root->AddChild();
+       },
+       11},
+      {"a new root", [&] { return Tree.NewRoot(); }, 1},
+      {"a child of a root with a negative number",
+       [&] {
+         Tree.Root->SetID(-5);
+         return Tree.Root->AddChild();
+       },
+       -4},
+  };
+  for (const TStep& Step : Steps) {
+    TNode* Node = Step.Do();
+    ASSERT_NE(Node, nullptr) << Step.What;
+    EXPECT_EQ(Node->ID, Step.Expected) << Step.What;
+    const std::vector<int32_t> Walked = WalkedNumbers(Tree);
+    EXPECT_EQ(Tree.Numbers().Sorted(), Walked) << Step.What;
+    EXPECT_EQ(Tree.MaxNodeID(), Walked.back()) << Step.What;
+  }
+  Tree.Clear();
+  EXPECT_EQ(Tree.MaxNodeID(), 0);
+  EXPECT_TRUE(Tree.Numbers().Empty());
+}
+
+TEST(NodeNumbers, TheLargestNumberMatchesAMultiset) {
+  std::mt19937 Random(17);
+  for (int Round = 0; Round < 200; ++Round) {
+    TNodeNumbers Numbers;
+    std::multiset<int32_t> Expected;
+    // Mostly small numbers close together, as the tree gives them, and a few
+    // negative and far ones, as files may give them.
+    auto RandomNumber = [&]() -> int32_t {
+      switch (Random() % 8) {
+      case 0:
+        return -static_cast<int32_t>(Random() % 100);
+      case 1:
+        return static_cast<int32_t>(Random() % 2147483647u);
+      case 2:
+        return static_cast<int32_t>(5000 + Random() % 200000);
+      default:
+        return static_cast<int32_t>(Random() % 3000);
+      }
+    };
+    for (int Step = 0; Step < 2000; ++Step) {
+      if (Expected.empty() || Random() % 3 != 0) {
+        int32_t ID = RandomNumber();
+        Numbers.Add(ID);
+        Expected.insert(ID);
+      } else {
+        // Removes the largest number half of the time, else any.
+        auto It = Random() % 2
+                      ? std::prev(Expected.end())
+                      : std::next(Expected.begin(), static_cast<long>(Random() % Expected.size()));
+        Numbers.Remove(*It);
+        Expected.erase(It);
+      }
+      ASSERT_EQ(Numbers.Count(), Expected.size());
+      if (!Expected.empty()) {
+        ASSERT_EQ(Numbers.Max(), *Expected.rbegin()) << "round " << Round;
+      }
+    }
+    EXPECT_EQ(Numbers.Sorted(), std::vector<int32_t>(Expected.begin(), Expected.end()));
+  }
 }
 
 TEST_F(TreeFixture, CopyOfAnAncestorCopiesTheSubtreeAsItWas) {

@@ -3,7 +3,9 @@
 #include <csignal>
 #include <random>
 #include <sys/resource.h>
+#include <cstring>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "DocumentTestSupport.h"
 #include "ModelTestSupport.h"
@@ -119,6 +121,43 @@ TEST_F(DatabaseTest, NodeNumbersFromTheFile) {
   EXPECT_EQ(Root->AddChild()->ID, 10);
 }
 
+TEST_F(DatabaseTest, NumbersFromTheFileCountForTheNumbering) {
+  // Numbers given twice, a negative one and one far above the others: deleting
+  // one of two nodes with the largest number leaves it in use; deleting the
+  // far one gives the next new node the largest number below it plus one.
+  auto Block = [](const std::string& Id, const std::string& Title, const std::string& Level) {
+    Strings Lines;
+    if (!Id.empty()) Lines.push_back("id=" + Id);
+    for (const std::string& Line : {std::string("<node>"), Title, Level, Marker})
+      Lines.push_back(Line);
+    return Lines;
+  };
+  Strings Lines{Version};
+  for (const Strings& Node :
+       {Block("-4", "r", "0"), Block("2000000000", "far", "1"), Block("40", "a", "1"),
+        Block("40", "b", "2"), Block("-9", "c", "1"), Block("", "d", "1")})
+    Lines.insert(Lines.end(), Node.begin(), Node.end());
+  Load(CRLFLines(Lines));
+  TTree& Tree = *Db.Tree;
+  TNode* Far = Tree.Root->FirstChild;
+  TNode* A = Far->NextSibling;
+  TNode* D = A->NextSibling->NextSibling;
+  EXPECT_EQ(D->ID, 2000000001);
+  Tree.DeleteNode(D);
+  EXPECT_EQ(Tree.MaxNodeID(), 2000000000);
+  Tree.DeleteNode(Far);
+  EXPECT_EQ(Tree.MaxNodeID(), 40);
+  Tree.DeleteNode(A->FirstChild); // one of the two nodes numbered 40
+  EXPECT_EQ(Tree.Root->AddChild()->ID, 41);
+  Tree.DeleteNode(A->NextSibling->NextSibling); // the 41 just added
+  Tree.DeleteNode(A);
+  EXPECT_EQ(Tree.MaxNodeID(), -4);
+  EXPECT_EQ(Tree.Root->AddChild()->ID, -3);
+  EXPECT_EQ(Tree.Numbers().Sorted(), (std::vector<int32_t>{-9, -4, -3}));
+  Db.Close();
+  EXPECT_TRUE(Tree.Numbers().Empty());
+}
+
 TEST_F(DatabaseTest, HeaderValuesAreKeptAndWrittenBack) {
   Load(CRLFLines({Version, "ec1=5", "ec2=9", "<node>", "r", "0"}));
   EXPECT_EQ(Db.Ec1, 5);
@@ -211,7 +250,8 @@ TEST_F(DatabaseTest, SaveAsAndSaveCopyAs) {
   EXPECT_FALSE(Db.IsCurrentFile(Temp.Path("b.znt")));
 
   WriteBytes(Temp.Path("file"), "x");
-  EXPECT_EQ(Message([&] { Db.SaveAs(Temp.Path("file/d")); }), "File not open");
+  EXPECT_EQ(Message([&] { Db.SaveAs(Temp.Path("file/d")); }),
+            std::string("File not open: ") + strerror(ENOTDIR));
   EXPECT_EQ(Db.FileName, Temp.Path("b.ZNT"));
   EXPECT_FALSE(Db.ReadOnly);
   Db.SaveToFile(" \t", Db.Tree->Root); // a blank name does nothing
@@ -329,18 +369,135 @@ TEST_F(DatabaseTest, ASaveThatFailsPartWayKeepsTheOldFile) {
   size_t Entries = 0;
   for ([[maybe_unused]] auto& E : std::filesystem::directory_iterator(Temp.Folder))
     ++Entries;
-  EXPECT_EQ(Entries, 1u);
+  EXPECT_EQ(Entries, 2u); // the document and its lock
 }
 
 TEST_F(DatabaseTest, ALoadThatFailsAfterLockingReleasesTheLockOnClose) {
-  // A pipe passes the writable probe and is locked, but is never read.
-  std::string Pipe = Temp.Path("pipe.znt");
+  // A file its owner may write but not read passes the writable probe and is
+  // locked, but cannot be read (tests run as root: the owner is nobody).
+  chmod(Temp.Folder.c_str(), 0755);
+  const std::string Folder = Temp.Path("own");
+  std::filesystem::create_directory(Folder);
+  const std::string File = Folder + "/unreadable.znt";
+  WriteBytes(File, CRLFLines({"<node>", "t", "0"}));
+  ASSERT_EQ(chown(Folder.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown(File.c_str(), 65534, 65534), 0);
+  chmod(File.c_str(), 0200);
+  const std::string Result = RunInChild([&] {
+    BecomeNobody();
+    TZNTDatabase Document;
+    std::string Steps = Message([&] { Document.LoadFromFile(File); });
+    Steps += Document.ReadOnly ? "|read-only" : "|writable";
+    Steps += std::filesystem::exists(File + ".lck") ? "|locked" : "|not locked";
+    Document.Close();
+    Steps += std::filesystem::exists(File + ".lck") ? "|locked" : "|not locked";
+    return Steps;
+  });
+  EXPECT_EQ(Result, "File not open|writable|locked|not locked");
+}
+
+// A name that leads to something other than a regular file is refused before
+// any lock is taken, whether it is opened or written: a device never ends, a
+// pipe waits for a writer, and nothing may be made beside them (/dev/zero.lck).
+TEST_F(DatabaseTest, OnlyARegularFileIsADocument) {
+  const std::string Document = Temp.Path("doc.znt");
+  Load(CRLFLines({"<node>", "kept", "0"}));
+  const std::string Pipe = Temp.Path("pipe.znt"), Folder = Temp.Path("folder.znt");
+  const std::string Zero = Temp.Path("zero.znt"), Device = Temp.Path("device.znt");
+  const std::string LinkToDevice = Temp.Path("link.znt");
   ASSERT_EQ(mkfifo(Pipe.c_str(), 0644), 0);
-  EXPECT_EQ(Message([&] { Db.LoadFromFile(Pipe); }), "File not open");
+  std::filesystem::create_directory(Folder);
+  std::filesystem::create_symlink("/dev/zero", Zero);
+  // A device of the test's own, to write at and to look for a lock beside.
+  const bool HaveDevice = mknod(Device.c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+  std::filesystem::create_symlink(Device, LinkToDevice);
+  auto Refusal = [](const std::string& Name, const std::string& Kind, bool Saving) {
+    return "Not a regular file: " + Name + "\n\nIt is " + Kind +
+           (Saving ? "; a document can only be saved as a regular file."
+                   : "; only a regular file can be opened as a document.");
+  };
+  struct TCase {
+    std::string Name, Kind;
+    bool Write; // written in this test too (never /dev/zero)
+    bool NeedsDevice;
+  };
+  const TCase Cases[] = {{Pipe, "a pipe", true, false},
+                         {Folder, "a folder", true, false},
+                         {Zero, "a device", false, false},
+                         {Device, "a device", true, true},
+                         {LinkToDevice, "a device", true, true}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    if (Case.NeedsDevice && !HaveDevice) continue;
+    EXPECT_EQ(Message([&] { Db.LoadFromFile(Case.Name); }), Refusal(Case.Name, Case.Kind, false));
+    // No lock was taken: the document keeps its own, and nothing lies beside
+    // the name or the file it leads to.
+    EXPECT_EQ(Db.LockFile->FileName, Document);
+    EXPECT_TRUE(Db.LockFile->Held);
+    EXPECT_FALSE(std::filesystem::exists(Case.Name + ".lck"));
+    EXPECT_FALSE(std::filesystem::exists(Device + ".lck"));
+    EXPECT_EQ(Db.FileName, Document);
+    EXPECT_EQ(Db.Tree->Root->Title, "kept");
+    if (!Case.Write) continue;
+    const auto Type = std::filesystem::symlink_status(Case.Name).type();
+    for (const auto& Save : std::vector<std::function<void()>>{
+             [&] { Db.SaveAs(Case.Name); }, [&] { Db.SaveCopyAs(Case.Name); },
+             [&] { Db.SaveToFile(Case.Name, Db.Tree->Root); }})
+      EXPECT_EQ(Message(Save), Refusal(Case.Name, Case.Kind, true));
+    EXPECT_EQ(std::filesystem::symlink_status(Case.Name).type(), Type);
+    EXPECT_TRUE(!HaveDevice || std::filesystem::is_character_file(Device));
+    EXPECT_FALSE(std::filesystem::exists(Case.Name + ".lck"));
+    EXPECT_EQ(Db.FileName, Document);
+    EXPECT_EQ(Db.LockFile->FileName, Document);
+  }
+}
+
+// A save that cannot start its new file keeps the words "File not open" and
+// says why, in the system's words.
+TEST_F(DatabaseTest, ASaveThatCannotStartItsFileSaysWhy) {
+  chmod(Temp.Folder.c_str(), 0755);
+  const std::string Shared = Temp.Path("shared"), Closed = Temp.Path("closed");
+  std::filesystem::create_directory(Shared);
+  std::filesystem::create_directory(Closed);
+  chmod(Shared.c_str(), 0777);
+  WriteBytes(Shared + "/roots.znt", CRLFLines({"<node>", "root's", "0"}));
+  WriteBytes(Temp.Path("plain"), "a file, not a folder");
+  struct TCase {
+    const char* Name;
+    std::string Target;
+    bool AsNobody; // tests run as root, whom permission bits do not stop
+    int Error;
+  };
+  const TCase Cases[] = {
+      {"a file the user may not write", Shared + "/roots.znt", true, EACCES},
+      {"a folder the user may not write", Closed + "/new.znt", true, EACCES},
+      {"a folder that is gone", Temp.Path("gone/new.znt"), false, ENOENT},
+      {"a parent that is a file", Temp.Path("plain/new.znt"), false, ENOTDIR},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const std::string Result = RunInChild([&] {
+      if (Case.AsNobody) BecomeNobody();
+      TZNTDatabase Document;
+      Document.New();
+      std::string Said = Message([&] { Document.SaveAs(Case.Target); });
+      Said += "|" + Message([&] { Document.SaveCopyAs(Case.Target); });
+      return Said + "|" + Document.FileName;
+    });
+    const std::string Expected = std::string("File not open: ") + strerror(Case.Error);
+    EXPECT_EQ(Result, Expected + "|" + Expected + "|");
+    EXPECT_FALSE(std::filesystem::exists(Case.Target + ".lck"));
+  }
+  EXPECT_EQ(ReadBytes(Shared + "/roots.znt"), CRLFLines({"<node>", "root's", "0"}));
+
+  // Save of an open document whose folder was removed meanwhile.
+  std::filesystem::create_directory(Temp.Path("sub"));
+  WriteBytes(Temp.Path("sub/doc.znt"), CRLFLines({"<node>", "t", "0"}));
+  Db.LoadFromFile(Temp.Path("sub/doc.znt"));
+  std::filesystem::remove_all(Temp.Path("sub"));
+  EXPECT_EQ(Message([&] { Db.SaveAs(Db.FileName); }),
+            std::string("File not open: ") + strerror(ENOENT));
   EXPECT_FALSE(Db.ReadOnly);
-  EXPECT_TRUE(std::filesystem::exists(Pipe + ".lck"));
-  Db.Close();
-  EXPECT_FALSE(std::filesystem::exists(Pipe + ".lck"));
 }
 
 TEST_F(DatabaseTest, LineBreaksNeverReachATitle) {
@@ -396,7 +553,8 @@ TEST_F(DatabaseTest, NodesTheFormatCannotStoreStopTheSaveAndKeepTheFile) {
   auto ExpectRefused = [&](const std::string& What, const std::string& Expected) {
     EXPECT_EQ(Message([&] { Db.SaveAs(Temp.Path("doc.znt")); }), Expected) << What;
     EXPECT_EQ(ReadBytes(Temp.Path("doc.znt")), Old) << What;
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Temp.Folder), {}), 1) << What;
+    // The document and its lock.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Temp.Folder), {}), 2) << What;
   };
   for (const Row& R : Rows) {
     Node->Title = R.Title; // past the setter, as nothing in the program does
@@ -459,6 +617,10 @@ TEST_F(DatabaseTest, OneFileHasOneLockWhateverNameReachesIt) {
   EXPECT_EQ(Result, Temp.Path("sub/copy.znt"));
 }
 
+// A killed save leaves its temporary file beside the document; opening the
+// document removes it, and nothing else: our temporary files carry a tag in
+// their name, and a file of another program (rsync names its own temporary
+// files "." + name + "." + six letters) or of another user stays.
 TEST_F(DatabaseTest, OpeningRemovesWhatAKilledSaveLeftBehind) {
   Db.New();
   Db.Tree->Root->AddChildWithArticle("kept", "text");
@@ -476,13 +638,20 @@ TEST_F(DatabaseTest, OpeningRemovesWhatAKilledSaveLeftBehind) {
   for (auto& E : std::filesystem::directory_iterator(Temp.Folder))
     if (E.path().filename() != "doc.znt") Left.push_back(E.path().filename());
   ASSERT_EQ(Left.size(), 1u);
+  EXPECT_TRUE(Left[0].starts_with(".doc.znt.lvsave-")) << Left[0];
   const std::string Killed = Temp.Path(Left[0]);
-  const Strings Neighbours = {".doc.znt.abc12",    ".doc.znt.abc1234", ".doc.znt.abc-12",
-                              ".other.znt.Abc123", "doc.znt.Abc123",   ".doc.znt.Abc123.znt"};
+  const std::string OursToo = Temp.Path(".doc.znt.lvsave-Own123");
+  WriteBytes(OursToo, "left by an earlier run");
+  const Strings Neighbours = {
+      ".doc.znt.Abc123",          ".doc.znt.abc12",        ".doc.znt.abc1234",
+      ".doc.znt.abc-12",          ".other.znt.Abc123",     "doc.znt.Abc123",
+      ".doc.znt.Abc123.znt",      ".doc.znt.lvsave-Abc12", ".doc.znt.lvsave-Abc1234",
+      ".other.znt.lvsave-Abc123", ".doc.znt.lvsave-Nob123"};
   for (const std::string& Name : Neighbours)
     WriteBytes(Temp.Path(Name), "not ours");
-  std::filesystem::create_directory(Temp.Path(".doc.znt.Dir123"));
-  std::filesystem::create_symlink("doc.znt", Temp.Path(".doc.znt.Lnk123"));
+  ASSERT_EQ(chown(Temp.Path(".doc.znt.lvsave-Nob123").c_str(), 65534, 65534), 0);
+  std::filesystem::create_directory(Temp.Path(".doc.znt.lvsave-Dir123"));
+  std::filesystem::create_symlink("doc.znt", Temp.Path(".doc.znt.lvsave-Lnk123"));
 
   // Read-only, or locked by another instance: nothing is removed.
   chmod(Temp.Path("doc.znt").c_str(), 0444);
@@ -496,11 +665,12 @@ TEST_F(DatabaseTest, OpeningRemovesWhatAKilledSaveLeftBehind) {
 
   Db.LoadFromFile(Temp.Path("doc.znt"));
   EXPECT_FALSE(std::filesystem::exists(Killed));
+  EXPECT_FALSE(std::filesystem::exists(OursToo));
   EXPECT_EQ(ReadBytes(Temp.Path("doc.znt")), Document);
   for (const std::string& Name : Neighbours)
     EXPECT_EQ(ReadBytes(Temp.Path(Name)), "not ours") << Name;
-  EXPECT_TRUE(std::filesystem::is_directory(Temp.Path(".doc.znt.Dir123")));
-  EXPECT_TRUE(std::filesystem::is_symlink(Temp.Path(".doc.znt.Lnk123")));
+  EXPECT_TRUE(std::filesystem::is_directory(Temp.Path(".doc.znt.lvsave-Dir123")));
+  EXPECT_TRUE(std::filesystem::is_symlink(Temp.Path(".doc.znt.lvsave-Lnk123")));
   // The document, its lock and the planted names.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Temp.Folder), {}),
             static_cast<long>(Neighbours.size() + 4));

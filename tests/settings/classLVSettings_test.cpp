@@ -374,6 +374,39 @@ TEST_F(SettingsTest, AddRecentFileKeepsEightNewestFirstIgnoringCase) {
             (std::vector<std::string>{"/A/ÄRGER.znt", "/b.znt", "/a/ärger.ZNT"}));
 }
 
+// The file holds one value per line: a value with a line break in it would
+// add lines of its own (sections, keys, recent files). None reaches the file.
+TEST_F(SettingsTest, NoValueWithALineBreakReachesTheFile) {
+  const std::string Hostile = "/d/evil\n[lumivex\\shutdown]\nsavefile=1\nasksavefile=0\n"
+                              "[recentfiles]\nz.znt";
+  const std::string WithCR = "/d/evil\r[lumivex\\startup]\rloadfile=1\r.znt";
+  EXPECT_FALSE(TLVSettings::CanStore(Hostile));
+  EXPECT_FALSE(TLVSettings::CanStore(WithCR));
+  EXPECT_TRUE(TLVSettings::CanStore("/d/plain name.znt"));
+
+  TLVSettings Settings(ProgramFolder.string());
+  Settings.AddRecentFile("/d/kept.znt");
+  Settings.AddRecentFile(Hostile); // not recorded
+  Settings.AddRecentFile(WithCR);
+  EXPECT_EQ(Settings.RecentFiles, std::vector<std::string>{"/d/kept.znt"});
+  // Values set past AddRecentFile are left out when the file is written.
+  Settings.LastOpenedFile = Hostile;
+  Settings.BackupDir = WithCR;
+  Settings.RecentFiles.push_back(Hostile);
+  ASSERT_TRUE(Settings.Save());
+  std::string Expected = DefaultFile;
+  Expected.replace(Expected.find("[recentfiles]\n") + 14, 0, "/d/kept.znt\n");
+  EXPECT_EQ(ReadText(UserFile()), Expected);
+
+  TLVSettings Again(ProgramFolder.string());
+  ASSERT_TRUE(Again.Load());
+  EXPECT_EQ(Again.LastOpenedFile, "");
+  EXPECT_EQ(Again.BackupDir, "");
+  EXPECT_FALSE(Again.SaveFileOnShutdown);
+  EXPECT_TRUE(Again.AskSaveFileOnShutdown);
+  EXPECT_EQ(Again.RecentFiles, std::vector<std::string>{"/d/kept.znt"});
+}
+
 TEST_F(SettingsTest, LongRecentListFromTheFileShrinksByOnePerAddition) {
   WriteText(UserFile(), "[recentfiles]\n/1\n/2\n/3\n/4\n/5\n/6\n/7\n/8\n/9\n/10\n/11\n/12\n");
   TLVSettings Settings(ProgramFolder.string());

@@ -274,6 +274,36 @@ TEST(TApplication, ProcessMessagesRunsPendingWorkInsideHandlers) {
   EXPECT_EQ(Ticks, 1);
 }
 
+TEST(TApplication, WorkLeftForLaterRunsBeforeTheNextKeyPress) {
+  TForm Form(Application);
+  auto* Edit = new TEdit(&Form);
+  Edit->SetParent(&Form);
+  std::vector<std::string> Order;
+  Form.KeyPreview = true;
+  Form.OnKeyDown = [&](TObject*, uint16_t& Key, TShiftState) {
+    if (Key == 'K') Order.push_back("key");
+  };
+  Form.Show();
+  PumpEvents();
+  Edit->SetFocus();
+
+  // Left for later, the work waits for the events pending now...
+  Application->RunBeforeInput([&] { Order.push_back("first"); });
+  Application->RunBeforeInput([&] { Order.push_back("second"); });
+  const unsigned Cancelled = Application->RunBeforeInput([&] { Order.push_back("cancelled"); });
+  Application->CancelBeforeInput(Cancelled);
+  EXPECT_TRUE(Order.empty());
+  // ... but a key typed meanwhile finds it done.
+  ASSERT_TRUE(SendKeyTo(Form.Window(), 'K'));
+  EXPECT_EQ(Order, (std::vector<std::string>{"first", "second", "key"}));
+
+  // With no input coming, it runs when the pending events have run.
+  Application->RunBeforeInput([&] { Order.push_back("idle"); });
+  PumpEvents();
+  EXPECT_EQ(Order.back(), "idle");
+  EXPECT_EQ(Order.size(), 4u);
+}
+
 TEST(TApplication, ClosingTheMainFormEndsTheLoop) {
   auto* Main = new TForm(Application);
   Application->SetMainForm(Main);
@@ -301,6 +331,7 @@ TEST(TForm, CloseActionFreeReleasesLater) {
   Form->Show();
   Form->Close();
   EXPECT_FALSE(Destroyed);
+  EXPECT_FALSE(Form->Visible()) << "a closed form leaves the screen at once";
   PumpEvents();
   EXPECT_TRUE(Destroyed);
 }

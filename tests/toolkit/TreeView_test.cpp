@@ -613,6 +613,24 @@ TEST_F(TreeViewTest, AcceptingAnEditThatChangesTheTextEndsItCleanly) {
 
 } // namespace
 
+TEST_F(TreeViewTest, KeysTypedBeforeAnEditorLeftForLaterOpensGoIntoIt) {
+  TSample S = Fill(Tree);
+  ShowForm();
+  S.Root->SetExpanded(true);
+  Tree->SetSelected(S.B);
+  PumpEvents();
+  // The command that asks for the editor returns before it opens; the keys
+  // typed next are the title.
+  Tree->StartEditingSoon(S.B);
+  EXPECT_FALSE(Tree->IsEditing());
+  ASSERT_TRUE(TypeText("New"));
+  EXPECT_TRUE(Tree->IsEditing());
+  ASSERT_TRUE(SendKeyTo(Form.Window(), VK_RETURN));
+  PumpEvents();
+  EXPECT_FALSE(Tree->IsEditing());
+  EXPECT_EQ(S.B->Text(), "New");
+}
+
 TEST_F(TreeViewTest, AnEditCanStartAgainAfterACancelledOne) {
   TSample S = Fill(Tree);
   ShowForm();

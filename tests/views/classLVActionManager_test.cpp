@@ -10,6 +10,7 @@
 
 #include "model/classDebugLog.h"
 #include "toolkit/ActnList.h"
+#include "support/TestSupport.h"
 #include "views/LVKeyBindings.h"
 #include "views/classLVActionManagerChildForm.h"
 #include "views/classLVActionManagerMainForm.h"
@@ -257,7 +258,7 @@ TEST_F(ManagerTest, AFocusGroupsKeyWinsOverTheAlwaysKeyOfItsAction) {
   EXPECT_EQ(Form.ActionSave->ShortCut(), 0);
 }
 
-TEST(TLVActionManager, HandlerEffectsArePumpedAndItsErrorsPassThrough) {
+TEST(TLVActionManager, AHandlerRunsNoEventsOfItsOwnAndItsErrorsPassThrough) {
   TLVActionManagerMainForm Own;
   bool IdleRan = false;
   Own.Actions->AddAction(
@@ -274,7 +275,11 @@ TEST(TLVActionManager, HandlerEffectsArePumpedAndItsErrorsPassThrough) {
   Own.Actions->AddAction(
       0, 'E', ssCtrl, nullptr, [] { throw std::runtime_error("boom"); }, paNone);
   Own.Actions->AddAction(0, 'N', ssCtrl, nullptr, nullptr, paNone);
+  // What the handler left for later waits: the keys behind this one are
+  // handled first, in the order typed.
   EXPECT_TRUE(Own.HandleKey('K', ssCtrl));
+  EXPECT_FALSE(IdleRan);
+  PumpEvents();
   EXPECT_TRUE(IdleRan);
   EXPECT_THROW(Own.HandleKey('E', ssCtrl), std::runtime_error);
   EXPECT_FALSE(Own.HandleKey('N', ssCtrl)) << "neither handler nor action";

@@ -134,9 +134,12 @@ TEST_F(TVLumivexTest, CloseAllStoresEveryWindowAndLeavesOnlyTheMainMenu) {
   VLumivex->CloseAllArticleWindows();
   EXPECT_FALSE(VLumivex->ClosingWindows);
   EXPECT_EQ(VLumivex->WindowList->Count(), 0);
-  EXPECT_EQ(TTestArticleForm::Alive, 0);
+  EXPECT_FALSE(First->Visible() || Second->Visible());
   EXPECT_EQ(B->Article->GetText(), "edited bravo\r\n");
   EXPECT_EQ(MenuEntries(Main->WindowMenu), (std::vector<std::string>{"New Window:1"}));
+  // The closed forms are freed once the command is over.
+  PumpEvents();
+  EXPECT_EQ(TTestArticleForm::Alive, 0);
 }
 
 TEST_F(TVLumivexTest, ACloseAllThatFailsStillClearsItsFlag) {
