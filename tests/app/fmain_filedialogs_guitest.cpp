@@ -23,9 +23,9 @@ protected:
     Elsewhere = Path("elsewhere");
     g_mkdir(DocumentFolder.c_str(), 0700);
     g_mkdir(Elsewhere.c_str(), 0700);
-    Form().OpenDocument(MakeDocument("notes/doc.znt", {{0, "Root", "root line"},
-                                                       {1, "Todo", "buy milk"},
-                                                       {2, "Later", "text of Later"}}));
+    Form().OpenDocument(MakeDocument(
+        "notes/doc.znt",
+        {{0, "Root", "root line"}, {1, "Todo", "buy milk"}, {2, "Later", "text of Later"}}));
     VLumivex->SelectNode(Child(Root(), "Todo"));
     PumpEvents();
   }
@@ -69,9 +69,8 @@ TEST_F(FileDialogsTest, AnExportSavedAtOnceWritesTheSuggestedFileInTheDocumentsF
 TEST_F(FileDialogsTest, EveryFileDialogOpensInTheDocumentsFolder) {
   TDataModuleMain& M = *DataModuleMain;
   for (TOpenDialog* Dialog : std::initializer_list<TOpenDialog*>{
-           M.DialogHyperlinkDataFiles, M.OpenDialogText, M.OpenDialogLumivexFile,
-           M.SaveDialogText, M.SaveDialogHTML, M.SaveDialogLumivexFile,
-           M.DialogHyperlinkDirectories})
+           M.DialogHyperlinkDataFiles, M.OpenDialogText, M.OpenDialogLumivexFile, M.SaveDialogText,
+           M.SaveDialogHTML, M.SaveDialogLumivexFile, M.DialogHyperlinkDirectories})
     Dialog->FileName = Elsewhere + "/chosen before.znt";
   struct TCase {
     const char* Action;
