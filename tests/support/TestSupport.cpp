@@ -4,6 +4,7 @@
 #include "toolkit/ImgList.h"
 #include "toolkit/KeyEvents.h"
 #include "toolkit/ListViews.h"
+#include "toolkit/Menus.h"
 #include "toolkit/Timer.h"
 #include "toolkit/TreeView.h"
 
@@ -151,6 +152,20 @@ void PumpEvents() {
     }
     QuietRounds = Any ? 0 : QuietRounds + 1;
   }
+}
+
+bool PumpUntil(const std::function<bool()>& Done, int CeilingSeconds) {
+  const gint64 Deadline = g_get_monotonic_time() + gint64(CeilingSeconds) * G_USEC_PER_SEC;
+  // Wakes the blocking wait below now and then, for what ends without an
+  // event of this process (a child process, another X client).
+  const guint Wakeup = g_timeout_add(
+      10, [](gpointer) -> gboolean { return TRUE; }, nullptr);
+  while (!Done() && g_get_monotonic_time() < Deadline) {
+    gdk_display_sync(gdk_display_get_default());
+    gtk_main_iteration_do(TRUE);
+  }
+  g_source_remove(Wakeup);
+  return Done();
 }
 
 void AnswerNextModal(const std::string& ButtonCaption) {
@@ -730,6 +745,26 @@ bool TickTimer(TTimer& Timer) {
   return Ticked;
 }
 
+std::string KeyTextOf(TMenuItem* Item) {
+  GtkWidget* Box = gtk_bin_get_child(GTK_BIN(Item->Handle()));
+  GList* Children = gtk_container_get_children(GTK_CONTAINER(Box));
+  GtkWidget* Label = GTK_WIDGET(g_list_nth_data(Children, 1));
+  g_list_free(Children);
+  return gtk_widget_get_visible(Label) ? gtk_label_get_text(GTK_LABEL(Label)) : "";
+}
+
+void ChoosePopupItem(TPopupMenu& Menu, const std::string& Caption) {
+  ASSERT_TRUE(gtk_widget_get_visible(Menu.Handle())) << "the pop-up menu is not showing";
+  TMenuItem* Items = Menu.Items();
+  for (int I = 0; I < Items->Count(); ++I)
+    if (Items->Items(I)->Caption() == Caption) {
+      gtk_menu_shell_activate_item(GTK_MENU_SHELL(Menu.Handle()), Items->Items(I)->Handle(), TRUE);
+      PumpEvents();
+      return;
+    }
+  ADD_FAILURE() << "no item " << Caption;
+}
+
 void AddBlankPictures(TImageList& List, int Count) {
   for (int I = 0; I < Count; ++I) {
     GdkPixbuf* Picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, List.Width(), List.Height());
@@ -740,8 +775,7 @@ void AddBlankPictures(TImageList& List, int Count) {
 }
 
 void RestartApplication() {
-  Application->FTerminated = false;
-  Application->FMainForm = nullptr;
+  Application->ResetRun();
 }
 
 void InstallTestSupport() {

@@ -33,20 +33,34 @@ TEST(TTrayIcon, ShowsAHintAMenuAndTakesClicks) {
   EXPECT_FALSE(gtk_status_icon_get_visible(Icon.Handle()));
 }
 
+// The program chooses the picture: the toolkit shows none of its own.
+TEST(TTrayIcon, ShowsNoPictureUntilTheProgramSetsOne) {
+  TTrayIcon Icon(nullptr);
+  EXPECT_EQ(gtk_status_icon_get_storage_type(Icon.Handle()), GTK_IMAGE_EMPTY);
+  GdkPixbuf* Picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 48, 48);
+  Icon.SetIcon(Picture);
+  EXPECT_EQ(gtk_status_icon_get_pixbuf(Icon.Handle()), Picture);
+  Icon.SetIcon(nullptr);
+  EXPECT_EQ(gtk_status_icon_get_pixbuf(Icon.Handle()), nullptr);
+  g_object_unref(Picture);
+}
+
 TEST(TTrayIcon, IsEmbeddedOnlyWhereTheDesktopHasANotificationArea) {
   TTrayIcon Icon(nullptr);
   EXPECT_FALSE(Icon.Embedded()); // hidden
   Icon.Show();
   EXPECT_FALSE(Icon.Embedded()); // no notification area on the display
+  // The area embeds the icon when the X server has passed their messages:
+  // waited for as events, however loaded the machine.
   {
     TTestNotificationArea Area;
-    EXPECT_TRUE(Icon.Embedded());
+    EXPECT_TRUE(PumpUntil([&] { return Icon.Embedded(); }));
     Icon.Hide();
     EXPECT_FALSE(Icon.Embedded());
-    Icon.Show(); // shown again: waited for until the area has embedded it
-    EXPECT_TRUE(Icon.Embedded());
+    Icon.Show();
+    EXPECT_TRUE(PumpUntil([&] { return Icon.Embedded(); }));
   }
-  EXPECT_FALSE(Icon.Embedded());
+  EXPECT_TRUE(PumpUntil([&] { return !Icon.Embedded(); }));
 }
 
 } // namespace

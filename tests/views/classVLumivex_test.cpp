@@ -173,6 +173,10 @@ TEST_F(TVLumivexTest, TheTrayHidesEveryWindowAndRestoringFollowsTheOption) {
   ShowTrayIcon = false;
   TTestArticleForm* Window = OpenWindow(A);
   ASSERT_NE(Window, nullptr);
+  // The area takes the icon in through the X server: waited for as events
+  // before the command, so that a loaded machine finds it embedded too.
+  Icon.Show();
+  ASSERT_TRUE(PumpUntil([&] { return Icon.Embedded(); }));
   VLumivex->MinimizeToTray();
   PumpEvents();
   EXPECT_TRUE(Icon.Visible());
