@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -496,25 +497,24 @@ private:
       std::ifstream In(Name, std::ios::binary);
       Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
     }
-    std::vector<int32_t> Used;
+    // Once the choices run out they keep giving the same number, so a number
+    // in use moves on to the next free one instead of being chosen again.
+    std::set<int32_t> Used;
     auto NewNumber = [&] {
-      for (;;) {
-        int32_t ID = 0;
-        switch (Pick(3)) {
-        case 0:
-          ID = -static_cast<int32_t>(Pick(50));
-          break;
-        case 1:
-          ID = static_cast<int32_t>(Pick(1000));
-          break;
-        default:
-          ID = static_cast<int32_t>(1000000 + Pick(1000000000));
-        }
-        if (std::find(Used.begin(), Used.end(), ID) == Used.end()) {
-          Used.push_back(ID);
-          return ID;
-        }
+      int32_t ID = 0;
+      switch (Pick(3)) {
+      case 0:
+        ID = -static_cast<int32_t>(Pick(50));
+        break;
+      case 1:
+        ID = static_cast<int32_t>(Pick(1000));
+        break;
+      default:
+        ID = static_cast<int32_t>(1000000 + Pick(1000000000));
       }
+      while (!Used.insert(ID).second)
+        ++ID;
+      return ID;
     };
     // A node's block begins with its key lines, the last one "eca=", and then
     // "<node>"; an article line "<node>" follows no "eca=" line.
@@ -540,9 +540,9 @@ private:
     std::vector<int32_t> Given;
     for (TNode* Node : RealNodes())
       Given.push_back(Node->ID);
-    std::sort(Used.begin(), Used.end());
     std::sort(Given.begin(), Given.end());
-    Expect(Given == Used, "a loaded node takes the number its file gives it");
+    Expect(Given == std::vector<int32_t>(Used.begin(), Used.end()),
+           "a loaded node takes the number its file gives it");
   }
 
   void SaveAndReload() {
