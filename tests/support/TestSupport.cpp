@@ -153,6 +153,20 @@ void PumpEvents() {
   }
 }
 
+bool PumpUntil(const std::function<bool()>& Done, int CeilingSeconds) {
+  const gint64 Deadline = g_get_monotonic_time() + gint64(CeilingSeconds) * G_USEC_PER_SEC;
+  // Wakes the blocking wait below now and then, for what ends without an
+  // event of this process (a child process, another X client).
+  const guint Wakeup = g_timeout_add(
+      10, [](gpointer) -> gboolean { return TRUE; }, nullptr);
+  while (!Done() && g_get_monotonic_time() < Deadline) {
+    gdk_display_sync(gdk_display_get_default());
+    gtk_main_iteration_do(TRUE);
+  }
+  g_source_remove(Wakeup);
+  return Done();
+}
+
 void AnswerNextModal(const std::string& ButtonCaption) {
   AnswerNextModal([ButtonCaption](GtkWindow* Window) {
     GtkWidget* Button = FindButton(GTK_WIDGET(Window), ButtonCaption);

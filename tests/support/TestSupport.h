@@ -15,6 +15,10 @@
 
 // Runs pending events, X server round trips included, until none are left.
 void PumpEvents();
+// Runs events as they come until Done holds. False when it still does not
+// after CeilingSeconds: a generous ceiling that only a fault reaches, however
+// loaded the machine; the test waits for the events, not for a time.
+bool PumpUntil(const std::function<bool()>& Done, int CeilingSeconds = 60);
 
 // What a modal window showed when it was answered.
 struct TModalRecord {

@@ -38,15 +38,51 @@ TEST(TTrayIcon, IsEmbeddedOnlyWhereTheDesktopHasANotificationArea) {
   EXPECT_FALSE(Icon.Embedded()); // hidden
   Icon.Show();
   EXPECT_FALSE(Icon.Embedded()); // no notification area on the display
+  // The area embeds the icon when the X server has passed their messages:
+  // waited for as events, however loaded the machine.
   {
     TTestNotificationArea Area;
-    EXPECT_TRUE(Icon.Embedded());
+    EXPECT_TRUE(PumpUntil([&] { return Icon.Embedded(); }));
     Icon.Hide();
     EXPECT_FALSE(Icon.Embedded());
-    Icon.Show(); // shown again: waited for until the area has embedded it
-    EXPECT_TRUE(Icon.Embedded());
+    Icon.Show();
+    EXPECT_TRUE(PumpUntil([&] { return Icon.Embedded(); }));
   }
-  EXPECT_FALSE(Icon.Embedded());
+  EXPECT_TRUE(PumpUntil([&] { return !Icon.Embedded(); }));
+}
+
+// The area answers through the event loop: the work waits for it there, and
+// nothing waits inside the call.
+TEST(TTrayIcon, WorkWaitsForTheNotificationAreaToShowTheIcon) {
+  TTrayIcon Icon(nullptr);
+  int Runs = 0;
+  const auto Work = [&] { ++Runs; };
+
+  Icon.Show(); // no notification area: nothing would ever show the icon
+  Icon.WhenEmbedded(Work);
+  {
+    TTestNotificationArea Area;
+    ASSERT_TRUE(PumpUntil([&] { return Icon.Embedded(); }));
+    EXPECT_EQ(Runs, 0); // dropped, not left waiting
+    Icon.WhenEmbedded(Work);
+    EXPECT_EQ(Runs, 1); // shown already: at once
+
+    Icon.Hide();
+    Icon.Show();
+    Icon.WhenEmbedded(Work);
+    EXPECT_FALSE(Icon.Embedded()); // the call returned before the area answered
+    EXPECT_EQ(Runs, 1);
+    EXPECT_TRUE(PumpUntil([&] { return Runs == 2; }));
+    EXPECT_TRUE(Icon.Embedded());
+
+    Icon.Hide(); // hidden before the area answered: dropped
+    Icon.Show();
+    Icon.WhenEmbedded(Work);
+    Icon.Hide();
+    Icon.Show();
+    ASSERT_TRUE(PumpUntil([&] { return Icon.Embedded(); }));
+    EXPECT_EQ(Runs, 2);
+  }
 }
 
 } // namespace
