@@ -53,6 +53,12 @@ constexpr const char* ActionPictureStockIds[] = {GTK_STOCK_FILE,
                                                  GTK_STOCK_ZOOM_IN};
 static_assert(std::size(ActionPictureStockIds) == apCount);
 
+// GTK's stock icons for the program's other pictures, in the order of
+// TProgramPicture, and their size.
+constexpr const char* ProgramPictureStockIds[] = {GTK_STOCK_EDIT};
+static_assert(std::size(ProgramPictureStockIds) == ppCount);
+constexpr int ProgramPictureSize = 48;
+
 // The one picture shown before every tree item.
 constexpr const char* TreeItemStockId = GTK_STOCK_FILE;
 
@@ -100,6 +106,9 @@ void TDataModuleMain::CreateComponents() {
   ImageListMenu = new TImageList(this, 16, 16);
   for (const char* StockId : ActionPictureStockIds)
     ImageListMenu->AddStock(StockId);
+  ImageListPrograms = new TImageList(this, ProgramPictureSize, ProgramPictureSize);
+  for (const char* StockId : ProgramPictureStockIds)
+    ImageListPrograms->AddStock(StockId);
 }
 
 void TDataModuleMain::DataModuleCreate(TObject*) {}

@@ -1,6 +1,6 @@
 #pragma once
-// The data module: the file dialogs and the two image lists shared by the
-// main window and the article windows. Each Execute...Dialog operation runs
+// The data module: the file dialogs and the image lists shared by the main
+// window and the article windows. Each Execute...Dialog operation runs
 // one dialog modally with the main window's shortcut-refresh timer paused, and
 // returns whether the user chose something; the caller then reads the chosen
 // names from the dialog itself.
@@ -26,8 +26,9 @@ public:
   TSaveDialog* SaveDialogHTML;
   TSaveDialog* SaveDialogLumivexFile;
   TSelectDirectoryDialog* DialogHyperlinkDirectories;
-  TImageList* ImageListTree; // the picture before every tree item
-  TImageList* ImageListMenu; // the action pictures, by TActionPicture
+  TImageList* ImageListTree;     // the picture before every tree item
+  TImageList* ImageListMenu;     // the action pictures, by TActionPicture
+  TImageList* ImageListPrograms; // the program's other pictures, by TProgramPicture
 
   // Pause and resume the main window's shortcut-refresh timer around every
   // dialog; they call TFormMain::StopShortcutTimer / StartShortcutTimer of

@@ -16,6 +16,7 @@
 #include "toolkit/ToolBar.h"
 #include "toolkit/TrayIcon.h"
 #include "views/ActionPictures.h"
+#include "views/EditorActions.h"
 #include "views/farticle.h"
 
 namespace {
@@ -222,32 +223,15 @@ void TFormMain::CreateActions() {
        "From clipboard", "", apNone, &F::ActionPasteNodeTitleFromClipboardExecute},
       {&F::ActionSubtreeStatistics, "ActionSubtreeStatistics", "Tree", "Subtree statistics", "",
        apNone, &F::ActionSubtreeStatisticsExecute},
-      // Articles.
-      {&F::ActionEditCut, "ActionEditCut", "Edit", "Cut", "Cut", apCut, &F::ActionEditCutExecute},
-      {&F::ActionEditCopy, "ActionEditCopy", "Edit", "Copy", "Copy", apCopy,
-       &F::ActionEditCopyExecute},
-      {&F::ActionEditPaste, "ActionEditPaste", "Edit", "Paste", "Paste", apPaste,
-       &F::ActionEditPasteExecute},
-      {&F::ActionEditDelete, "ActionEditDelete", "Edit", "Delete", "Delete", apDelete,
-       &F::ActionEditDeleteExecute},
+      // Articles (the editor's own actions come from EditorActionRows).
       {&F::ActionFollowHyperlink, "ActionFollowHyperlink", "Navigate", "Follow Hyperlink",
        "Follow Hyperlink", apJumpToLink, &F::ActionFollowHyperlinkExecute},
-      {&F::ActionEditSelectAll, "ActionEditSelectAll", "Edit", "Select All", "Select All", apNone,
-       &F::ActionEditSelectAllExecute},
-      {&F::ActionEditPasteAsHyperlink, "ActionEditPasteAsHyperlink", "Edit", "Paste as Hyperlink",
-       "", apNone, &F::ActionEditPasteAsHyperlinkExecute},
       {&F::ActionInsertHyperlinksToDataFiles, "ActionInsertHyperlinksToDataFiles", "Edit",
        "Data Files", "", apNone, &F::ActionInsertHyperlinksToDataFilesExecute},
       {&F::ActionInsertHyperlinksToDirectories, "ActionInsertHyperlinksToDirectories", "Edit",
        "Directories", "", apNone, &F::ActionInsertHyperlinksToDirectoriesExecute},
       {&F::ActionInsertHyperlinksToCommands, "ActionInsertHyperlinksToCommands", "Edit", "Commands",
        "", apNone, &F::ActionInsertHyperlinksToCommandsExecute},
-      {&F::ActionToggleWordwrap, "ActionToggleWordwrap", "View", "Wrap Text", "Toggle Wordwrap",
-       apWrapText, &F::ActionToggleWordwrapExecute, 0, true},
-      {&F::ActionZoomIn, "ActionZoomIn", "View", "Zoom In", "Zoom in", apZoomIn,
-       &F::ActionZoomInExecute},
-      {&F::ActionZoomOut, "ActionZoomOut", "View", "Zoom Out", "Zoom out", apZoomOut,
-       &F::ActionZoomOutExecute},
       {&F::ActionImportTextFileIntoArticle, "ActionImportTextFileIntoArticle", "File", "Text File",
        "", apNone, &F::ActionImportTextFileIntoArticleExecute},
       {&F::ActionFormatToUppercase, "ActionFormatToUppercase", "Format", "To uppercase", "", apNone,
@@ -279,6 +263,7 @@ void TFormMain::CreateActions() {
   ActionListMain = new TActionList(this);
   ActionListMain->Name = "ActionListMain";
   ::CreateActions<TFormMain>(*ActionListMain, *this, Rows);
+  ::CreateActions<TFormMain>(*ActionListMain, *this, EditorActionRows<TFormMain>(MainEditorTexts));
 }
 
 // The main menu and the pop-up menus, each item in the order the user sees it.
@@ -664,6 +649,7 @@ void TFormMain::ConnectDataModule(TDataModuleMain& Module) {
   ActionListMain->Images = Module.ImageListMenu;
   ToolBarMain->SetImages(Module.ImageListMenu);
   VTree->SetImages(Module.ImageListTree);
+  TrayIcon1->SetIcon(Module.ImageListPrograms->Pixbuf(ppTrayIcon));
   // Article windows show the same pictures and save through this window.
   InstallArticleWindows(Module.ImageListMenu, [this] { SaveDocument(); });
   Module.OnStopShortcutTimer = [] {

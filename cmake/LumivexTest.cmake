@@ -6,19 +6,44 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# What every test program is compiled with (the same for all of them, so that
+# they can share their precompiled headers).
+function(lv_test_settings target)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${target} PRIVATE
+    LV_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
+    LV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_compile_options(${target} PRIVATE -pthread)
+endfunction()
+
+# The headers every test file compiles, precompiled once for all programs:
+# GoogleTest's, and for the GUI programs GoogleTest's and GTK's.
+if(LV_PCH)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/lv_test_pch.cpp CONTENT "// precompiled headers only\n")
+  add_library(lv_test_pch OBJECT ${CMAKE_BINARY_DIR}/lv_test_pch.cpp)
+  lv_test_settings(lv_test_pch)
+  target_link_libraries(lv_test_pch PRIVATE GTest::gtest)
+  target_precompile_headers(lv_test_pch PRIVATE <gtest/gtest.h>)
+  add_library(lv_test_gui_pch OBJECT ${CMAKE_BINARY_DIR}/lv_test_pch.cpp)
+  lv_test_settings(lv_test_gui_pch)
+  target_link_libraries(lv_test_gui_pch PRIVATE GTest::gtest PkgConfig::GTK2)
+  target_precompile_headers(lv_test_gui_pch PRIVATE <gtest/gtest.h> <gtk/gtk.h>)
+endif()
+
 function(lv_add_test)
   cmake_parse_arguments(T "GUI" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-  target_compile_definitions(${T_NAME} PRIVATE
-    LV_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
-    LV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  lv_test_settings(${T_NAME})
   if(T_GUI)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} lv_test_support GTest::gtest)
-    lv_precompile(${T_NAME} <gtest/gtest.h> <gtk/gtk.h>)
+    if(LV_PCH)
+      target_precompile_headers(${T_NAME} REUSE_FROM lv_test_gui_pch)
+    endif()
   else()
-    lv_precompile(${T_NAME} <gtest/gtest.h>)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+    if(LV_PCH)
+      target_precompile_headers(${T_NAME} REUSE_FROM lv_test_pch)
+    endif()
   endif()
   # GUI tests share one virtual display and take the focus: run them one at
   # a time. GTK keeps caches for the life of the process, so leak reports

@@ -659,6 +659,11 @@ void TApplication::Terminate() {
   g_main_context_wakeup(nullptr);
 }
 
+void TApplication::ResetRun() {
+  FTerminated = false;
+  FMainForm = nullptr;
+}
+
 void TApplication::ProcessMessages() {
   while (gtk_events_pending())
     gtk_main_iteration_do(FALSE);

@@ -297,9 +297,13 @@ public:
   // support answers dialogs through it.
   std::function<void(GtkWindow*)> OnModalLoop;
 
+  // Forgets Terminate and the main form, so that Run may start again with a
+  // new main form, as in a new process. For programs that run one main form
+  // after another in one process (the GUI test programs do).
+  void ResetRun();
+
 private:
   friend class TForm;
-  friend void RestartApplication();
   friend GtkWindow* DialogParent();
   static gboolean ReleasePending(gpointer Data);
   static gboolean CheckDeactivated(gpointer Data);

@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+
 TImageList::TImageList(TComponent* AOwner, int AWidth, int AHeight)
     : TComponent(AOwner), FWidth(AWidth), FHeight(AHeight) {}
 
@@ -25,7 +27,7 @@ int TImageList::Add(GdkPixbuf* Picture) {
 }
 
 int TImageList::AddStock(const char* StockId) {
-  GdkPixbuf* Picture = RenderStockIcon(StockId);
+  GdkPixbuf* Picture = RenderStockIcon(StockId, std::max(FWidth, FHeight));
   const int Index = Add(Picture);
   g_object_unref(Picture);
   return Index;
@@ -37,9 +39,23 @@ void TImageList::Clear() {
   FImages.clear();
 }
 
-GdkPixbuf* RenderStockIcon(const char* StockId) {
+GdkPixbuf* RenderStockIcon(const char* StockId, int Size) {
+  GtkIconSize Chosen = GTK_ICON_SIZE_DIALOG;
+  int ChosenWidth = 0, ChosenHeight = 0;
+  gtk_icon_size_lookup(Chosen, &ChosenWidth, &ChosenHeight);
+  for (GtkIconSize Candidate :
+       {GTK_ICON_SIZE_MENU, GTK_ICON_SIZE_SMALL_TOOLBAR, GTK_ICON_SIZE_BUTTON,
+        GTK_ICON_SIZE_LARGE_TOOLBAR, GTK_ICON_SIZE_DND, GTK_ICON_SIZE_DIALOG}) {
+    int Width = 0, Height = 0;
+    if (gtk_icon_size_lookup(Candidate, &Width, &Height) && Width >= Size && Height >= Size &&
+        Width * Height < ChosenWidth * ChosenHeight) {
+      Chosen = Candidate;
+      ChosenWidth = Width;
+      ChosenHeight = Height;
+    }
+  }
   GtkIconSet* Set = gtk_icon_factory_lookup_default(StockId);
   if (!Set) Set = gtk_icon_factory_lookup_default(GTK_STOCK_MISSING_IMAGE);
   return gtk_icon_set_render_icon(Set, gtk_widget_get_default_style(), GTK_TEXT_DIR_LTR,
-                                  GTK_STATE_NORMAL, GTK_ICON_SIZE_MENU, nullptr, nullptr);
+                                  GTK_STATE_NORMAL, Chosen, nullptr, nullptr);
 }

@@ -6,9 +6,10 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
-// GTK's stock icon StockId (e.g. "gtk-save") rendered at menu size (16 by 16
-// pixels); a new reference the caller releases.
-GdkPixbuf* RenderStockIcon(const char* StockId);
+// GTK's stock icon StockId (e.g. "gtk-save") rendered at the smallest of
+// GTK's icon sizes that holds Size by Size pixels (menu size, 16 by 16, for
+// the default), or the largest; a new reference the caller releases.
+GdkPixbuf* RenderStockIcon(const char* StockId, int Size = 16);
 
 class TImageList : public TComponent {
 public:
@@ -24,7 +25,8 @@ public:
   // Adds a picture (scaled to the list's size; the caller keeps its own
   // reference) and returns its index.
   int Add(GdkPixbuf* Picture);
-  // Adds GTK's stock icon StockId (e.g. "gtk-save") rendered at menu size.
+  // Adds GTK's stock icon StockId (e.g. "gtk-save") rendered at the list's
+  // size (or the nearest larger size GTK has, scaled down).
   int AddStock(const char* StockId);
   void Clear();
 

@@ -3,8 +3,7 @@
 #include "toolkit/Menus.h"
 #include "toolkit/NotificationArea.h"
 
-TTrayIcon::TTrayIcon(TComponent* AOwner)
-    : TComponent(AOwner), FIcon(gtk_status_icon_new_from_stock(GTK_STOCK_EDIT)) {
+TTrayIcon::TTrayIcon(TComponent* AOwner) : TComponent(AOwner), FIcon(gtk_status_icon_new()) {
   gtk_status_icon_set_visible(FIcon, FALSE);
   g_signal_connect(FIcon, "activate", G_CALLBACK(Activated), this);
   g_signal_connect(FIcon, "popup-menu", G_CALLBACK(PopupRequested), this);
@@ -42,10 +41,7 @@ void TTrayIcon::SetHint(const std::string& Value) {
 }
 
 void TTrayIcon::SetIcon(GdkPixbuf* Picture) {
-  if (Picture)
-    gtk_status_icon_set_from_pixbuf(FIcon, Picture);
-  else
-    gtk_status_icon_set_from_stock(FIcon, GTK_STOCK_EDIT);
+  gtk_status_icon_set_from_pixbuf(FIcon, Picture);
 }
 
 void TTrayIcon::Activated(GtkStatusIcon*, gpointer Data) {

@@ -21,8 +21,9 @@ public:
   void Hide() { SetVisible(false); }
   const std::string& Hint() const { return FHint; }
   void SetHint(const std::string& Value);
-  // The picture shown (the icon keeps its own reference); a stock picture
-  // until one is set.
+  // The picture shown (the icon keeps its own reference; null: none). The
+  // program chooses it: the icon shows none until one is set. The area shows
+  // a larger picture scaled down to its own size.
   void SetIcon(GdkPixbuf* Picture);
   // Whether the desktop shows the icon: it is visible and sits in a
   // notification area. An icon just shown is embedded only once the area has

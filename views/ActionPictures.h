@@ -42,3 +42,11 @@ enum TActionPicture : int {
   apZoomIn,
   apCount // the number of pictures
 };
+
+// The program's pictures that belong to no action, by their place in the
+// data module's list of them (app/dmmain.cpp fills it in this order, larger
+// than the action pictures: a control shows them scaled to its own size).
+enum TProgramPicture : int {
+  ppTrayIcon, // the program's icon in the desktop's notification area
+  ppCount     // the number of pictures
+};

@@ -11,6 +11,7 @@
 #include "toolkit/StdCtrls.h"
 #include "toolkit/ToolBar.h"
 #include "views/ActionPictures.h"
+#include "views/EditorActions.h"
 #include "views/LVKeyBindings.h"
 #include "views/classVLumivex.h"
 
@@ -66,31 +67,15 @@ void TFormArticle::CreateComponents(TImageList* Images) {
 void TFormArticle::CreateActions(TImageList* Images) {
   using F = TFormArticle;
   static const TActionRow<TFormArticle> Rows[] = {
-      {&F::ActionEditCut, "ActionEditCut", "Edit", "Cut", "Cut", apCut, &F::ActionEditCutExecute},
-      {&F::ActionEditCopy, "ActionEditCopy", "Edit", "Copy", "Copy", apCopy,
-       &F::ActionEditCopyExecute},
-      {&F::ActionEditDelete, "ActionEditDelete", "Edit", "Delete", "Delete", apDelete,
-       &F::ActionEditDeleteExecute},
-      {&F::ActionEditSelectAll, "ActionEditSelectAll", "Edit", "Select All", "Select all", apNone,
-       &F::ActionEditSelectAllExecute},
-      {&F::ActionEditPaste, "ActionEditPaste", "Edit", "Paste", "Paste", apPaste,
-       &F::ActionEditPasteExecute},
-      {&F::ActionEditPasteAsHyperlink, "ActionEditPasteAsHyperlink", "Edit", "Paste as Hyperlink",
-       "Paste as hyperlink", apNone, &F::ActionEditPasteAsHyperlinkExecute},
       {&F::ActionFileSave, "ActionFileSave", "File", "Save", "Save", apSave, &F::SaveDocument},
       {&F::ActionCloseWindow, "ActionCloseWindow", "Window", "Close Window", "", apNone, &F::Close},
-      {&F::ActionToggleWordwrap, "ActionToggleWordwrap", "View", "Wrap text", "Toggle Wordwrap",
-       apWrapText, &F::ActionToggleWordwrapExecute, 0, true},
-      {&F::ActionZoomIn, "ActionZoomIn", "View", "Zoom In", "Zoom in", apZoomIn,
-       &F::ActionZoomInExecute},
-      {&F::ActionZoomOut, "ActionZoomOut", "View", "Zoom Out", "Zoom out", apZoomOut,
-       &F::ActionZoomOutExecute},
       {&F::ActionMinimizeToTray, "ActionMinimizeToTray", "File", "Minimize to tray", "", apNone,
        &F::MinimizeToTray},
   };
   ActionList = new TActionList(this);
   ActionList->Images = Images;
-  ::CreateActions<TFormArticle>(*ActionList, *this, Rows);
+  ::CreateActions<F>(*ActionList, *this, EditorActionRows<F>(ArticleEditorTexts));
+  ::CreateActions<F>(*ActionList, *this, Rows);
 }
 
 void TFormArticle::CreateMemo() {
@@ -102,20 +87,20 @@ void TFormArticle::CreateMemo() {
   MemoArticle->OnChange = [this](TObject* Sender) { MemoArticleChange(Sender); };
 }
 
+// Every button shows its action's hint (tool buttons do unless told not to).
 void TFormArticle::CreateToolBar(TImageList* Images) {
+  using F = TFormArticle;
+  static const TToolButtonRow<F> Buttons[] = {
+      {&F::ActionFileSave},    {nullptr, tbsSeparator},    {&F::ActionEditCut},
+      {&F::ActionEditCopy},    {&F::ActionEditPaste},      {&F::ActionEditDelete},
+      {nullptr, tbsSeparator}, {&F::ActionToggleWordwrap}, {&F::ActionZoomOut},
+      {&F::ActionZoomIn},
+  };
   ToolBar1 = new TToolBar(this);
   ToolBar1->SetParent(this);
   ToolBar1->SetAlign(alTop);
   ToolBar1->SetImages(Images);
-  for (TAction* Action :
-       {ActionFileSave, static_cast<TAction*>(nullptr), ActionEditCut, ActionEditCopy,
-        ActionEditPaste, ActionEditDelete, static_cast<TAction*>(nullptr), ActionToggleWordwrap,
-        ActionZoomOut, ActionZoomIn}) {
-    auto* Button = new TToolButton(this, Action ? tbsButton : tbsSeparator);
-    Button->SetParent(ToolBar1);
-    if (Action) Button->SetAction(Action);
-    Button->SetShowHint(true);
-  }
+  CreateToolButtons<F>(*ToolBar1, *this, Buttons);
 }
 
 void TFormArticle::CreateStatusBar() {

@@ -86,6 +86,12 @@ TEST_F(DataModuleTest, DialogsAndImageListsAreBuiltAsDesigned) {
     EXPECT_EQ(List->Width(), 16);
     EXPECT_EQ(List->Height(), 16);
   }
+  // The tray icon's picture, large: the notification area scales it down.
+  EXPECT_EQ(Module.ImageListPrograms->Count(), ppCount);
+  GdkPixbuf* Tray = Module.ImageListPrograms->Pixbuf(ppTrayIcon);
+  ASSERT_NE(Tray, nullptr);
+  EXPECT_EQ(gdk_pixbuf_get_width(Tray), 48);
+  EXPECT_EQ(gdk_pixbuf_get_height(Tray), 48);
 }
 
 TEST_F(DataModuleTest, CancellingAnyDialogReturnsFalseAndRestartsTheTimer) {

@@ -13,20 +13,6 @@
 
 namespace {
 
-// The pop-up menu's item with Caption, chosen as a click does: the menu
-// closes, then the item runs.
-void ChoosePopupItem(TPopupMenu& Menu, const std::string& Caption) {
-  ASSERT_TRUE(gtk_widget_get_visible(Menu.Handle()));
-  TMenuItem* Items = Menu.Items();
-  for (int I = 0; I < Items->Count(); ++I)
-    if (Items->Items(I)->Caption() == Caption) {
-      gtk_menu_shell_activate_item(GTK_MENU_SHELL(Menu.Handle()), Items->Items(I)->Handle(), TRUE);
-      PumpEvents();
-      return;
-    }
-  ADD_FAILURE() << "no item " << Caption;
-}
-
 // New Window opens the selected node in an article window, from the Window
 // menu, from the article pop-up menu and by its key; an edit there and Ctrl+S
 // in that window save the document.

@@ -2,8 +2,6 @@
 // context and panes, the read-only state, the keys shown on menu items as the
 // focus moves, keypad keys and the refresh timer.
 
-#include <chrono>
-#include <functional>
 #include <vector>
 
 #include "MainWindowTestSupport.h"
@@ -15,25 +13,6 @@
 #include "views/classLVActionManagerMainForm.h"
 
 namespace {
-
-// The shortcut text shown at the right of a menu item.
-std::string KeyTextOf(TMenuItem* Item) {
-  GtkWidget* Box = gtk_bin_get_child(GTK_BIN(Item->Handle()));
-  GList* Children = gtk_container_get_children(GTK_CONTAINER(Box));
-  GtkWidget* Label = GTK_WIDGET(g_list_nth_data(Children, 1));
-  g_list_free(Children);
-  return gtk_widget_get_visible(Label) ? gtk_label_get_text(GTK_LABEL(Label)) : "";
-}
-
-// Runs the event loop until Done holds or a second has passed.
-bool PumpUntil(const std::function<bool()>& Done) {
-  const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  while (!Done() && std::chrono::steady_clock::now() < End) {
-    g_usleep(10000);
-    PumpEvents();
-  }
-  return Done();
-}
 
 class MainWindowKeysTest : public MainWindowTest {
 protected:

@@ -782,21 +782,6 @@ void RightClickRow(TNode* Node) {
   PumpEvents();
 }
 
-TMenuItem* ItemCaptioned(TMenuItem* Parent, const std::string& Caption) {
-  for (int I = 0; I < Parent->Count(); ++I)
-    if (Parent->Items(I)->Caption() == Caption) return Parent->Items(I);
-  ADD_FAILURE() << "no item " << Caption;
-  return nullptr;
-}
-
-// Chooses Item of the shown pop-up menu as a click does: the menu closes,
-// then the item runs.
-void ChoosePopupItem(TPopupMenu& Menu, TMenuItem* Item) {
-  ASSERT_TRUE(gtk_widget_get_visible(Menu.Handle()));
-  gtk_menu_shell_activate_item(GTK_MENU_SHELL(Menu.Handle()), Item->Handle(), TRUE);
-  PumpEvents();
-}
-
 } // namespace
 
 TEST_F(NodeCommandsTest, ARightClickSelectsTheRowUnderThePointerBeforeThePopup) {
@@ -806,7 +791,7 @@ TEST_F(NodeCommandsTest, ARightClickSelectsTheRowUnderThePointerBeforeThePopup) 
   EXPECT_EQ(Shown(), B);
   // The pop-up's commands work on the node that was clicked.
   AnswerNextModal("No");
-  ChoosePopupItem(*Form().PopupTree, ItemCaptioned(Form().PopupTree->Items(), "Delete Node"));
+  ChoosePopupItem(*Form().PopupTree, "Delete Node");
   EXPECT_EQ(LastModal().Text, "Delete subtree: \r\"B\" ?");
 }
 
@@ -828,8 +813,7 @@ TEST_F(NodeCommandsTest, EditNodeTitleWorksFromTheMenuBarThePopupAndItsKey) {
       {"pop-up",
        [this] {
          RightClickRow(B);
-         ChoosePopupItem(*Form().PopupTree,
-                         ItemCaptioned(Form().PopupTree->Items(), "Edit Node Title"));
+         ChoosePopupItem(*Form().PopupTree, "Edit Node Title");
        }},
       {"F2", [] { ASSERT_TRUE(SendKey(VK_F1 + 1)); }},
   };

@@ -7,25 +7,18 @@
 #include <unistd.h>
 
 #include "MainWindowTestSupport.h"
+#include "app/dmmain.h"
 #include "model/classDRLockFile.h"
 #include "settings/fQuickStart.h"
 #include "settings/fsettings.h"
 #include "settings/fstartupwarning.h"
+#include "toolkit/ImgList.h"
 #include "toolkit/Menus.h"
 #include "toolkit/TrayIcon.h"
 #include "toolkit/TreeView.h"
+#include "views/ActionPictures.h"
 
 namespace {
-
-// Answers the next modal form of type T with User's clicks.
-template <class T> void AnswerForm(const std::function<void(T&)>& User) {
-  AnswerNextModal([User](GtkWindow* Window) {
-    auto* Form = dynamic_cast<T*>(TForm::FromWindow(Window));
-    ASSERT_NE(Form, nullptr) << gtk_window_get_title(Window);
-    PumpEvents();
-    User(*Form);
-  });
-}
 
 // Runs the start-up sequence again with the settings the test chose.
 void StartUpAgain() {
@@ -103,8 +96,9 @@ TEST_F(MainWindowTest, TheReminderThenTheQuickStartDialogChooseTheFirstDocument)
   Settings().ShowStartupScreen = true;
   Settings().LoadFileOnStartup = true;
   Settings().LastOpenedFile = MakeDocument("last.znt");
-  AnswerForm<TFormStartupWarning>([](TFormStartupWarning& Reminder) { Click(Reminder.ButtonOK); });
-  AnswerForm<TFormQuickStart>([](TFormQuickStart& QuickStart) { Click(QuickStart.ButtonOK); });
+  AnswerNextForm<TFormStartupWarning>(
+      [](TFormStartupWarning& Reminder) { Click(Reminder.ButtonOK); });
+  AnswerNextForm<TFormQuickStart>([](TFormQuickStart& QuickStart) { Click(QuickStart.ButtonOK); });
   StartUpAgain();
 
   ASSERT_EQ(ModalRecords().size(), 2u);
@@ -118,7 +112,7 @@ TEST_F(MainWindowTest, QuickStartWithNothingChosenOpensNothing) {
   Settings().ShowStartupScreen = true;
   Settings().LoadFileOnStartup = true;
   Settings().LastOpenedFile = MakeDocument("last.znt");
-  AnswerForm<TFormQuickStart>([](TFormQuickStart& QuickStart) {
+  AnswerNextForm<TFormQuickStart>([](TFormQuickStart& QuickStart) {
     Click(QuickStart.RadioDoNothing);
     Click(QuickStart.ButtonOK);
   });
@@ -128,7 +122,7 @@ TEST_F(MainWindowTest, QuickStartWithNothingChosenOpensNothing) {
 
 TEST_F(MainWindowTest, QuickStartCanCreateANewDocument) {
   Settings().ShowStartupScreen = true;
-  AnswerForm<TFormQuickStart>([](TFormQuickStart& QuickStart) {
+  AnswerNextForm<TFormQuickStart>([](TFormQuickStart& QuickStart) {
     Click(QuickStart.RadioCreateNewFile);
     Click(QuickStart.ButtonOK);
   });
@@ -195,6 +189,14 @@ TEST_F(MainWindowTest, AboutShowsTheProductAndItsVersion) {
   AnswerNextModal("OK");
   Form().MenuAbout->Click();
   EXPECT_EQ(LastModal().Text, "Lumivex Velm for Linux 32 bit\rVersion 4.6 beta");
+}
+
+// The tray picture is the program's, named and mapped with the others.
+TEST_F(MainWindowTest, TheTrayIconShowsTheDataModulesTrayPicture) {
+  GtkStatusIcon* Icon = Form().TrayIcon1->Handle();
+  ASSERT_EQ(gtk_status_icon_get_storage_type(Icon), GTK_IMAGE_PIXBUF);
+  EXPECT_EQ(gtk_status_icon_get_pixbuf(Icon),
+            DataModuleMain->ImageListPrograms->Pixbuf(ppTrayIcon));
 }
 
 namespace {
@@ -285,11 +287,7 @@ TEST_F(MainWindowTest, PreferencesApplyMakesTheTrayIconFollowAtOnce) {
     auto* Settings = dynamic_cast<TFormSettings*>(TForm::FromWindow(Window));
     ASSERT_NE(Settings, nullptr);
     EXPECT_FALSE(FormMain->TimerShowHideKeyboardShortcuts->Enabled());
-    const gint64 End = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
-    while (Settings->Creating && g_get_monotonic_time() < End) {
-      PumpEvents();
-      g_usleep(2000);
-    }
+    EXPECT_TRUE(PumpUntil([&] { return !Settings->Creating; }));
     Click(Settings->CheckShowTrayIcon);
     Click(Settings->ButtonApply);
     EXPECT_TRUE(FormMain->TrayIcon1->Visible());

@@ -23,15 +23,6 @@ namespace {
 using Strings = std::vector<std::string>;
 constexpr uid_t Nobody = 65534;
 
-std::string MessageOf(const std::function<void()>& Action) {
-  try {
-    Action();
-  } catch (const Exception& E) {
-    return E.Message();
-  }
-  return "no error";
-}
-
 // Drops this (child) process to "nobody" with no supplementary groups.
 void DropToNobody() {
   if (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0) _exit(3);

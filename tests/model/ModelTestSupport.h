@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for the model tests: a fresh temporary folder that also becomes HOME,
-// TEMP, TMP and TMPDIR; whole-file reads and writes; running code in a child process.
+// TEMP, TMP and TMPDIR; the message of an exception; whole-file reads and
+// writes; running code in a child process.
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include "model/Exceptions.h"
 
 class TTempFolder {
 public:
@@ -28,6 +31,16 @@ public:
   std::string Path(const std::string& Name) const { return Folder + "/" + Name; }
   std::string Folder;
 };
+
+// The message of the exception Action raises ("no error" when it raises none).
+inline std::string MessageOf(const std::function<void()>& Action) {
+  try {
+    Action();
+  } catch (const Exception& E) {
+    return E.Message();
+  }
+  return "no error";
+}
 
 inline std::string ReadBytes(const std::string& Path) {
   std::ifstream In(Path, std::ios::binary);

@@ -8,19 +8,6 @@
 #include "model/Exceptions.h"
 #include "model/classZNTDatabase.h"
 
-namespace {
-
-std::string MessageOf(const std::function<void()>& Action) {
-  try {
-    Action();
-  } catch (const Exception& E) {
-    return E.Message();
-  }
-  return "no error";
-}
-
-} // namespace
-
 TEST(DRLockFile, Messages) {
   EXPECT_EQ(TDRLockFile::LockedMessage("/d/a.znt"),
             "Cannot open: a.znt\r\rThis database appears to be in use by another Lumivex "

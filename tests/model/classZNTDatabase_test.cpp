@@ -25,14 +25,6 @@ struct DatabaseTest : ::testing::Test {
     Db.LoadFromFile(Temp.Path(Name));
     return DescribeTree(Db.Tree->Root);
   }
-  std::string Message(const std::function<void()>& Action) {
-    try {
-      Action();
-    } catch (const Exception& E) {
-      return E.Message();
-    }
-    return "no error";
-  }
   TTempFolder Temp;
   TZNTDatabase Db;
 };
@@ -181,7 +173,7 @@ TEST_F(DatabaseTest, WritesEveryDepth) {
 
 TEST_F(DatabaseTest, LoadRefusesOtherNamesAndKeepsTheDocument) {
   Load(CRLFLines({"<node>", "keep", "0"}));
-  EXPECT_EQ(Message([&] { Db.LoadFromFile("notes.txt"); }), "Not a Lumivex file: notes.txt");
+  EXPECT_EQ(MessageOf([&] { Db.LoadFromFile("notes.txt"); }), "Not a Lumivex file: notes.txt");
   EXPECT_EQ(Db.Tree->Root->Title, "keep");
   EXPECT_EQ(Db.FileName, Temp.Path("doc.znt"));
 }
@@ -194,12 +186,12 @@ TEST_F(DatabaseTest, WritableFilesAreLockedUntilClosed) {
   EXPECT_EQ(Db.FileSize, 14);
 
   TZNTDatabase Other;
-  EXPECT_EQ(Message([&] { Other.LoadFromFile(Temp.Path("doc.znt")); }),
+  EXPECT_EQ(MessageOf([&] { Other.LoadFromFile(Temp.Path("doc.znt")); }),
             TDRLockFile::LockedMessage(Temp.Path("doc.znt")));
-  EXPECT_EQ(Message([&] { Db.ImportFile(Temp.Path("doc.znt"), Db.Tree->Root); }),
+  EXPECT_EQ(MessageOf([&] { Db.ImportFile(Temp.Path("doc.znt"), Db.Tree->Root); }),
             "Cannot import this file into itself");
   // Another form of the same path reaches the same lock file.
-  EXPECT_EQ(Message([&] { Db.ImportFile(Temp.Folder + "/./doc.znt", Db.Tree->Root); }),
+  EXPECT_EQ(MessageOf([&] { Db.ImportFile(Temp.Folder + "/./doc.znt", Db.Tree->Root); }),
             TDRLockFile::LockedMessage(Temp.Path("doc.znt")));
 
   Db.Close();
@@ -223,7 +215,7 @@ TEST_F(DatabaseTest, ReadOnlyFilesTakeNoLock) {
 }
 
 TEST_F(DatabaseTest, LoadingAMissingFileLeavesAnEmptyDocument) {
-  EXPECT_EQ(Message([&] { Db.LoadFromFile(Temp.Path("missing.znt")); }), "File not open");
+  EXPECT_EQ(MessageOf([&] { Db.LoadFromFile(Temp.Path("missing.znt")); }), "File not open");
   EXPECT_EQ(Db.FileName, Temp.Path("missing.znt"));
   EXPECT_TRUE(Db.ReadOnly);
   EXPECT_EQ(DescribeTree(Db.Tree->Root), (Strings{"0|0|(New node)|0|0"}));
@@ -250,7 +242,7 @@ TEST_F(DatabaseTest, SaveAsAndSaveCopyAs) {
   EXPECT_FALSE(Db.IsCurrentFile(Temp.Path("b.znt")));
 
   WriteBytes(Temp.Path("file"), "x");
-  EXPECT_EQ(Message([&] { Db.SaveAs(Temp.Path("file/d")); }),
+  EXPECT_EQ(MessageOf([&] { Db.SaveAs(Temp.Path("file/d")); }),
             std::string("File not open: ") + strerror(ENOTDIR));
   EXPECT_EQ(Db.FileName, Temp.Path("b.ZNT"));
   EXPECT_FALSE(Db.ReadOnly);
@@ -265,7 +257,7 @@ TEST_F(DatabaseTest, ImportCopiesTheOtherTreeAndReleasesItsLock) {
   EXPECT_EQ(DescribeTree(Copy), (Strings{"0|1|o|0|0|line", "1|2|o1|0|0"}));
   EXPECT_EQ(Copy->Parent, Db.Tree->Root);
   EXPECT_FALSE(std::filesystem::exists(Temp.Path("other.znt.lck")));
-  EXPECT_EQ(Message([&] { Db.ImportFile(Temp.Path("other.txt"), Db.Tree->Root); }),
+  EXPECT_EQ(MessageOf([&] { Db.ImportFile(Temp.Path("other.txt"), Db.Tree->Root); }),
             "Not a Lumivex file: " + Temp.Path("other.txt"));
 }
 
@@ -386,7 +378,7 @@ TEST_F(DatabaseTest, ALoadThatFailsAfterLockingReleasesTheLockOnClose) {
   const std::string Result = RunInChild([&] {
     BecomeNobody();
     TZNTDatabase Document;
-    std::string Steps = Message([&] { Document.LoadFromFile(File); });
+    std::string Steps = MessageOf([&] { Document.LoadFromFile(File); });
     Steps += Document.ReadOnly ? "|read-only" : "|writable";
     Steps += std::filesystem::exists(File + ".lck") ? "|locked" : "|not locked";
     Document.Close();
@@ -429,7 +421,7 @@ TEST_F(DatabaseTest, OnlyARegularFileIsADocument) {
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     if (Case.NeedsDevice && !HaveDevice) continue;
-    EXPECT_EQ(Message([&] { Db.LoadFromFile(Case.Name); }), Refusal(Case.Name, Case.Kind, false));
+    EXPECT_EQ(MessageOf([&] { Db.LoadFromFile(Case.Name); }), Refusal(Case.Name, Case.Kind, false));
     // No lock was taken: the document keeps its own, and nothing lies beside
     // the name or the file it leads to.
     EXPECT_EQ(Db.LockFile->FileName, Document);
@@ -443,7 +435,7 @@ TEST_F(DatabaseTest, OnlyARegularFileIsADocument) {
     for (const auto& Save : std::vector<std::function<void()>>{
              [&] { Db.SaveAs(Case.Name); }, [&] { Db.SaveCopyAs(Case.Name); },
              [&] { Db.SaveToFile(Case.Name, Db.Tree->Root); }})
-      EXPECT_EQ(Message(Save), Refusal(Case.Name, Case.Kind, true));
+      EXPECT_EQ(MessageOf(Save), Refusal(Case.Name, Case.Kind, true));
     EXPECT_EQ(std::filesystem::symlink_status(Case.Name).type(), Type);
     EXPECT_TRUE(!HaveDevice || std::filesystem::is_character_file(Device));
     EXPECT_FALSE(std::filesystem::exists(Case.Name + ".lck"));
@@ -480,8 +472,8 @@ TEST_F(DatabaseTest, ASaveThatCannotStartItsFileSaysWhy) {
       if (Case.AsNobody) BecomeNobody();
       TZNTDatabase Document;
       Document.New();
-      std::string Said = Message([&] { Document.SaveAs(Case.Target); });
-      Said += "|" + Message([&] { Document.SaveCopyAs(Case.Target); });
+      std::string Said = MessageOf([&] { Document.SaveAs(Case.Target); });
+      Said += "|" + MessageOf([&] { Document.SaveCopyAs(Case.Target); });
       return Said + "|" + Document.FileName;
     });
     const std::string Expected = std::string("File not open: ") + strerror(Case.Error);
@@ -495,7 +487,7 @@ TEST_F(DatabaseTest, ASaveThatCannotStartItsFileSaysWhy) {
   WriteBytes(Temp.Path("sub/doc.znt"), CRLFLines({"<node>", "t", "0"}));
   Db.LoadFromFile(Temp.Path("sub/doc.znt"));
   std::filesystem::remove_all(Temp.Path("sub"));
-  EXPECT_EQ(Message([&] { Db.SaveAs(Db.FileName); }),
+  EXPECT_EQ(MessageOf([&] { Db.SaveAs(Db.FileName); }),
             std::string("File not open: ") + strerror(ENOENT));
   EXPECT_FALSE(Db.ReadOnly);
 }
@@ -551,7 +543,7 @@ TEST_F(DatabaseTest, NodesTheFormatCannotStoreStopTheSaveAndKeepTheFile) {
   Db.SaveAs(Temp.Path("doc.znt"));
   const std::string Old = ReadBytes(Temp.Path("doc.znt"));
   auto ExpectRefused = [&](const std::string& What, const std::string& Expected) {
-    EXPECT_EQ(Message([&] { Db.SaveAs(Temp.Path("doc.znt")); }), Expected) << What;
+    EXPECT_EQ(MessageOf([&] { Db.SaveAs(Temp.Path("doc.znt")); }), Expected) << What;
     EXPECT_EQ(ReadBytes(Temp.Path("doc.znt")), Old) << What;
     // The document and its lock.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Temp.Folder), {}), 2) << What;
@@ -601,7 +593,7 @@ TEST_F(DatabaseTest, OneFileHasOneLockWhateverNameReachesIt) {
     });
     EXPECT_EQ(Result, "exception: " + TDRLockFile::LockedMessage(Real)) << Name;
     // A save-as or backup onto that name is refused the same way.
-    EXPECT_EQ(Message([&] { TDRLockFile::CheckNotLocked(Temp.Path("link.znt")); }),
+    EXPECT_EQ(MessageOf([&] { TDRLockFile::CheckNotLocked(Temp.Path("link.znt")); }),
               TDRLockFile::LockedMessage(Real));
   }
   Db.Close();
@@ -659,7 +651,7 @@ TEST_F(DatabaseTest, OpeningRemovesWhatAKilledSaveLeftBehind) {
   Db.Close();
   chmod(Temp.Path("doc.znt").c_str(), 0644);
   WriteBytes(Temp.Path("doc.znt.lck"), "");
-  EXPECT_NE(Message([&] { Db.LoadFromFile(Temp.Path("doc.znt")); }), "no error");
+  EXPECT_NE(MessageOf([&] { Db.LoadFromFile(Temp.Path("doc.znt")); }), "no error");
   std::filesystem::remove(Temp.Path("doc.znt.lck"));
   EXPECT_TRUE(std::filesystem::exists(Killed));
 

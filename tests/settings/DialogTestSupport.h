@@ -18,18 +18,6 @@ inline bool Exists(const std::string& Path) {
   return g_file_test(Path.c_str(), G_FILE_TEST_EXISTS);
 }
 
-// Runs the event loop until Done() holds or five seconds have passed.
-inline bool WaitUntil(const std::function<bool()>& Done) {
-  const gint64 End = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
-  while (!Done() && g_get_monotonic_time() < End) {
-    if (gtk_events_pending())
-      gtk_main_iteration_do(FALSE);
-    else
-      g_usleep(2000);
-  }
-  return Done();
-}
-
 // Shows Form modally; once Ready() holds, User acts on it as a user would and
 // must close it. Returns the modal result.
 inline TModalResult RunModal(
@@ -37,7 +25,7 @@ inline TModalResult RunModal(
     const std::function<bool()>& Ready = [] { return true; }) {
   AnswerNextModal([&](GtkWindow*) {
     PumpEvents();
-    EXPECT_TRUE(WaitUntil(Ready));
+    EXPECT_TRUE(PumpUntil(Ready));
     User();
     if (Form.ModalResult() == mrNone) {
       ADD_FAILURE() << "\"" << Form.Caption() << "\" was left open";

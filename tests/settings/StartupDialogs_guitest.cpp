@@ -19,23 +19,14 @@ protected:
     Settings->RecentFiles = {Recent, Folder + "/gone.znt"};
   }
 
-  // Queues User as the answer of the next modal form of type T.
-  template <class T> void Answer(const std::function<void(T&)>& User) {
-    AnswerNextModal([User](GtkWindow* Window) {
-      auto* Form = dynamic_cast<T*>(TForm::FromWindow(Window));
-      ASSERT_NE(Form, nullptr) << gtk_window_get_title(Window);
-      PumpEvents();
-      User(*Form);
-    });
-  }
-
   std::unique_ptr<TLVSettings> Settings;
   std::string Recent;
 };
 
 TEST_F(StartupDialogsTest, ReminderThenQuickStartWithTheRecentFilesInOrder) {
-  Answer<TFormStartupWarning>([](TFormStartupWarning& Reminder) { Click(Reminder.ButtonOK); });
-  Answer<TFormQuickStart>([this](TFormQuickStart& QuickStart) {
+  AnswerNextForm<TFormStartupWarning>(
+      [](TFormStartupWarning& Reminder) { Click(Reminder.ButtonOK); });
+  AnswerNextForm<TFormQuickStart>([this](TFormQuickStart& QuickStart) {
     EXPECT_EQ(QuickStart.RecentFiles->ToVector(), Settings->RecentFiles);
     Click(QuickStart.ButtonOK);
   });
@@ -52,7 +43,7 @@ TEST_F(StartupDialogsTest, ReminderThenQuickStartWithTheRecentFilesInOrder) {
 
 TEST_F(StartupDialogsTest, ClearedReminderWithoutQuickStartChangesOnlyMemory) {
   Settings->ShowStartupScreen = false;
-  Answer<TFormStartupWarning>([](TFormStartupWarning& Reminder) {
+  AnswerNextForm<TFormStartupWarning>([](TFormStartupWarning& Reminder) {
     Click(Reminder.CheckShowDialogNextTime);
     Click(Reminder.ButtonOK);
   });
@@ -64,7 +55,7 @@ TEST_F(StartupDialogsTest, ClearedReminderWithoutQuickStartChangesOnlyMemory) {
 
 TEST_F(StartupDialogsTest, ClearedQuickStartSwitchesToLoadingTheLastFileAndSaves) {
   Settings->ShowWarningScreen = false;
-  Answer<TFormQuickStart>([](TFormQuickStart& QuickStart) {
+  AnswerNextForm<TFormQuickStart>([](TFormQuickStart& QuickStart) {
     Click(QuickStart.CheckShowDialogNextTime);
     Click(QuickStart.RadioCreateNewFile);
     Click(QuickStart.ButtonOK);
@@ -83,7 +74,7 @@ TEST_F(StartupDialogsTest, ClearedQuickStartSwitchesToLoadingTheLastFileAndSaves
 
 TEST_F(StartupDialogsTest, QuickStartClosedWithoutOKChoosesNothingAndChangesNothing) {
   Settings->ShowWarningScreen = false;
-  Answer<TFormQuickStart>([](TFormQuickStart& QuickStart) {
+  AnswerNextForm<TFormQuickStart>([](TFormQuickStart& QuickStart) {
     Click(QuickStart.CheckShowDialogNextTime);
     QuickStart.Close();
   });
@@ -97,7 +88,7 @@ TEST_F(StartupDialogsTest, QuickStartClosedWithoutOKChoosesNothingAndChangesNoth
 
 TEST_F(StartupDialogsTest, CheckBoxAtAnOKOnAMissingFileCountsAfterTheCloseButton) {
   Settings->ShowWarningScreen = false;
-  Answer<TFormQuickStart>([](TFormQuickStart& QuickStart) {
+  AnswerNextForm<TFormQuickStart>([](TFormQuickStart& QuickStart) {
     QuickStart.ComboRecentFiles->SetItemIndex(1);
     Click(QuickStart.CheckShowDialogNextTime);
     AnswerNextModal("OK");
@@ -112,11 +103,11 @@ TEST_F(StartupDialogsTest, CheckBoxAtAnOKOnAMissingFileCountsAfterTheCloseButton
 }
 
 TEST_F(StartupDialogsTest, ReminderChangeIsSavedWithTheQuickStartStep) {
-  Answer<TFormStartupWarning>([](TFormStartupWarning& Reminder) {
+  AnswerNextForm<TFormStartupWarning>([](TFormStartupWarning& Reminder) {
     Click(Reminder.CheckShowDialogNextTime);
     Click(Reminder.ButtonOK);
   });
-  Answer<TFormQuickStart>([](TFormQuickStart& QuickStart) {
+  AnswerNextForm<TFormQuickStart>([](TFormQuickStart& QuickStart) {
     Click(QuickStart.RadioDoNothing);
     Click(QuickStart.ButtonOK);
   });

@@ -164,7 +164,7 @@ TEST_F(QuickStartTest, OKButtonAndComboFollowTheWindowWidth) {
       EXPECT_EQ(Dialog->ComboRecentFiles->Width(), Dialog->ClientWidth() - 75 - 15);
     };
     Dialog->SetBounds(Dialog->Left(), Dialog->Top(), 800, 400);
-    EXPECT_TRUE(WaitUntil([&] { return Dialog->ClientWidth() == 800; }));
+    EXPECT_TRUE(PumpUntil([&] { return Dialog->ClientWidth() == 800; }));
     PumpEvents();
     CheckLayout();
     Click(Dialog->RadioDoNothing);

@@ -358,7 +358,7 @@ TEST_F(SettingsWindowTest, LayoutFollowsTheWindowSize) {
     };
     CheckLayout();
     Form.SetBounds(Form.Left(), Form.Top(), 900, 600);
-    EXPECT_TRUE(WaitUntil([&] { return Form.ClientWidth() == 900 && Form.ClientHeight() == 600; }));
+    EXPECT_TRUE(PumpUntil([&] { return Form.ClientWidth() == 900 && Form.ClientHeight() == 600; }));
     PumpEvents();
     CheckLayout();
     Click(Form.ButtonCancel);
@@ -406,7 +406,7 @@ TEST_F(ShowSettingsWindowTest, PausesTheShortcutTimerAndForwardsApply) {
     ASSERT_NE(Form, nullptr);
     EXPECT_EQ(Form->Owner(), Application);
     EXPECT_EQ(Events, (std::vector<std::string>{"stop"}));
-    EXPECT_TRUE(WaitUntil([&] { return !Form->Creating; }));
+    EXPECT_TRUE(PumpUntil([&] { return !Form->Creating; }));
     Click(Form->CheckShowTrayIcon);
     Click(Form->ButtonApply);
     EXPECT_TRUE(App->ShowTrayIcon);

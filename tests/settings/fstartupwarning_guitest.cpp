@@ -84,7 +84,7 @@ TEST_F(StartupWarningTest, EnlargedReminderKeepsItsControlsAtTheEdges) {
     EXPECT_GT(WidestLine(Message), 528 * 3 / 4);
     Dialog->SetBounds(Dialog->Left(), Dialog->Top(), 700, 400);
     EXPECT_TRUE(
-        WaitUntil([&] { return Dialog->ClientWidth() == 700 && Dialog->ClientHeight() == 400; }));
+        PumpUntil([&] { return Dialog->ClientWidth() == 700 && Dialog->ClientHeight() == 400; }));
     PumpEvents();
     EXPECT_EQ(Dialog->ButtonOK->Left(), 700 - 75 - 10);
     EXPECT_EQ(Dialog->ButtonOK->Top(), 400 - 25 - 10);

@@ -1,5 +1,7 @@
 #include "support/TestNotificationArea.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -7,8 +9,6 @@
 #include <sys/wait.h>
 
 #include "toolkit/NotificationArea.h"
-
-void PumpEvents(); // TestSupport.h
 
 TTestNotificationArea::TTestNotificationArea() {
   gchar* Argv[] = {const_cast<gchar*>(LV_NOTIFICATION_AREA_PROGRAM), nullptr};
@@ -19,10 +19,7 @@ TTestNotificationArea::TTestNotificationArea() {
     g_error_free(Error);
     return;
   }
-  const gint64 Deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
-  while (!HasNotificationArea(gdk_screen_get_default()) && g_get_monotonic_time() < Deadline)
-    g_usleep(1000);
-  if (!HasNotificationArea(gdk_screen_get_default()))
+  if (!PumpUntil([] { return HasNotificationArea(gdk_screen_get_default()); }))
     ADD_FAILURE() << "The notification area did not start";
   PumpEvents();
 }
@@ -37,9 +34,7 @@ TTestNotificationArea::~TTestNotificationArea() {
   g_spawn_close_pid(FPid);
   // The X server drops the area's selection only after the process is gone;
   // the next test's area would otherwise be taken for the dead one.
-  const gint64 Deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
-  while (HasNotificationArea(gdk_screen_get_default()) && g_get_monotonic_time() < Deadline)
-    g_usleep(1000);
+  PumpUntil([] { return !HasNotificationArea(gdk_screen_get_default()); });
   PumpEvents();
   gdk_flush();
   gdk_error_trap_pop();

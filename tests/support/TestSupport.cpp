@@ -4,6 +4,7 @@
 #include "toolkit/ImgList.h"
 #include "toolkit/KeyEvents.h"
 #include "toolkit/ListViews.h"
+#include "toolkit/Menus.h"
 #include "toolkit/Timer.h"
 #include "toolkit/TreeView.h"
 
@@ -712,6 +713,26 @@ bool TickTimer(TTimer& Timer) {
   return Ticked;
 }
 
+std::string KeyTextOf(TMenuItem* Item) {
+  GtkWidget* Box = gtk_bin_get_child(GTK_BIN(Item->Handle()));
+  GList* Children = gtk_container_get_children(GTK_CONTAINER(Box));
+  GtkWidget* Label = GTK_WIDGET(g_list_nth_data(Children, 1));
+  g_list_free(Children);
+  return gtk_widget_get_visible(Label) ? gtk_label_get_text(GTK_LABEL(Label)) : "";
+}
+
+void ChoosePopupItem(TPopupMenu& Menu, const std::string& Caption) {
+  ASSERT_TRUE(gtk_widget_get_visible(Menu.Handle())) << "the pop-up menu is not showing";
+  TMenuItem* Items = Menu.Items();
+  for (int I = 0; I < Items->Count(); ++I)
+    if (Items->Items(I)->Caption() == Caption) {
+      gtk_menu_shell_activate_item(GTK_MENU_SHELL(Menu.Handle()), Items->Items(I)->Handle(), TRUE);
+      PumpEvents();
+      return;
+    }
+  ADD_FAILURE() << "no item " << Caption;
+}
+
 void AddBlankPictures(TImageList& List, int Count) {
   for (int I = 0; I < Count; ++I) {
     GdkPixbuf* Picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, List.Width(), List.Height());
@@ -722,8 +743,7 @@ void AddBlankPictures(TImageList& List, int Count) {
 }
 
 void RestartApplication() {
-  Application->FTerminated = false;
-  Application->FMainForm = nullptr;
+  Application->ResetRun();
 }
 
 void InstallTestSupport() {

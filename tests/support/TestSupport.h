@@ -6,6 +6,8 @@
 // hands it to the answer queued here. A modal window that starts with no
 // answer queued fails the test and is closed as by its close box.
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +36,16 @@ void AnswerNextModal(const std::string& ButtonCaption);
 // Answers the next modal window with Action (which must end the modal loop,
 // for example by clicking a button or setting the form's ModalResult).
 void AnswerNextModal(std::function<void(GtkWindow*)> Action);
+// Answers the next modal window, a form of type T, with User's clicks on it
+// (which must end the modal loop); another window fails the test.
+template <class T> void AnswerNextForm(std::function<void(T&)> User) {
+  AnswerNextModal([User = std::move(User)](GtkWindow* Window) {
+    auto* Form = dynamic_cast<T*>(TForm::FromWindow(Window));
+    ASSERT_NE(Form, nullptr) << gtk_window_get_title(Window);
+    PumpEvents();
+    User(*Form);
+  });
+}
 // Answers the next modal window, a file dialog, by choosing Paths (files or
 // folders; several where the dialog allows it) and pressing Open or Save.
 void AnswerNextFileDialog(const std::vector<std::string>& Paths);
@@ -89,6 +101,12 @@ bool DoubleClickAt(GtkWidget* Widget, GdkWindow* Window, int X, int Y);
 // a Row below 0, on the empty room under the last row.
 bool DoubleClickRow(GtkTreeView* View, int Row);
 bool DoubleClickRow(class TListView& List, int Row);
+
+// The shortcut text a menu item shows at its right (empty when it shows none).
+std::string KeyTextOf(class TMenuItem* Item);
+// Chooses the item with Caption of Menu, a pop-up menu that is showing, as
+// the user's click on it does.
+void ChoosePopupItem(class TPopupMenu& Menu, const std::string& Caption);
 
 // Opens the in-place title editor on Node of Tree, types Text over the whole
 // title and presses Return. False when the editor did not open.

@@ -7,15 +7,6 @@
 
 namespace {
 
-// The shortcut text shown at the right of a menu item.
-std::string KeyTextOf(TMenuItem* Item) {
-  GtkWidget* Box = gtk_bin_get_child(GTK_BIN(Item->Handle()));
-  GList* Children = gtk_container_get_children(GTK_CONTAINER(Box));
-  GtkWidget* Label = GTK_WIDGET(g_list_nth_data(Children, 1));
-  g_list_free(Children);
-  return gtk_widget_get_visible(Label) ? gtk_label_get_text(GTK_LABEL(Label)) : "";
-}
-
 TEST(TAction, ExecuteRunsTheHandlerOnlyWhileEnabled) {
   TActionList List(nullptr);
   auto* Action = new TAction(&List);

@@ -566,9 +566,9 @@ TEST(TForm, ShowHideResizeEvents) {
   Form.Show();
   PumpEvents();
   gtk_window_resize(Form.Window(), 500, 400); // as the window manager would
-  PumpEvents();
-  EXPECT_EQ(Form.Width(), 500);
-  EXPECT_EQ(Form.ClientHeight(), 400);
+  // The new size comes back from the X server as an event: waited for, on a
+  // loaded machine too.
+  EXPECT_TRUE(PumpUntil([&] { return Form.Width() == 500 && Form.ClientHeight() == 400; }));
   Form.Hide();
   EXPECT_EQ(Events, (std::vector<std::string>{"show", "resize", "hide"}));
 }

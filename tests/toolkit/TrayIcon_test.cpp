@@ -33,6 +33,18 @@ TEST(TTrayIcon, ShowsAHintAMenuAndTakesClicks) {
   EXPECT_FALSE(gtk_status_icon_get_visible(Icon.Handle()));
 }
 
+// The program chooses the picture: the toolkit shows none of its own.
+TEST(TTrayIcon, ShowsNoPictureUntilTheProgramSetsOne) {
+  TTrayIcon Icon(nullptr);
+  EXPECT_EQ(gtk_status_icon_get_storage_type(Icon.Handle()), GTK_IMAGE_EMPTY);
+  GdkPixbuf* Picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 48, 48);
+  Icon.SetIcon(Picture);
+  EXPECT_EQ(gtk_status_icon_get_pixbuf(Icon.Handle()), Picture);
+  Icon.SetIcon(nullptr);
+  EXPECT_EQ(gtk_status_icon_get_pixbuf(Icon.Handle()), nullptr);
+  g_object_unref(Picture);
+}
+
 TEST(TTrayIcon, IsEmbeddedOnlyWhereTheDesktopHasANotificationArea) {
   TTrayIcon Icon(nullptr);
   EXPECT_FALSE(Icon.Embedded()); // hidden

@@ -174,7 +174,10 @@ TEST_F(TVLumivexTest, TheTrayHidesEveryWindowAndRestoringFollowsTheOption) {
   TTestArticleForm* Window = OpenWindow(A);
   ASSERT_NE(Window, nullptr);
   VLumivex->MinimizeToTray();
-  // Hidden once the area, another program, has embedded the icon.
+  // Hidden once the area, another program, has embedded the icon: it answers
+  // through the event loop, after the command.
+  EXPECT_FALSE(Icon.Embedded());
+  EXPECT_TRUE(Window->Visible());
   EXPECT_TRUE(PumpUntil([&] { return !Window->Visible(); }));
   EXPECT_TRUE(Icon.Embedded());
   EXPECT_TRUE(Icon.Visible());

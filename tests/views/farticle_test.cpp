@@ -122,6 +122,59 @@ TEST_F(FormArticleTest, AFreshFormHasItsDesignedComponents) {
   delete Form;
 }
 
+// The tool bar as designed, left to right (null: a separator), each button
+// bound to its action and showing its hint; the editor's actions with their
+// names, categories and pictures.
+TEST_F(FormArticleTest, TheToolBarAndTheEditorActionsAreAsDesigned) {
+  auto* Form = new TFormArticle(Application, Images, {});
+  const std::vector<TAction*> Buttons = {Form->ActionFileSave,
+                                         nullptr,
+                                         Form->ActionEditCut,
+                                         Form->ActionEditCopy,
+                                         Form->ActionEditPaste,
+                                         Form->ActionEditDelete,
+                                         nullptr,
+                                         Form->ActionToggleWordwrap,
+                                         Form->ActionZoomOut,
+                                         Form->ActionZoomIn};
+  ASSERT_EQ(Form->ToolBar1->ControlCount(), static_cast<int>(Buttons.size()));
+  for (size_t I = 0; I < Buttons.size(); ++I) {
+    auto* Button = dynamic_cast<TToolButton*>(Form->ToolBar1->Controls()[I]);
+    ASSERT_NE(Button, nullptr) << I;
+    EXPECT_EQ(Button->Action(), Buttons[I]) << I;
+    EXPECT_EQ(Button->Style(), Buttons[I] ? tbsButton : tbsSeparator) << I;
+    EXPECT_TRUE(Button->ShowHint()) << I;
+  }
+
+  // The captions and hints carry the keys once the bindings are registered
+  // (tested with the key tables).
+  struct TRow {
+    TAction* Action;
+    const char* Name;
+    const char* Category;
+    int Picture;
+  } Rows[] = {
+      {Form->ActionEditCut, "ActionEditCut", "Edit", apCut},
+      {Form->ActionEditCopy, "ActionEditCopy", "Edit", apCopy},
+      {Form->ActionEditDelete, "ActionEditDelete", "Edit", apDelete},
+      {Form->ActionEditSelectAll, "ActionEditSelectAll", "Edit", apNone},
+      {Form->ActionEditPaste, "ActionEditPaste", "Edit", apPaste},
+      {Form->ActionEditPasteAsHyperlink, "ActionEditPasteAsHyperlink", "Edit", apNone},
+      {Form->ActionToggleWordwrap, "ActionToggleWordwrap", "View", apWrapText},
+      {Form->ActionZoomIn, "ActionZoomIn", "View", apZoomIn},
+      {Form->ActionZoomOut, "ActionZoomOut", "View", apZoomOut},
+  };
+  for (const TRow& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    ASSERT_NE(Row.Action, nullptr);
+    EXPECT_EQ(Form->ActionList->FindAction(Row.Name), Row.Action);
+    EXPECT_EQ(Row.Action->Category, Row.Category);
+    EXPECT_EQ(Row.Action->ImageIndex(), Row.Picture);
+  }
+  EXPECT_EQ(Form->ActionToggleWordwrap->Caption(), "Wrap text");
+  delete Form;
+}
+
 TEST_F(FormArticleTest, OpeningShowsTitlePathTextAndTheMainMemoFontSize) {
   Main->SetFontSize(15);
   TFormArticle* Form = Open(C);
