@@ -117,7 +117,12 @@ void TDataModuleMain::DataModuleDestroy(TObject*) {
   DebugLog(this, "FormDestroy");
 }
 
+void TDataModuleMain::PlaceInDocumentFolder(TOpenDialog& Dialog) const {
+  Dialog.InitialDir = OnDocumentFolder ? OnDocumentFolder() : "";
+}
+
 bool TDataModuleMain::ExecuteDialog(TOpenDialog* Dialog) {
+  PlaceInDocumentFolder(*Dialog);
   if (OnStopShortcutTimer) OnStopShortcutTimer();
   bool Accepted;
   try {

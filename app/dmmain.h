@@ -6,6 +6,7 @@
 // names from the dialog itself.
 
 #include <functional>
+#include <string>
 
 #include "toolkit/Classes.h"
 
@@ -35,6 +36,9 @@ public:
   // the main window while it exists.
   std::function<void()> OnStopShortcutTimer;
   std::function<void()> OnStartShortcutTimer;
+  // The folder of the open document, empty without one; the main window
+  // answers it while it exists.
+  std::function<std::string()> OnDocumentFolder;
 
   bool ExecuteHyperlinkDataFilesDialog();
   bool ExecuteOpenLumivexFileDialog();
@@ -42,6 +46,13 @@ public:
   bool ExecuteSaveHTMLDialog();
   bool ExecuteSaveLumivexFileDialog();
   bool ExecuteHyperlinkDirectoriesDialog();
+
+  // Every file dialog opens in the open document's folder; without a
+  // document, where the dialog itself opens (the folder of its last name, of
+  // the dialog accepted last, else the home folder). Each Execute...Dialog
+  // operation does this; the text imports, which run their dialog directly,
+  // call it first.
+  void PlaceInDocumentFolder(TOpenDialog& Dialog) const;
 
   void DataModuleCreate(TObject* Sender);
   void DataModuleDestroy(TObject* Sender);

@@ -247,6 +247,7 @@ void TFormMain::ActionImportTextFileIntoArticleExecute() {
   TOpenDialog& Dialog = *DataModuleMain->OpenDialogText;
   Dialog.Title = ImportIntoArticleTitle;
   Dialog.Options &= ~ofAllowMultiSelect;
+  DataModuleMain->PlaceInDocumentFolder(Dialog);
   if (Dialog.Execute()) {
     if (TLumivexFile::IsLumivexFileName(Dialog.FileName)) {
       ShowError(DocumentRefusal);

@@ -3,8 +3,11 @@
 
 #include <functional>
 
+#include "app/classLumivex.h"
 #include "app/dmmain.h"
 #include "app/fmain.h"
+#include "model/FileNames.h"
+#include "model/classZNTDatabase.h"
 #include "toolkit/ActnList.h"
 #include "toolkit/ExtCtrls.h"
 #include "toolkit/ImgList.h"
@@ -657,5 +660,9 @@ void TFormMain::ConnectDataModule(TDataModuleMain& Module) {
   };
   Module.OnStartShortcutTimer = [] {
     if (FormMain) FormMain->StartShortcutTimer();
+  };
+  Module.OnDocumentFolder = []() -> std::string {
+    if (!LumivexApp || !Database().HasFileName()) return "";
+    return ExtractFileFolder(Database().FileName);
   };
 }

@@ -153,6 +153,7 @@ void TFormMain::ActionImportTextFilesIntoTreeExecute() {
   TOpenDialog& Dialog = *DataModuleMain->OpenDialogText;
   Dialog.Title = ImportTextFilesTitle;
   Dialog.Options |= ofAllowMultiSelect;
+  DataModuleMain->PlaceInDocumentFolder(Dialog);
   if (!Dialog.Execute()) return;
 
   TDRTextFile Reader;

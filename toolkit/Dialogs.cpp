@@ -33,6 +33,21 @@ bool Exists(const std::string& Path) {
   return stat(Path.c_str(), &St) == 0;
 }
 
+bool IsFolder(const std::string& Path) {
+  return !Path.empty() && g_path_is_absolute(Path.c_str()) &&
+         g_file_test(Path.c_str(), G_FILE_TEST_IS_DIR);
+}
+
+// The folder a file dialog of the program showed when it was last accepted.
+std::string LastFolder;
+
+// Whether two paths name the same file or folder.
+bool SameFile(const std::string& A, const std::string& B) {
+  struct stat SA, SB;
+  return stat(A.c_str(), &SA) == 0 && stat(B.c_str(), &SB) == 0 && SA.st_dev == SB.st_dev &&
+         SA.st_ino == SB.st_ino;
+}
+
 std::vector<std::string> Split(const std::string& Text, char Separator) {
   std::vector<std::string> Parts;
   size_t Start = 0;
@@ -176,23 +191,28 @@ void TOpenDialog::AddFilters(GtkFileChooser* Chooser) const {
 
 void TOpenDialog::PlaceOnFileName(GtkFileChooser* Chooser) const {
   // FileName may be a full path or a bare name (a suggestion such as an
-  // exported node's title): the dialog opens in its folder when it names an
-  // existing one, and a save dialog shows its last part in the name field.
-  gchar* Folder = g_path_get_dirname(FileName.c_str());
-  const bool HasFolder = !FileName.empty() && g_path_is_absolute(FileName.c_str()) &&
-                         g_file_test(Folder, G_FILE_TEST_IS_DIR);
-  if (HasFolder)
-    gtk_file_chooser_set_current_folder(Chooser, Folder);
-  else if (!InitialDir.empty())
-    gtk_file_chooser_set_current_folder(Chooser, InitialDir.c_str());
-  g_free(Folder);
+  // exported node's title). Without a folder set, GTK would show its list of
+  // recently used files, where a save dialog has no folder to save into.
+  gchar* Dir = g_path_get_dirname(FileName.c_str());
+  const std::string NameFolder = Dir;
+  g_free(Dir);
+  std::string Folder;
+  if (IsFolder(InitialDir))
+    Folder = InitialDir;
+  else if (IsFolder(NameFolder))
+    Folder = NameFolder;
+  else if (IsFolder(LastFolder))
+    Folder = LastFolder;
+  else
+    Folder = IsFolder(g_get_home_dir()) ? g_get_home_dir() : G_DIR_SEPARATOR_S;
+  gtk_file_chooser_set_current_folder(Chooser, Folder.c_str());
   if (FileName.empty()) return;
   if (FAction == GTK_FILE_CHOOSER_ACTION_SAVE) {
     gchar* Base = g_path_get_basename(FileName.c_str());
     if (strcmp(Base, G_DIR_SEPARATOR_S) != 0 && strcmp(Base, ".") != 0)
       gtk_file_chooser_set_current_name(Chooser, ToGtkText(Base).c_str());
     g_free(Base);
-  } else if (HasFolder && Exists(FileName)) {
+  } else if (IsFolder(NameFolder) && Exists(FileName) && SameFile(NameFolder, Folder)) {
     gtk_file_chooser_select_filename(Chooser, FileName.c_str());
   }
 }
@@ -243,6 +263,12 @@ bool TOpenDialog::Execute() {
   if (Accepted) {
     Files = Names;
     FileName = Names.front();
+    // The folder the user looked at; a name chosen from GTK's search or
+    // recent list has none, then its own folder counts.
+    gchar* Shown = gtk_file_chooser_get_current_folder(Chooser);
+    if (!Shown) Shown = g_path_get_dirname(FileName.c_str());
+    LastFolder = Shown;
+    g_free(Shown);
     GSList* Filters = gtk_file_chooser_list_filters(Chooser);
     const int Index = g_slist_index(Filters, gtk_file_chooser_get_filter(Chooser));
     g_slist_free(Filters);

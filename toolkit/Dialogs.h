@@ -52,12 +52,16 @@ public:
   int FilterIndex = 1;
   // Added (with a dot) to a chosen name without extension when saving.
   std::string DefaultExt;
-  // The name chosen last (the first when several); the dialog opens on it. A
-  // bare name (no folder) is what a save dialog suggests in its name field.
+  // The name chosen last (the first when several). A save dialog suggests its
+  // last part in its name field, in the folder the dialog opens in; an open
+  // dialog selects it when it lies there.
   std::string FileName;
   // Every name chosen last.
   std::vector<std::string> Files;
-  // Where the dialog opens when FileName names no folder.
+  // The folder the dialog opens in. The dialog always opens in a folder,
+  // never on GTK's list of recently used files: InitialDir when it names a
+  // folder, else the folder of FileName (a full path), else the folder of the
+  // file dialog of the program accepted last, else the home folder.
   std::string InitialDir;
   TOpenOptions Options = ofEnableSizing | ofViewDetail;
 

@@ -196,35 +196,52 @@ std::vector<std::string> ChosenFiles(GtkFileChooser* Chooser) {
   return Names;
 }
 
-// Selects in the chooser's file list the rows of Paths, as a user picks
-// several files with Ctrl held (choosing them through the GtkFileChooser
-// calls keeps only one).
-void SelectInFileList(GtkWidget* Chooser, const std::vector<std::string>& Paths) {
+// Selects in the chooser's file list the rows of Paths and no other, as a user
+// clicks a file, or picks several with Ctrl held (choosing them through the
+// GtkFileChooser calls keeps only one). False, selecting nothing, while the
+// list does not show them all yet.
+bool SelectInFileList(GtkWidget* Chooser, const std::vector<std::string>& Paths) {
+  bool Selected = false;
   ForEachWidget(Chooser, [&](GtkWidget* W) {
-    if (!GTK_IS_TREE_VIEW(W)) return;
+    if (Selected || !GTK_IS_TREE_VIEW(W) || !gtk_widget_get_visible(W)) return;
     GtkTreeSelection* Selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(W));
     GtkTreeModel* Model = gtk_tree_view_get_model(GTK_TREE_VIEW(W));
-    if (!Model || gtk_tree_selection_get_mode(Selection) != GTK_SELECTION_MULTIPLE) return;
+    if (!Model) return;
     int FileColumn = 0;
     const int Columns = gtk_tree_model_get_n_columns(Model);
     while (FileColumn < Columns && gtk_tree_model_get_column_type(Model, FileColumn) != G_TYPE_FILE)
       ++FileColumn;
     if (FileColumn == Columns) return;
+    // The rows of Paths, in the order of Paths.
+    std::vector<GtkTreeIter> Rows(Paths.size());
+    size_t Found = 0;
     GtkTreeIter Iter;
     for (bool More = gtk_tree_model_get_iter_first(Model, &Iter); More;
          More = gtk_tree_model_iter_next(Model, &Iter)) {
       GFile* File = nullptr;
       gtk_tree_model_get(Model, &Iter, FileColumn, &File, -1);
       gchar* Path = File ? g_file_get_path(File) : nullptr;
-      if (Path && std::find(Paths.begin(), Paths.end(), Path) != Paths.end())
-        gtk_tree_selection_select_iter(Selection, &Iter);
+      const auto At = Path ? std::find(Paths.begin(), Paths.end(), Path) : Paths.end();
+      if (At != Paths.end()) {
+        Rows[static_cast<size_t>(At - Paths.begin())] = Iter;
+        ++Found;
+      }
       g_free(Path);
       if (File) g_object_unref(File);
     }
+    if (Found != Paths.size()) return;
+    gtk_tree_selection_unselect_all(Selection);
+    for (GtkTreeIter& Row : Rows)
+      gtk_tree_selection_select_iter(Selection, &Row);
+    Selected = true;
   });
+  return Selected;
 }
 
-// Chooses Paths in the file chooser, waiting for it to read their folder.
+// Chooses Paths in the file chooser. GTK reads a folder in the background and,
+// once it has, applies selections asked for meanwhile or selects the first
+// row: the rows are selected when the list shows them, and again whenever GTK
+// changed the selection, until the chooser holds Paths.
 bool ChooseFiles(GtkFileChooser* Chooser, const std::vector<std::string>& Paths) {
   gchar* Folder = g_path_get_dirname(Paths.front().c_str());
   gtk_file_chooser_set_current_folder(Chooser, Folder);
@@ -234,23 +251,12 @@ bool ChooseFiles(GtkFileChooser* Chooser, const std::vector<std::string>& Paths)
     gchar* Name = g_path_get_basename(Paths.front().c_str());
     gtk_file_chooser_set_current_name(Chooser, Name);
     g_free(Name);
-  } else {
-    // The first name is selected once the folder has loaded.
-    gtk_file_chooser_select_filename(Chooser, Paths.front().c_str());
+    return RunEventsUntil([&] { return ChosenFiles(Chooser) == Paths; });
   }
-  // Generous: a loaded machine running a sanitizer build reads folders slowly.
-  const gint64 Deadline = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
-  while (g_get_monotonic_time() < Deadline) {
-    const std::vector<std::string> Chosen = ChosenFiles(Chooser);
-    if (Chosen == Paths) return true;
-    if (!Saving && !Chosen.empty() && Chosen.front() == Paths.front())
-      SelectInFileList(GTK_WIDGET(Chooser), Paths);
-    if (gtk_events_pending())
-      gtk_main_iteration_do(FALSE);
-    else
-      g_usleep(1000);
-  }
-  return false;
+  return RunEventsUntil([&] {
+    if (ChosenFiles(Chooser) == Paths) return true;
+    return SelectInFileList(GTK_WIDGET(Chooser), Paths) && ChosenFiles(Chooser) == Paths;
+  });
 }
 
 } // namespace
@@ -445,6 +451,32 @@ std::string FileDialogNameField(GtkWindow* Dialog) {
       Text = gtk_entry_get_text(GTK_ENTRY(W));
   });
   return Text;
+}
+
+bool RunEventsUntil(const std::function<bool()>& Done) {
+  bool Expired = false;
+  const guint Ceiling = g_timeout_add_seconds(
+      30,
+      [](gpointer Flag) {
+        *static_cast<bool*>(Flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &Expired);
+  while (!Done() && !Expired)
+    gtk_main_iteration_do(TRUE);
+  if (!Expired) g_source_remove(Ceiling);
+  return Done();
+}
+
+std::string FileDialogFolder(GtkWindow* Dialog) {
+  auto Current = [Dialog] {
+    gchar* Folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(Dialog));
+    const std::string Text = Folder ? Folder : "";
+    g_free(Folder);
+    return Text;
+  };
+  RunEventsUntil([&] { return !Current().empty(); });
+  return Current();
 }
 
 int PendingModalAnswers() {

@@ -51,6 +51,14 @@ template <class T> void AnswerNextForm(std::function<void(T&)> User) {
 void AnswerNextFileDialog(const std::vector<std::string>& Paths);
 // The text of a save dialog's name field (empty when it has none showing).
 std::string FileDialogNameField(GtkWindow* Dialog);
+// The folder a file dialog shows, once it shows one (GTK reads it in the
+// background); empty when it shows none, such as GTK's list of recently used
+// files.
+std::string FileDialogFolder(GtkWindow* Dialog);
+
+// Runs the event loop, waiting for events, until Done() holds; a generous
+// ceiling (30 seconds) ends the wait when it never does. Returns Done().
+bool RunEventsUntil(const std::function<bool()>& Done);
 int PendingModalAnswers();
 // Every modal window answered since the last ClearModalRecords, oldest first.
 const std::vector<TModalRecord>& ModalRecords();

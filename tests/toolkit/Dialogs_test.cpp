@@ -134,23 +134,6 @@ TEST_F(FileDialogTest, SaveDialogsAddTheExtensionAndAskBeforeOverwriting) {
   EXPECT_EQ(Dialog.FileName, Folder + "/other.htm");
 }
 
-// The folder a file dialog shows, once it has taken it (on a loaded machine
-// that may take a while).
-std::string ShownFolder(GtkFileChooser* Chooser) {
-  const gint64 Deadline = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
-  gchar* Current = gtk_file_chooser_get_current_folder(Chooser);
-  while (!Current && g_get_monotonic_time() < Deadline) {
-    if (gtk_events_pending())
-      gtk_main_iteration_do(FALSE);
-    else
-      g_usleep(1000);
-    Current = gtk_file_chooser_get_current_folder(Chooser);
-  }
-  const std::string Folder = Current ? Current : "";
-  g_free(Current);
-  return Folder;
-}
-
 // What a save dialog opens on for a preset FileName: an export presets the
 // node's title with the extension, with no folder; Backup presets a full path.
 TEST_F(FileDialogTest, SaveDialogsSuggestThePresetNameInTheNameField) {
@@ -173,7 +156,7 @@ TEST_F(FileDialogTest, SaveDialogsSuggestThePresetNameInTheNameField) {
     std::string NameField, OpensIn;
     AnswerNextModal([&](GtkWindow* W) {
       NameField = FileDialogNameField(W);
-      OpensIn = ShownFolder(GTK_FILE_CHOOSER(W));
+      OpensIn = FileDialogFolder(W);
       gtk_dialog_response(GTK_DIALOG(W), GTK_RESPONSE_CANCEL);
     });
     EXPECT_FALSE(Dialog.Execute());
