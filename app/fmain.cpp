@@ -308,9 +308,11 @@ void TFormMain::ActionMinimizeToTrayExecute() {
 void TFormMain::MinimizeToTray() {
   TrayIcon1->Show();
   Application->Minimize();
-  // Without a notification area the window stays minimized (see
-  // TVLumivex::MinimizeToTray).
-  if (TrayIcon1->Embedded()) Hide();
+  // Hidden once the icon shows; minimized it stays where the desktop has no
+  // notification area (see TVLumivex::MinimizeToTray).
+  TrayIcon1->WhenEmbedded([this] {
+    if (WindowState() == wsMinimized) Hide();
+  });
 }
 
 void TFormMain::MenuWindowsClick(TObject* Sender) {

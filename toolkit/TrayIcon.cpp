@@ -3,17 +3,11 @@
 #include "toolkit/Menus.h"
 #include "toolkit/NotificationArea.h"
 
-namespace {
-
-// How long a newly shown icon may take to be embedded by the notification area.
-constexpr gint64 EmbedWaitMicroseconds = G_USEC_PER_SEC;
-
-} // namespace
-
 TTrayIcon::TTrayIcon(TComponent* AOwner) : TComponent(AOwner), FIcon(gtk_status_icon_new()) {
   gtk_status_icon_set_visible(FIcon, FALSE);
   g_signal_connect(FIcon, "activate", G_CALLBACK(Activated), this);
   g_signal_connect(FIcon, "popup-menu", G_CALLBACK(PopupRequested), this);
+  g_signal_connect(FIcon, "notify::embedded", G_CALLBACK(EmbeddedChanged), this);
 }
 
 TTrayIcon::~TTrayIcon() {
@@ -24,21 +18,21 @@ TTrayIcon::~TTrayIcon() {
 
 void TTrayIcon::SetVisible(bool Value) {
   FVisible = Value;
+  if (!Value) FWhenEmbedded = nullptr;
   gtk_status_icon_set_visible(FIcon, Value);
 }
 
 bool TTrayIcon::Embedded() const {
-  if (!FVisible) return false;
-  const gint64 Deadline = g_get_monotonic_time() + EmbedWaitMicroseconds;
-  while (!gtk_status_icon_is_embedded(FIcon) &&
-         HasNotificationArea(gtk_status_icon_get_screen(FIcon)) &&
-         g_get_monotonic_time() < Deadline) {
-    if (gtk_events_pending())
-      gtk_main_iteration_do(FALSE);
-    else
-      g_usleep(1000);
-  }
-  return gtk_status_icon_is_embedded(FIcon);
+  return FVisible && gtk_status_icon_is_embedded(FIcon);
+}
+
+void TTrayIcon::WhenEmbedded(std::function<void()> Work) {
+  FWhenEmbedded = nullptr;
+  if (!Work || !FVisible) return;
+  if (Embedded())
+    Work();
+  else if (HasNotificationArea(gtk_status_icon_get_screen(FIcon)))
+    FWhenEmbedded = std::move(Work);
 }
 
 void TTrayIcon::SetHint(const std::string& Value) {
@@ -68,4 +62,12 @@ void TTrayIcon::PopupRequested(GtkStatusIcon* Icon, guint Button, guint Time, gp
     gtk_menu_popup(GTK_MENU(Menu->Handle()), nullptr, nullptr, gtk_status_icon_position_menu, Icon,
                    Button, Time);
   });
+}
+
+void TTrayIcon::EmbeddedChanged(GObject*, GParamSpec*, gpointer Data) {
+  auto* Self = static_cast<TTrayIcon*>(Data);
+  if (!Self->FWhenEmbedded || !Self->Embedded()) return;
+  const std::function<void()> Work = std::move(Self->FWhenEmbedded);
+  Self->FWhenEmbedded = nullptr;
+  SafeCall([&Work] { Work(); });
 }

@@ -4,6 +4,8 @@
 
 #include "toolkit/Classes.h"
 
+#include <functional>
+
 #include <gtk/gtk.h>
 
 class TPopupMenu;
@@ -24,9 +26,15 @@ public:
   // a larger picture scaled down to its own size.
   void SetIcon(GdkPixbuf* Picture);
   // Whether the desktop shows the icon: it is visible and sits in a
-  // notification area. An icon just shown is waited for (briefly) while the
-  // desktop has a notification area; without one this is false at once.
+  // notification area. An icon just shown is embedded only once the area has
+  // answered, through the event loop (see WhenEmbedded); nothing waits here.
   bool Embedded() const;
+  // Runs Work once the desktop shows the icon: at once when it does already,
+  // else from the event loop when a notification area embeds it. Work is
+  // dropped when the desktop has no notification area now (nothing would
+  // embed the icon), when the icon is hidden first, or when a later call
+  // replaces it (a null Work just drops the waiting one).
+  void WhenEmbedded(std::function<void()> Work);
 
   TPopupMenu* PopUpMenu = nullptr; // not owned
   TNotifyEvent OnClick;
@@ -36,8 +44,10 @@ public:
 private:
   static void Activated(GtkStatusIcon*, gpointer Data);
   static void PopupRequested(GtkStatusIcon*, guint Button, guint Time, gpointer Data);
+  static void EmbeddedChanged(GObject*, GParamSpec*, gpointer Data);
 
   GtkStatusIcon* FIcon;
   std::string FHint;
   bool FVisible = false;
+  std::function<void()> FWhenEmbedded;
 };

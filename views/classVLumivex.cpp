@@ -158,11 +158,18 @@ void TVLumivex::CloseArticleWindowsInSubtree(const TNode* Node) {
 void TVLumivex::MinimizeToTray() {
   if (TrayIcon) TrayIcon->SetVisible(true);
   MinimizeApplication();
-  // Without a notification area showing the icon, hidden windows could not
-  // be brought back: they stay minimized instead.
-  if (!TrayIcon || !TrayIcon->Embedded()) return;
-  MainWindow->HideForm();
-  WindowList->HideAll();
+  if (!TrayIcon) return;
+  // Hidden windows could come back only through the icon: they are hidden
+  // once a notification area shows it, which it answers through the event
+  // loop, not here. Where the desktop has none they stay minimized, and so
+  // do they when the user brought the main window back first.
+  TrayIcon->WhenEmbedded([] {
+    if (!VLumivex) return;
+    const TForm* Main = VLumivex->MainWindow->Form;
+    if (Main && Main->WindowState() != wsMinimized) return;
+    VLumivex->MainWindow->HideForm();
+    VLumivex->WindowList->HideAll();
+  });
 }
 
 void TVLumivex::MinimizeApplication() {

@@ -200,6 +200,7 @@ TEST_F(MainWindowTest, TheTrayIconShowsTheDataModulesTrayPicture) {
             DataModuleMain->ImageListPrograms->Pixbuf(ppTrayIcon));
 }
 
+<<<<<<< HEAD
 // So is the picture of the tree search's options button.
 TEST_F(MainWindowTest, TheTreeSearchOptionsButtonShowsTheDataModulesPicture) {
   EXPECT_EQ(Form().ButtonTreeSearchOptions->Glyph(),
@@ -207,29 +208,82 @@ TEST_F(MainWindowTest, TheTreeSearchOptionsButtonShowsTheDataModulesPicture) {
 }
 
 TEST_F(MainWindowTest, MinimizingToTheTrayShowsTheIconAndHidesTheWindow) {
+=======
+namespace {
+
+// Minimize to tray as the user reaches it: the File menu's command, which
+// hides every window, and Ctrl+M, which hides the main window only.
+struct TMinimizeToTrayWay {
+  const char* Name;
+  std::function<void()> Command;
+};
+
+std::vector<TMinimizeToTrayWay> MinimizeToTrayWays() {
+  return {{"the File menu's command", [] { FormMain->ActionMinimizeToTray->Execute(); }},
+          {"Ctrl+M", [] { SendKeyTo(FormMain->Window(), 'M', ssCtrl); }}};
+}
+
+// Records whether a key press put in the event queue has been handed to GTK.
+void RecordQueuedKey(GdkEvent* Event, gpointer Seen) {
+  if (Event->type == GDK_KEY_PRESS && Event->key.keyval == GDK_KEY_Shift_L)
+    *static_cast<bool*>(Seen) = true;
+  TApplication::DispatchEvent(Event);
+}
+
+// A press of the left Shift key on Window, waiting in the event queue as one
+// the user typed just before the command.
+void QueueShiftPress(GdkWindow* Window) {
+  GdkEvent* Event = gdk_event_new(GDK_KEY_PRESS);
+  Event->key.window = GDK_WINDOW(g_object_ref(Window));
+  Event->key.send_event = TRUE;
+  Event->key.time = GDK_CURRENT_TIME;
+  Event->key.keyval = GDK_KEY_Shift_L;
+  Event->key.string = g_strdup("");
+  gdk_event_put(Event);
+  gdk_event_free(Event);
+}
+
+} // namespace
+
+// The window is hidden once the desktop's notification area shows the icon,
+// which it answers through the event loop: the command itself runs no event
+// (a key typed before it is handled after it) and returns before the area
+// has answered.
+TEST_F(MainWindowTest, MinimizingToTheTrayHidesTheWindowOnceTheIconShows) {
+>>>>>>> trayloop
   TTestNotificationArea Area;
-  // The area takes the icon in through the X server: waited for as events
-  // before the command, so that a loaded machine finds it embedded too.
-  Form().TrayIcon1->Show();
-  ASSERT_TRUE(PumpUntil([] { return Form().TrayIcon1->Embedded(); }));
-  Form().MinimizeToTray();
-  PumpEvents();
-  EXPECT_TRUE(Form().TrayIcon1->Visible());
-  EXPECT_FALSE(Form().Visible());
-  EXPECT_FALSE(Form().TimerShowHideKeyboardShortcuts->Enabled());
-  Form().MenuTrayRestore->Click();
-  PumpEvents();
-  EXPECT_TRUE(Form().Visible());
-  EXPECT_FALSE(Form().TrayIcon1->Visible()); // the setting is off
+  for (const TMinimizeToTrayWay& Way : MinimizeToTrayWays()) {
+    SCOPED_TRACE(Way.Name);
+    ASSERT_FALSE(Form().TrayIcon1->Visible()); // the setting is off
+    bool KeySeen = false;
+    gdk_event_handler_set(RecordQueuedKey, &KeySeen, nullptr);
+    QueueShiftPress(gtk_widget_get_window(Form().Widget()));
+    Way.Command();
+    EXPECT_FALSE(KeySeen);
+    EXPECT_TRUE(Form().TrayIcon1->Visible());
+    EXPECT_FALSE(Form().TrayIcon1->Embedded());
+    EXPECT_TRUE(Form().Visible());
+    EXPECT_EQ(Form().WindowState(), wsMinimized);
+
+    EXPECT_TRUE(PumpUntil([] { return !Form().Visible(); }));
+    EXPECT_TRUE(KeySeen);
+    gdk_event_handler_set(TApplication::DispatchEvent, nullptr, nullptr);
+    EXPECT_TRUE(Form().TrayIcon1->Embedded());
+    EXPECT_FALSE(Form().TimerShowHideKeyboardShortcuts->Enabled());
+
+    Form().MenuTrayRestore->Click();
+    PumpEvents();
+    EXPECT_TRUE(Form().Visible());
+    EXPECT_EQ(Form().WindowState(), wsNormal);
+    EXPECT_FALSE(Form().TrayIcon1->Visible()); // the setting is off
+  }
 }
 
 // Hidden, the window could only come back through the tray icon.
 TEST_F(MainWindowTest, WithoutANotificationAreaMinimizingToTheTrayOnlyMinimizes) {
-  for (const bool ThroughTheMenu : {true, false}) {
-    if (ThroughTheMenu)
-      Form().ActionMinimizeToTray->Execute();
-    else
-      Form().MinimizeToTray();
+  for (const TMinimizeToTrayWay& Way : MinimizeToTrayWays()) {
+    SCOPED_TRACE(Way.Name);
+    Way.Command();
     PumpEvents();
     EXPECT_TRUE(Form().Visible());
     EXPECT_EQ(Form().WindowState(), wsMinimized);

@@ -63,4 +63,38 @@ TEST(TTrayIcon, IsEmbeddedOnlyWhereTheDesktopHasANotificationArea) {
   EXPECT_TRUE(PumpUntil([&] { return !Icon.Embedded(); }));
 }
 
+// The area answers through the event loop: the work waits for it there, and
+// nothing waits inside the call.
+TEST(TTrayIcon, WorkWaitsForTheNotificationAreaToShowTheIcon) {
+  TTrayIcon Icon(nullptr);
+  int Runs = 0;
+  const auto Work = [&] { ++Runs; };
+
+  Icon.Show(); // no notification area: nothing would ever show the icon
+  Icon.WhenEmbedded(Work);
+  {
+    TTestNotificationArea Area;
+    ASSERT_TRUE(PumpUntil([&] { return Icon.Embedded(); }));
+    EXPECT_EQ(Runs, 0); // dropped, not left waiting
+    Icon.WhenEmbedded(Work);
+    EXPECT_EQ(Runs, 1); // shown already: at once
+
+    Icon.Hide();
+    Icon.Show();
+    Icon.WhenEmbedded(Work);
+    EXPECT_FALSE(Icon.Embedded()); // the call returned before the area answered
+    EXPECT_EQ(Runs, 1);
+    EXPECT_TRUE(PumpUntil([&] { return Runs == 2; }));
+    EXPECT_TRUE(Icon.Embedded());
+
+    Icon.Hide(); // hidden before the area answered: dropped
+    Icon.Show();
+    Icon.WhenEmbedded(Work);
+    Icon.Hide();
+    Icon.Show();
+    ASSERT_TRUE(PumpUntil([&] { return Icon.Embedded(); }));
+    EXPECT_EQ(Runs, 2);
+  }
+}
+
 } // namespace

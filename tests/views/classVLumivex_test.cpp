@@ -173,12 +173,13 @@ TEST_F(TVLumivexTest, TheTrayHidesEveryWindowAndRestoringFollowsTheOption) {
   ShowTrayIcon = false;
   TTestArticleForm* Window = OpenWindow(A);
   ASSERT_NE(Window, nullptr);
-  // The area takes the icon in through the X server: waited for as events
-  // before the command, so that a loaded machine finds it embedded too.
-  Icon.Show();
-  ASSERT_TRUE(PumpUntil([&] { return Icon.Embedded(); }));
   VLumivex->MinimizeToTray();
-  PumpEvents();
+  // Hidden once the area, another program, has embedded the icon: it answers
+  // through the event loop, after the command.
+  EXPECT_FALSE(Icon.Embedded());
+  EXPECT_TRUE(Window->Visible());
+  EXPECT_TRUE(PumpUntil([&] { return !Window->Visible(); }));
+  EXPECT_TRUE(Icon.Embedded());
   EXPECT_TRUE(Icon.Visible());
   EXPECT_FALSE(MainForm->Visible());
   EXPECT_FALSE(Window->Visible());
@@ -192,6 +193,24 @@ TEST_F(TVLumivexTest, TheTrayHidesEveryWindowAndRestoringFollowsTheOption) {
   ShowTrayIcon = true;
   VLumivex->UpdateTrayIcon();
   EXPECT_TRUE(Icon.Visible());
+  VLumivex->TrayIcon = nullptr;
+}
+
+// The user may bring the windows back before the icon shows (a task bar):
+// they are not hidden after that.
+TEST_F(TVLumivexTest, WindowsBroughtBackBeforeTheIconShowsStayShown) {
+  TTestNotificationArea Area;
+  TTrayIcon Icon(nullptr);
+  VLumivex->TrayIcon = &Icon;
+  TTestArticleForm* Window = OpenWindow(A);
+  ASSERT_NE(Window, nullptr);
+  VLumivex->MinimizeToTray();
+  ASSERT_FALSE(Icon.Embedded());
+  Application->Restore();
+  EXPECT_TRUE(PumpUntil([&] { return Icon.Embedded(); }));
+  PumpEvents();
+  EXPECT_TRUE(MainForm->Visible());
+  EXPECT_TRUE(Window->Visible());
   VLumivex->TrayIcon = nullptr;
 }
 
