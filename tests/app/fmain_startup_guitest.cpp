@@ -200,15 +200,12 @@ TEST_F(MainWindowTest, TheTrayIconShowsTheDataModulesTrayPicture) {
             DataModuleMain->ImageListPrograms->Pixbuf(ppTrayIcon));
 }
 
-<<<<<<< HEAD
 // So is the picture of the tree search's options button.
 TEST_F(MainWindowTest, TheTreeSearchOptionsButtonShowsTheDataModulesPicture) {
   EXPECT_EQ(Form().ButtonTreeSearchOptions->Glyph(),
             DataModuleMain->ImageListButtons->Pixbuf(bpTreeSearchOptions));
 }
 
-TEST_F(MainWindowTest, MinimizingToTheTrayShowsTheIconAndHidesTheWindow) {
-=======
 namespace {
 
 // Minimize to tray as the user reaches it: the File menu's command, which
@@ -250,7 +247,6 @@ void QueueShiftPress(GdkWindow* Window) {
 // (a key typed before it is handled after it) and returns before the area
 // has answered.
 TEST_F(MainWindowTest, MinimizingToTheTrayHidesTheWindowOnceTheIconShows) {
->>>>>>> trayloop
   TTestNotificationArea Area;
   for (const TMinimizeToTrayWay& Way : MinimizeToTrayWays()) {
     SCOPED_TRACE(Way.Name);
