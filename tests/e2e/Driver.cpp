@@ -310,6 +310,24 @@ void TScreen::FocusTopWindow() {
   }
 }
 
+void TScreen::Minimize(const TWindow& Window) {
+  XIconifyWindow(FDisplay, Window.Id, DefaultScreen(FDisplay));
+  XSync(FDisplay, False);
+}
+
+void TScreen::Activate(const TWindow& Window) {
+  XEvent Event{};
+  Event.xclient.type = ClientMessage;
+  Event.xclient.window = Window.Id;
+  Event.xclient.message_type = XInternAtom(FDisplay, "_NET_ACTIVE_WINDOW", False);
+  Event.xclient.format = 32;
+  Event.xclient.data.l[0] = 2; // from a pager or task bar
+  Event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(FDisplay, DefaultRootWindow(FDisplay), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &Event);
+  XSync(FDisplay, False);
+}
+
 std::pair<unsigned, bool> TScreen::KeyFor(unsigned long Keysym) {
   if (auto Known = FKeys.find(Keysym); Known != FKeys.end()) return Known->second;
   if (FSpareKeys.empty()) throw std::runtime_error("no spare key for a character");

@@ -81,6 +81,11 @@ public:
   std::optional<TWindow> TopWindow();
   // Gives it the focus, as a window manager does with a window just shown.
   void FocusTopWindow();
+  // Asks the window manager to minimize the window, as its window menu does.
+  void Minimize(const TWindow& Window);
+  // Asks the window manager to bring the window back and give it the focus,
+  // as a task bar does when the user clicks its entry.
+  void Activate(const TWindow& Window);
 
   // A key chord such as "ctrl+shift+Up", "alt+y", "F2" or "KP_Add".
   void Key(const std::string& Chord);

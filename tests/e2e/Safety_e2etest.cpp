@@ -58,6 +58,39 @@ TEST_F(SafetyJourney, QuittingWithUnsavedChangesAsksAndEachAnswerDoesWhatItSays)
   }
 }
 
+// Under a window manager the quit question can still be minimized from its
+// window menu: it takes the main window with it, so no window is left on the
+// screen that takes no input, and bringing the main window back brings the
+// question back with the focus.
+TEST_F(SafetyJourney, AMinimizedQuitQuestionTakesTheMainWindowAlong) {
+  if (!Screen->HasWindowManager()) GTEST_SKIP() << "only a window manager minimizes";
+  WriteQuietSettings();
+  const std::string Document = Path("quit.znt");
+  WriteFile(Document, DocumentBytes(Sample));
+  const TWindow Main = StartOn(Document);
+  TProgram& Program = *Programs.back();
+  ClickAt(Main, ArticleX, ArticleY);
+  Screen->Type(" More.");
+  ChooseMenu(Main, {"File", "Exit"});
+
+  const TWindow Question = WaitForFocus("Confirmation", &Program);
+  Screen->Minimize(Question);
+  EXPECT_TRUE(WaitForNoWindow("Confirmation"));
+  EXPECT_TRUE(WaitForNoWindow(MainTitle("quit.znt")));
+  Screen->Activate(Main);
+  WaitForFocus("Confirmation", &Program);
+  // The window manager shows the way back first: the question is clicked
+  // once it stands where it stood.
+  EXPECT_TRUE(WaitUntil([&] {
+    const auto Shown = Screen->FindWindow("Confirmation", Program.Pid());
+    return Shown && Shown->Bounds.X == Question.Bounds.X && Shown->Bounds.Y == Question.Bounds.Y;
+  }));
+  ClickAt(Question, QuestionButtonX, SaveAndQuitY);
+  EXPECT_TRUE(Program.WaitForExit());
+  EXPECT_EQ(ReadFile(Document),
+            DocumentBytes({{0, "Notes", {"Some text. More."}}, {1, "Child", {}}}));
+}
+
 TEST_F(SafetyJourney, AReadOnlyDocumentRefusesEditsAndCtrlSClosesIt) {
   WriteQuietSettings();
   const std::string Document = Path("ro.znt");
