@@ -310,6 +310,22 @@ void TScreen::FocusTopWindow() {
   }
 }
 
+std::vector<std::string> TScreen::AllowedActions(const TWindow& Window) {
+  const std::string Value = Property(Window.Id, "_NET_WM_ALLOWED_ACTIONS", "ATOM");
+  std::vector<std::string> Actions;
+  const std::string Prefix = "_NET_WM_ACTION_";
+  for (size_t At = 0; At + sizeof(long) <= Value.size(); At += sizeof(long)) {
+    long Item;
+    std::memcpy(&Item, Value.data() + At, sizeof Item);
+    char* Name = XGetAtomName(FDisplay, static_cast<Atom>(Item));
+    if (!Name) continue;
+    const std::string Action = Name;
+    XFree(Name);
+    if (Action.starts_with(Prefix)) Actions.push_back(Action.substr(Prefix.size()));
+  }
+  return Actions;
+}
+
 void TScreen::Minimize(const TWindow& Window) {
   XIconifyWindow(FDisplay, Window.Id, DefaultScreen(FDisplay));
   XSync(FDisplay, False);

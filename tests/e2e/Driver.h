@@ -81,6 +81,9 @@ public:
   std::optional<TWindow> TopWindow();
   // Gives it the focus, as a window manager does with a window just shown.
   void FocusTopWindow();
+  // What the window manager lets the user do with the window: the names of
+  // its actions without their prefix ("MINIMIZE", "RESIZE", ...).
+  std::vector<std::string> AllowedActions(const TWindow& Window);
   // Asks the window manager to minimize the window, as its window menu does.
   void Minimize(const TWindow& Window);
   // Asks the window manager to bring the window back and give it the focus,

@@ -294,22 +294,19 @@ void TE2ETest::ChooseMenu(const TWindow& Window, const std::vector<std::string>&
   // just uncovered may not have painted it yet.
   TRuns BarRows, Captions;
   std::vector<std::string> Shown;
-  WaitUntil(
-      [&] {
-        const TImage Bar =
-            Screen->Capture({Window.Bounds.X, Window.Bounds.Y, Window.Bounds.Width, 40});
-        BarRows = Runs(TextRows(Bar, Margin, Bar.Width - Margin), 1);
-        if (BarRows.empty()) return false;
-        std::vector<bool> Columns(Bar.Width);
-        for (int X = Margin; X < Bar.Width - Margin; ++X)
-          for (int Y = BarRows[0].first; Y <= BarRows[0].second && !Columns[X]; ++Y)
-            Columns[X] = IsText(Bar.At(X, Y));
-        Captions = Runs(Columns, 5);
-        Shown = Menus.at(MenuBar);
-        if (Captions.size() + 1 == Shown.size()) std::erase(Shown, "Window"); // hidden while empty
-        return Captions.size() == Shown.size();
-      },
-      5s);
+  WaitUntil([&] {
+    const TImage Bar = Screen->Capture({Window.Bounds.X, Window.Bounds.Y, Window.Bounds.Width, 40});
+    BarRows = Runs(TextRows(Bar, Margin, Bar.Width - Margin), 1);
+    if (BarRows.empty()) return false;
+    std::vector<bool> Columns(Bar.Width);
+    for (int X = Margin; X < Bar.Width - Margin; ++X)
+      for (int Y = BarRows[0].first; Y <= BarRows[0].second && !Columns[X]; ++Y)
+        Columns[X] = IsText(Bar.At(X, Y));
+    Captions = Runs(Columns, 5);
+    Shown = Menus.at(MenuBar);
+    if (Captions.size() + 1 == Shown.size()) std::erase(Shown, "Window"); // hidden while empty
+    return Captions.size() == Shown.size();
+  });
   ASSERT_FALSE(BarRows.empty()) << "no menu bar";
   ASSERT_EQ(Captions.size(), Shown.size()) << "menu bar captions";
   const auto Index = std::find(Shown.begin(), Shown.end(), Path[0]) - Shown.begin();
@@ -329,11 +326,16 @@ void TE2ETest::ChooseMenu(const TWindow& Window, const std::vector<std::string>&
                           [&](const TWindow& B) { return B.Id == W.Id; });
     });
   };
-  // A program busy with the end of an edit may miss the first click.
+  // The click goes to a program that has handled everything sent before it;
+  // a busy machine may take long to show the menu, and a second click would
+  // close it again, so a click that opened nothing is repeated only once the
+  // program has handled it too.
   for (int Attempt = 0; Attempt < 2 && !NewMenuOpened(); ++Attempt) {
+    Screen->Settle();
     Screen->Click(Window.Bounds.X + (Captions[Index].first + Captions[Index].second) / 2,
                   Window.Bounds.Y + (BarRows[0].first + BarRows[0].second) / 2);
-    WaitUntil(NewMenuOpened, 2s);
+    Screen->Settle();
+    WaitUntil(NewMenuOpened);
   }
   Menu = MenuBar + "/" + Path[0];
   for (size_t Step = 1; Step < Path.size(); ++Step) {
@@ -349,15 +351,12 @@ void TE2ETest::ChooseMenu(const TWindow& Window, const std::vector<std::string>&
         << Menu << " did not open";
     const std::vector<std::string>& Expected = Menus.at(Menu);
     TRuns Rows;
-    WaitUntil(
-        [&] {
-          const TImage Items = Screen->Capture(Popup->Bounds);
-          Rows = Runs(TextRows(Items, Margin, Items.Width - Margin), 2);
-          std::erase_if(Rows,
-                        [](const auto& Run) { return Run.second - Run.first < MinTextHeight; });
-          return Rows.size() == Expected.size();
-        },
-        5s);
+    WaitUntil([&] {
+      const TImage Items = Screen->Capture(Popup->Bounds);
+      Rows = Runs(TextRows(Items, Margin, Items.Width - Margin), 2);
+      std::erase_if(Rows, [](const auto& Run) { return Run.second - Run.first < MinTextHeight; });
+      return Rows.size() == Expected.size();
+    });
     ASSERT_EQ(Rows.size(), Expected.size()) << "items of the menu " << Menu;
     const auto Item = std::find(Expected.begin(), Expected.end(), Path[Step]) - Expected.begin();
     ASSERT_LT(Item, static_cast<long>(Expected.size())) << Path[Step];

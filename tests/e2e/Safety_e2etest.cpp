@@ -58,11 +58,12 @@ TEST_F(SafetyJourney, QuittingWithUnsavedChangesAsksAndEachAnswerDoesWhatItSays)
   }
 }
 
-// Under a window manager the quit question can still be minimized from its
-// window menu: it takes the main window with it, so no window is left on the
-// screen that takes no input, and bringing the main window back brings the
-// question back with the focus.
-TEST_F(SafetyJourney, AMinimizedQuitQuestionTakesTheMainWindowAlong) {
+// Under a window manager the quit question keeps its size: it offers no
+// maximize and no resize. The window manager may still minimize it (openbox
+// keeps that for every window): it takes the main window along, so no window
+// is left on the screen that takes no input, and bringing the main window
+// back brings the question back with the focus.
+TEST_F(SafetyJourney, TheQuitQuestionKeepsItsSizeAndAMinimizedOneTakesTheMainWindowAlong) {
   if (!Screen->HasWindowManager()) GTEST_SKIP() << "only a window manager minimizes";
   WriteQuietSettings();
   const std::string Document = Path("quit.znt");
@@ -74,6 +75,8 @@ TEST_F(SafetyJourney, AMinimizedQuitQuestionTakesTheMainWindowAlong) {
   ChooseMenu(Main, {"File", "Exit"});
 
   const TWindow Question = WaitForFocus("Confirmation", &Program);
+  for (const std::string& Action : Screen->AllowedActions(Question))
+    EXPECT_TRUE(Action.find("MAXIMIZE") == std::string::npos && Action != "RESIZE") << Action;
   Screen->Minimize(Question);
   EXPECT_TRUE(WaitForNoWindow("Confirmation"));
   EXPECT_TRUE(WaitForNoWindow(MainTitle("quit.znt")));
