@@ -238,6 +238,38 @@ bool SelectInFileList(GtkWidget* Chooser, const std::vector<std::string>& Paths)
   return Selected;
 }
 
+// What a file chooser shows, for a failure message: its folder, the files of
+// its lists and the files chosen.
+std::string DescribeFileChooser(GtkWidget* Chooser) {
+  gchar* Folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(Chooser));
+  std::string Text = std::string("folder ") + (Folder ? Folder : "(none)");
+  g_free(Folder);
+  ForEachWidget(Chooser, [&](GtkWidget* W) {
+    if (!GTK_IS_TREE_VIEW(W)) return;
+    GtkTreeModel* Model = gtk_tree_view_get_model(GTK_TREE_VIEW(W));
+    const int Columns = Model ? gtk_tree_model_get_n_columns(Model) : 0;
+    int FileColumn = 0;
+    while (FileColumn < Columns && gtk_tree_model_get_column_type(Model, FileColumn) != G_TYPE_FILE)
+      ++FileColumn;
+    if (FileColumn == Columns) return;
+    Text += gtk_widget_get_visible(W) ? "; list:" : "; hidden list:";
+    GtkTreeIter Iter;
+    for (bool More = gtk_tree_model_get_iter_first(Model, &Iter); More;
+         More = gtk_tree_model_iter_next(Model, &Iter)) {
+      GFile* File = nullptr;
+      gtk_tree_model_get(Model, &Iter, FileColumn, &File, -1);
+      gchar* Path = File ? g_file_get_path(File) : nullptr;
+      Text += std::string(" ") + (Path ? Path : "?");
+      g_free(Path);
+      if (File) g_object_unref(File);
+    }
+  });
+  Text += "; chosen:";
+  for (const std::string& Name : ChosenFiles(GTK_FILE_CHOOSER(Chooser)))
+    Text += " " + Name;
+  return Text;
+}
+
 // Chooses Paths in the file chooser. GTK reads a folder in the background and,
 // once it has, applies selections asked for meanwhile or selects the first
 // row: the rows are selected when the list shows them, and again whenever GTK
@@ -270,7 +302,9 @@ void AnswerNextFileDialog(const std::vector<std::string>& Paths) {
     if (!GTK_IS_FILE_CHOOSER(Window) || !Accept || Paths.empty() ||
         !ChooseFiles(GTK_FILE_CHOOSER(Window), Paths) || !ClickWidget(Accept)) {
       ADD_FAILURE() << "Cannot choose " << (Paths.empty() ? "nothing" : Paths.front()) << " in \""
-                    << (gtk_window_get_title(Window) ? gtk_window_get_title(Window) : "") << "\"";
+                    << (gtk_window_get_title(Window) ? gtk_window_get_title(Window) : "") << "\" ("
+                    << (GTK_IS_FILE_CHOOSER(Window) ? DescribeFileChooser(GTK_WIDGET(Window)) : "")
+                    << ")";
       CloseAsByCloseBox(Window);
     }
   });
