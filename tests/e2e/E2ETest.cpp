@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <map>
 #include <sstream>
-#include <thread>
 
 const std::string ProgramTitle = "Lumivex Velm";
 
@@ -272,10 +271,10 @@ void TE2ETest::NameInFileDialog(const std::string& Title, const std::string& Nam
                                 const std::string& FieldKey) {
   WaitForFocus(Title);
   Screen->Key("alt+Home");
-  std::this_thread::sleep_for(300ms); // the home folder loads
+  Screen->Settle(); // the home folder loads
   Screen->Key(FieldKey);
   Screen->Type(Name);
-  std::this_thread::sleep_for(300ms); // the field completes the name
+  Screen->Settle(); // the field completes the name
   Screen->Key("Return");
 }
 

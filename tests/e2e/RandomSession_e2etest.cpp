@@ -200,10 +200,11 @@ TEST_F(RandomSession, RandomKeysMenusAndAnswersLeaveTheProgramAliveAndItsDocumen
   // Out through the menu; a question about unsaved changes is answered
   // "Quit without saving changes".
   ChooseMenu(Main, {"File", "Exit"});
-  if (!Program.WaitForExit(3s)) {
-    const TWindow Question = WaitForFocus("Confirmation", &Program);
-    ClickAt(Question, 158, 116);
-  }
+  WaitUntil([&] {
+    const auto Question = Screen->FindWindow("Confirmation", Program.Pid());
+    return !Program.Running() || (Question && Screen->FocusedWindow() == Question->Id);
+  });
+  if (Program.Running()) ClickAt(WaitForFocus("Confirmation", &Program), 158, 116);
   ASSERT_TRUE(Program.WaitForExit()) << "the program did not end, seed " << Seed;
 
   // Every document of the session opens again.

@@ -1,8 +1,6 @@
 // The settings window reached through the menus with the mouse: two options
 // changed, OK, and the next start of the program follows them.
 
-#include <thread>
-
 #include "e2e/E2ETest.h"
 
 namespace {
@@ -26,7 +24,29 @@ int OptionY(int Row) {
 
 } // namespace
 
-using SettingsJourney = TE2ETest;
+class SettingsJourney : public TE2ETest {
+protected:
+  // Whether the category list of the settings window shows Category as its
+  // selected row: dark across the row.
+  bool ShownSelected(const TWindow& Options, TCategory Category) {
+    const TImage Row =
+        Screen->Capture({Options.Bounds.X + 12, Options.Bounds.Y + CategoryY(Category), 100, 1});
+    int Dark = 0;
+    for (int X = 0; X < Row.Width; ++X)
+      Dark += Luminance(Row.At(X, 0)) < 200;
+    return Dark > Row.Width * 6 / 10;
+  }
+
+  // Opens a category's page with a click, once the list shows the page it
+  // opened with: the window fills itself in a moment after it shows, and a
+  // page chosen before that is undone.
+  void OpenCategory(const TWindow& Options, TCategory Shown, TCategory Category) {
+    ASSERT_TRUE(WaitUntil([&] { return ShownSelected(Options, Shown); })) << "page " << Shown;
+    ClickAt(Options, CategoryX, CategoryY(Category));
+    ASSERT_TRUE(WaitUntil([&] { return ShownSelected(Options, Category); })) << "page " << Category;
+    EXPECT_FALSE(ShownSelected(Options, Shown)) << "page " << Shown << " still shown selected";
+  }
+};
 
 TEST_F(SettingsJourney, OptionsChosenInTheSettingsWindowHoldAfterARestart) {
   WriteQuietSettings();
@@ -39,11 +59,9 @@ TEST_F(SettingsJourney, OptionsChosenInTheSettingsWindowHoldAfterARestart) {
   ChooseMenu(Main, {"Edit", "Preferences"});
   const TWindow Options = WaitForFocus("Lumivex options", &First);
   // Load the last file at start-up, and save without asking on the way out.
-  ClickAt(Options, CategoryX, CategoryY(Startup));
-  std::this_thread::sleep_for(300ms);
+  OpenCategory(Options, Tray, Startup);
   ClickAt(Options, OptionX, OptionY(2));
-  ClickAt(Options, CategoryX, CategoryY(Shutdown));
-  std::this_thread::sleep_for(300ms);
+  OpenCategory(Options, Startup, Shutdown);
   ClickAt(Options, OptionX, OptionY(0));
   ClickAt(Options, OKX, OKY);
   WaitForFocus(MainTitle("notes.znt"), &First);

@@ -770,9 +770,7 @@ bool TickTimer(TTimer& Timer) {
   };
   Timer.SetInterval(1);
   Timer.SetEnabled(true);
-  const gint64 Deadline = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
-  while (!Ticked && g_get_monotonic_time() < Deadline)
-    gtk_main_iteration_do(TRUE);
+  RunEventsUntil([&Ticked] { return Ticked; });
   Timer.OnTimer = Handler;
   Timer.SetInterval(Interval);
   PumpEvents();
