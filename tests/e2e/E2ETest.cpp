@@ -249,12 +249,23 @@ bool TE2ETest::WaitForNoWindow(const std::string& Title, std::chrono::millisecon
 }
 
 void TE2ETest::Answer(const std::string& Title, char Letter) {
-  const TWindow Box = WaitForFocus(Title);
+  WaitForFocus(Title);
+  // The box is the top window of that title: a notice may bear the title of
+  // the window it is about, which may have held the focus a moment before.
+  std::optional<TWindow> Box;
+  ASSERT_TRUE(WaitUntil([&] {
+    Box = Screen->TopWindow();
+    if (!Box || Box->Title != Title) return false;
+    if (Screen->FocusedWindow() != Box->Id) Screen->FocusTopWindow();
+    return Screen->FocusedWindow() == Box->Id;
+  })) << "the box \""
+      << Title << "\" is not the focused top window";
+  Screen->Settle();
   Screen->Key(std::string("alt+") + Letter);
   EXPECT_TRUE(WaitUntil([&] {
     const auto Shown = Screen->Windows();
     return std::none_of(Shown.begin(), Shown.end(),
-                        [&](const TWindow& W) { return W.Id == Box.Id; });
+                        [&](const TWindow& W) { return W.Id == Box->Id; });
   })) << "the box \""
       << Title << "\" stayed open";
 }
