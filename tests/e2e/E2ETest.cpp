@@ -77,21 +77,6 @@ void RemoveTree(const std::string& Folder) {
                nullptr, nullptr, nullptr, nullptr);
 }
 
-// Runs of dark pixels (text) in a picture, as [first, last] ranges of rows
-// or of columns, merged across gaps up to Gap.
-using TRuns = std::vector<std::pair<int, int>>;
-TRuns Runs(const std::vector<bool>& Dark, int Gap) {
-  TRuns Found;
-  for (int I = 0; I < static_cast<int>(Dark.size()); ++I) {
-    if (!Dark[I]) continue;
-    if (!Found.empty() && I - Found.back().second <= Gap + 1)
-      Found.back().second = I;
-    else
-      Found.push_back({I, I});
-  }
-  return Found;
-}
-
 constexpr int TextLuminance = 180; // text, also when greyed out, is darker than this
 constexpr int MinTextHeight = 5;   // rows; a separator line's ends are lower
 constexpr int Margin = 4;          // columns left out at both sides: window and menu borders
@@ -114,6 +99,18 @@ std::vector<bool> TextRows(const TImage& Image, int Left, int Right) {
 }
 
 } // namespace
+
+TRuns Runs(const std::vector<bool>& Flags, int Gap) {
+  TRuns Found;
+  for (int I = 0; I < static_cast<int>(Flags.size()); ++I) {
+    if (!Flags[I]) continue;
+    if (!Found.empty() && I - Found.back().second <= Gap + 1)
+      Found.back().second = I;
+    else
+      Found.push_back({I, I});
+  }
+  return Found;
+}
 
 std::string MainTitle(const std::string& DocumentName) {
   return DocumentName + " - " + ProgramTitle;

@@ -8,6 +8,11 @@
 
 #include "e2e/Driver.h"
 
+// The runs of true values in Flags (rows or columns of a picture where text
+// or a highlight shows), as [first, last] ranges merged across gaps up to Gap.
+using TRuns = std::vector<std::pair<int, int>>;
+TRuns Runs(const std::vector<bool>& Flags, int Gap);
+
 // The main window's title for a document, as its caption shows it.
 std::string MainTitle(const std::string& DocumentName);
 extern const std::string ProgramTitle; // "Lumivex Velm"

@@ -38,20 +38,6 @@ const std::vector<std::string> TreePopup = {
 const std::vector<std::string> TreePopupWithKeys = {"Delete Node", "Search Tree",
                                                     "Edit Node Title"};
 
-// Runs of true values in Flags, as [first, last] ranges, merged across gaps
-// up to Gap.
-std::vector<std::pair<int, int>> Runs(const std::vector<bool>& Flags, int Gap) {
-  std::vector<std::pair<int, int>> Found;
-  for (int I = 0; I < static_cast<int>(Flags.size()); ++I) {
-    if (!Flags[I]) continue;
-    if (!Found.empty() && I - Found.back().second <= Gap + 1)
-      Found.back().second = I;
-    else
-      Found.push_back({I, I});
-  }
-  return Found;
-}
-
 } // namespace
 
 class TreeMouseJourney : public TE2ETest {

@@ -196,6 +196,30 @@ std::vector<std::string> ChosenFiles(GtkFileChooser* Chooser) {
   return Names;
 }
 
+// Calls Visit with each row of a file chooser's list View and the path of the
+// file it shows (null for none); false, visiting nothing, when View lists no
+// files.
+bool ForEachListedFile(GtkWidget* View,
+                       const std::function<void(GtkTreeIter&, const char*)>& Visit) {
+  GtkTreeModel* Model = gtk_tree_view_get_model(GTK_TREE_VIEW(View));
+  const int Columns = Model ? gtk_tree_model_get_n_columns(Model) : 0;
+  int FileColumn = 0;
+  while (FileColumn < Columns && gtk_tree_model_get_column_type(Model, FileColumn) != G_TYPE_FILE)
+    ++FileColumn;
+  if (FileColumn == Columns) return false;
+  GtkTreeIter Iter;
+  for (bool More = gtk_tree_model_get_iter_first(Model, &Iter); More;
+       More = gtk_tree_model_iter_next(Model, &Iter)) {
+    GFile* File = nullptr;
+    gtk_tree_model_get(Model, &Iter, FileColumn, &File, -1);
+    gchar* Path = File ? g_file_get_path(File) : nullptr;
+    Visit(Iter, Path);
+    g_free(Path);
+    if (File) g_object_unref(File);
+  }
+  return true;
+}
+
 // Selects in the chooser's file list the rows of Paths and no other, as a user
 // clicks a file, or picks several with Ctrl held (choosing them through the
 // GtkFileChooser calls keeps only one). False, selecting nothing, while the
@@ -204,32 +228,17 @@ bool SelectInFileList(GtkWidget* Chooser, const std::vector<std::string>& Paths)
   bool Selected = false;
   ForEachWidget(Chooser, [&](GtkWidget* W) {
     if (Selected || !GTK_IS_TREE_VIEW(W) || !gtk_widget_get_visible(W)) return;
-    GtkTreeSelection* Selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(W));
-    GtkTreeModel* Model = gtk_tree_view_get_model(GTK_TREE_VIEW(W));
-    if (!Model) return;
-    int FileColumn = 0;
-    const int Columns = gtk_tree_model_get_n_columns(Model);
-    while (FileColumn < Columns && gtk_tree_model_get_column_type(Model, FileColumn) != G_TYPE_FILE)
-      ++FileColumn;
-    if (FileColumn == Columns) return;
     // The rows of Paths, in the order of Paths.
     std::vector<GtkTreeIter> Rows(Paths.size());
     size_t Found = 0;
-    GtkTreeIter Iter;
-    for (bool More = gtk_tree_model_get_iter_first(Model, &Iter); More;
-         More = gtk_tree_model_iter_next(Model, &Iter)) {
-      GFile* File = nullptr;
-      gtk_tree_model_get(Model, &Iter, FileColumn, &File, -1);
-      gchar* Path = File ? g_file_get_path(File) : nullptr;
+    const bool Lists = ForEachListedFile(W, [&](GtkTreeIter& Row, const char* Path) {
       const auto At = Path ? std::find(Paths.begin(), Paths.end(), Path) : Paths.end();
-      if (At != Paths.end()) {
-        Rows[static_cast<size_t>(At - Paths.begin())] = Iter;
-        ++Found;
-      }
-      g_free(Path);
-      if (File) g_object_unref(File);
-    }
-    if (Found != Paths.size()) return;
+      if (At == Paths.end()) return;
+      Rows[static_cast<size_t>(At - Paths.begin())] = Row;
+      ++Found;
+    });
+    if (!Lists || Found != Paths.size()) return;
+    GtkTreeSelection* Selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(W));
     gtk_tree_selection_unselect_all(Selection);
     for (GtkTreeIter& Row : Rows)
       gtk_tree_selection_select_iter(Selection, &Row);
@@ -246,23 +255,11 @@ std::string DescribeFileChooser(GtkWidget* Chooser) {
   g_free(Folder);
   ForEachWidget(Chooser, [&](GtkWidget* W) {
     if (!GTK_IS_TREE_VIEW(W)) return;
-    GtkTreeModel* Model = gtk_tree_view_get_model(GTK_TREE_VIEW(W));
-    const int Columns = Model ? gtk_tree_model_get_n_columns(Model) : 0;
-    int FileColumn = 0;
-    while (FileColumn < Columns && gtk_tree_model_get_column_type(Model, FileColumn) != G_TYPE_FILE)
-      ++FileColumn;
-    if (FileColumn == Columns) return;
-    Text += gtk_widget_get_visible(W) ? "; list:" : "; hidden list:";
-    GtkTreeIter Iter;
-    for (bool More = gtk_tree_model_get_iter_first(Model, &Iter); More;
-         More = gtk_tree_model_iter_next(Model, &Iter)) {
-      GFile* File = nullptr;
-      gtk_tree_model_get(Model, &Iter, FileColumn, &File, -1);
-      gchar* Path = File ? g_file_get_path(File) : nullptr;
-      Text += std::string(" ") + (Path ? Path : "?");
-      g_free(Path);
-      if (File) g_object_unref(File);
-    }
+    std::string Files;
+    if (ForEachListedFile(W, [&](GtkTreeIter&, const char* Path) {
+          Files += std::string(" ") + (Path ? Path : "?");
+        }))
+      Text += (gtk_widget_get_visible(W) ? "; list:" : "; hidden list:") + Files;
   });
   Text += "; chosen:";
   for (const std::string& Name : ChosenFiles(GTK_FILE_CHOOSER(Chooser)))
