@@ -20,7 +20,19 @@ constexpr int ArticleX = 600, ArticleY = 400;
 
 } // namespace
 
-using SafetyJourney = TE2ETest;
+class SafetyJourney : public TE2ETest {
+protected:
+  // Starts the program on a fresh quit.znt, adds " More." to its article
+  // and asks to quit; the main window, with the question on its way.
+  TWindow StartEditingAndQuit(const std::string& Document) {
+    WriteFile(Document, DocumentBytes(Sample));
+    const TWindow Main = StartOn(Document);
+    ClickAt(Main, ArticleX, ArticleY);
+    Screen->Type(" More.");
+    ChooseMenu(Main, {"File", "Exit"});
+    return Main;
+  }
+};
 
 TEST_F(SafetyJourney, QuittingWithUnsavedChangesAsksAndEachAnswerDoesWhatItSays) {
   struct TCase {
@@ -36,13 +48,8 @@ TEST_F(SafetyJourney, QuittingWithUnsavedChangesAsksAndEachAnswerDoesWhatItSays)
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Answer);
     const std::string Document = Path("quit.znt");
-    WriteFile(Document, DocumentBytes(Sample));
-    const TWindow Main = StartOn(Document);
+    StartEditingAndQuit(Document);
     TProgram& Program = *Programs.back();
-    ClickAt(Main, ArticleX, ArticleY);
-    Screen->Type(" More.");
-
-    ChooseMenu(Main, {"File", "Exit"});
     ClickAt(WaitForFocus("Confirmation", &Program), QuestionButtonX, Case.ButtonY);
     EXPECT_EQ(Program.WaitForExit(Case.Quits ? 20s : 1s), Case.Quits);
     std::vector<TNodeText> Expected = Sample;
@@ -67,12 +74,8 @@ TEST_F(SafetyJourney, TheQuitQuestionKeepsItsSizeAndAMinimizedOneTakesTheMainWin
   if (!Screen->HasWindowManager()) GTEST_SKIP() << "only a window manager minimizes";
   WriteQuietSettings();
   const std::string Document = Path("quit.znt");
-  WriteFile(Document, DocumentBytes(Sample));
-  const TWindow Main = StartOn(Document);
+  const TWindow Main = StartEditingAndQuit(Document);
   TProgram& Program = *Programs.back();
-  ClickAt(Main, ArticleX, ArticleY);
-  Screen->Type(" More.");
-  ChooseMenu(Main, {"File", "Exit"});
 
   const TWindow Question = WaitForFocus("Confirmation", &Program);
   for (const std::string& Action : Screen->AllowedActions(Question))

@@ -13,6 +13,20 @@ constexpr int RowHeight = 12; // rows; less than a list row, more than a bevel
 
 class SearchJourney : public TE2ETest {
 protected:
+  // The keys of a replace of "cat" with "cow": F3 finds the next occurrence,
+  // F3 again replaces it and finds the next, Shift+Ctrl+Right skips that one
+  // and F3 replaces the one after it.
+  void ReplaceCatWithCowTwice() {
+    Screen->Key("ctrl+r");
+    Screen->Type("cat");
+    Screen->Key("Tab");
+    Screen->Type("cow");
+    Screen->Key("F3");
+    Screen->Key("F3");
+    Screen->Key("shift+ctrl+Right");
+    Screen->Key("F3");
+  }
+
   // The first row of the tree search's result list, below the article: in
   // the right-hand pane, white editor, the grey splitter and column titles,
   // then the white list whose first row this is.
@@ -72,14 +86,7 @@ TEST_F(SearchJourney, FindReplaceAndTreeSearchWorkFromTheKeyboard) {
   // Replace "cat" with "cow": the first F3 finds the next occurrence, the
   // second replaces it and finds the next (the first "cat", after wrapping
   // around), Shift+Ctrl+Right skips that one to "CAT", F3 replaces it.
-  Screen->Key("ctrl+r");
-  Screen->Type("cat");
-  Screen->Key("Tab");
-  Screen->Type("cow");
-  Screen->Key("F3");
-  Screen->Key("F3");
-  Screen->Key("shift+ctrl+Right");
-  Screen->Key("F3");
+  ReplaceCatWithCowTwice();
   Expected[0].Article = {"cat dog cow bird cow"};
   SaveAndCompare("replace");
 
@@ -125,14 +132,7 @@ TEST_F(SearchJourney, KeysTypedAheadActInTheOrderTyped) {
   WaitForFileBytes(Document, DocumentBytes(Expected));
 
   Screen->HoldInput(Program.Pid());
-  Screen->Key("ctrl+r");
-  Screen->Type("cat");
-  Screen->Key("Tab");
-  Screen->Type("cow");
-  Screen->Key("F3");
-  Screen->Key("F3");
-  Screen->Key("shift+ctrl+Right");
-  Screen->Key("F3");
+  ReplaceCatWithCowTwice();
   Screen->Key("ctrl+s");
   Screen->ReleaseInput();
   Expected[0].Article = {"cat dog cow bird cow"};
