@@ -423,7 +423,10 @@ TEST_F(MainWindowTest, ANameWithALineBreakIsOpenedButNotRemembered) {
     Run([&] { Form().OpenDocument(File); });
 
     EXPECT_EQ(Database().FileName, File);
-    EXPECT_EQ(Form().Caption(), Name + " - " + ProgramCaption);
+    // The caption shows the line break escaped.
+    const std::string Shown = Break == std::string("\n") ? "<U+000A>" : "<U+000D>";
+    EXPECT_EQ(Form().Caption(),
+              "evil" + Shown + "[recentfiles]" + Shown + "z.znt - " + ProgramCaption);
     EXPECT_EQ(Settings().LastOpenedFile, Plain);
     EXPECT_EQ(Settings().RecentFiles, std::vector<std::string>{Plain});
   }
