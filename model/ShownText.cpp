@@ -121,15 +121,15 @@ std::string ElideMiddle(std::string_view Text, size_t Kept) {
 
 std::string ElideMiddleToFit(std::string_view Text, const TShownTextFits& Fits) {
   const std::vector<size_t> Starts = CharacterStarts(Text);
-  const size_t Kept = LargestFitting(Starts.size() - 1, [&](size_t Count) {
-    return Fits(Elided(Text, Starts, Count));
-  });
+  const size_t Kept = LargestFitting(
+      Starts.size() - 1, [&](size_t Count) { return Fits(Elided(Text, Starts, Count)); });
   return Elided(Text, Starts, Kept);
 }
 
 std::string ElideMiddleToFit(std::string_view Text, size_t MaxCharacters) {
-  return ElideMiddleToFit(
-      Text, [MaxCharacters](const std::string& Shown) { return CharacterCount(Shown) <= MaxCharacters; });
+  return ElideMiddleToFit(Text, [MaxCharacters](const std::string& Shown) {
+    return CharacterCount(Shown) <= MaxCharacters;
+  });
 }
 
 std::string ElideLinesToFit(std::string_view Message, const TShownTextFits& Fits) {

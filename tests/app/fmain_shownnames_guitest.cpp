@@ -135,7 +135,8 @@ TEST_F(ShownNamesTest, LongAndReversedRecentFilesFitTheReopenMenuAndOpenWhole) {
 
   ReopenItemOf(Reversed).Click();
   EXPECT_EQ(Database().FileName, Reversed);
-  const std::string Caption = Escaped(std::string("notes") + Reversing + "txt.znt") + " - Lumivex Velm";
+  const std::string Caption =
+      Escaped(std::string("notes") + Reversing + "txt.znt") + " - Lumivex Velm";
   EXPECT_EQ(Form().Caption(), Caption);
   EXPECT_EQ(Form().TrayIcon1->Hint(), Caption);
   EXPECT_EQ(Application->Title(), Caption);
@@ -177,9 +178,8 @@ TEST_F(ShownNamesTest, TheStartUpQuestionAboutALongLastFileFitsTheScreen) {
     EXPECT_EQ(LastModal().Text.find(Reversing), std::string::npos);
     EXPECT_EQ(Database().FileName, Last);
   }
-  EXPECT_EQ(LastModal().Text,
-            "Would you like to open: \r\r" +
-                Escaped(Path(std::string("notes") + Reversing + "txt.znt")));
+  EXPECT_EQ(LastModal().Text, "Would you like to open: \r\r" +
+                                  Escaped(Path(std::string("notes") + Reversing + "txt.znt")));
 }
 
 TEST_F(ShownNamesTest, TheErrorBoxShowsTheNamesItGivesShortenedAndEscaped) {

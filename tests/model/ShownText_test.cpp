@@ -90,10 +90,9 @@ TEST(ShownText, EveryCharacterThatBreaksALineShowsNothingOrShowsAsABlankIsEscape
   // Controls, format characters, line and paragraph separators, and every
   // space but U+0020.
   const std::vector<std::pair<gunichar, gunichar>> Ranges = {
-      {0x0000, 0x001F}, {0x007F, 0x009F}, {0x00A0, 0x00A0}, {0x00AD, 0x00AD},
-      {0x061C, 0x061C}, {0x1680, 0x1680}, {0x180E, 0x180E}, {0x2000, 0x200F},
-      {0x2028, 0x202F}, {0x205F, 0x2064}, {0x2066, 0x2069}, {0x3000, 0x3000},
-      {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}, {0xE0001, 0xE0001},
+      {0x0000, 0x001F}, {0x007F, 0x009F}, {0x00A0, 0x00A0}, {0x00AD, 0x00AD}, {0x061C, 0x061C},
+      {0x1680, 0x1680}, {0x180E, 0x180E}, {0x2000, 0x200F}, {0x2028, 0x202F}, {0x205F, 0x2064},
+      {0x2066, 0x2069}, {0x3000, 0x3000}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}, {0xE0001, 0xE0001},
   };
   for (auto [First, Last] : Ranges) {
     for (gunichar C = First; C <= Last; ++C) {
@@ -121,11 +120,13 @@ TEST(ShownText, TheMiddleIsLeftOutWithItsCount) {
       {"abcdefgh", 7, "abcd\u2026 1 character is not shown \u2026fgh"},
       {"abcdefgh", 0, "\u2026 8 characters are not shown \u2026"},
       // Characters, not bytes, are counted and kept whole.
-      {"\u00e9\u00e9\u4e2d\u4e2d\u00e9\u00e9", 2, "\u00e9\u2026 4 characters are not shown \u2026\u00e9"},
+      {"\u00e9\u00e9\u4e2d\u4e2d\u00e9\u00e9", 2,
+       "\u00e9\u2026 4 characters are not shown \u2026\u00e9"},
       // The parts shown are escaped; an escaped character counts as one.
       {"\u202e123456789\u2003", 2, "<U+202E>\u2026 9 characters are not shown \u2026<U+2003>"},
       {"touch A" + Repeated("\u2003", 3000) + "; touch B", 20,
-       "touch A<U+2003><U+2003><U+2003>\u2026 2996 characters are not shown \u2026<U+2003>; touch B"},
+       "touch A<U+2003><U+2003><U+2003>\u2026 2996 characters are not shown \u2026<U+2003>; touch "
+       "B"},
       {"", 0, ""},
   };
   for (const TRow& Row : Rows)
