@@ -50,6 +50,7 @@ class TTimer;
 class TToolBar;
 class TToolButton;
 class TTrayIcon;
+class TZNTDatabase;
 template <class TOwner> struct TLVKeyRow;
 
 class TFormMain : public TForm {
@@ -428,6 +429,9 @@ private:
   // Records the document in the recent files (and as the last opened file).
   void RememberDocument(bool AsLastOpened);
   void SaveCopyToFile(const std::string& FileName);
+  // Stores the editor's text and writes the document with Write, under the
+  // busy cursor.
+  void WriteDocument(const std::string& FileName, void (TZNTDatabase::*Write)(const std::string&));
   void ShowDocumentName(const std::string& FileName);
   void RequireWritable();
   void ClearMenuItems(TMenuItem* Item);
