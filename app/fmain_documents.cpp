@@ -238,18 +238,18 @@ void TFormMain::RememberDocument(bool AsLastOpened) {
 }
 
 void TFormMain::SaveToFile(const std::string& FileName) {
-  WriteDocument(FileName, &TZNTDatabase::SaveAs);
+  WriteDocumentTo(FileName, &TZNTDatabase::SaveAs);
   ApplyReadOnlyState();
   ShowDocumentName(Database().FileName);
   SetModified(false);
 }
 
 void TFormMain::SaveCopyToFile(const std::string& FileName) {
-  WriteDocument(FileName, &TZNTDatabase::SaveCopyAs);
+  WriteDocumentTo(FileName, &TZNTDatabase::SaveCopyAs);
 }
 
-void TFormMain::WriteDocument(const std::string& FileName,
-                              void (TZNTDatabase::*Write)(const std::string&)) {
+void TFormMain::WriteDocumentTo(const std::string& FileName,
+                                void (TZNTDatabase::*Write)(const std::string&)) {
   VLumivex->MainWindow->StoreArticleOfViewNode(VTree->Selected());
   if (FileName.empty()) throw Exception(UnknownFileName);
   TBusyCursor Busy;
