@@ -51,6 +51,7 @@ class TTimer;
 class TToolBar;
 class TToolButton;
 class TTrayIcon;
+class TZNTDatabase;
 template <class TOwner> struct TLVKeyRow;
 
 class TFormMain : public TForm {
@@ -429,6 +430,10 @@ private:
   // Records the document in the recent files (and as the last opened file).
   void RememberDocument(bool AsLastOpened);
   void SaveCopyToFile(const std::string& FileName);
+  // Stores the editor's text and writes the document with Write, under the
+  // busy cursor.
+  void WriteDocumentTo(const std::string& FileName,
+                       void (TZNTDatabase::*Write)(const std::string&));
   void ShowDocumentName(const std::string& FileName);
   void RequireWritable();
   void ClearMenuItems(TMenuItem* Item);
@@ -552,6 +557,8 @@ private:
   // Direction 0 up, 1 down, 2 left (parent), 3 right (first child).
   void NavigateTree(int Direction);
   void InsertNode(TNode* (TNode::*Make)(), bool AsSibling);
+  // The title of a node deeper than the tree shows, edited in a box of its own.
+  void EditTitleOutsideTree(TTreeNode* Item);
   void MoveNode(bool (TNode::*Move)(), bool RebuildGrandparent);
   void SortSubtree(bool (TNode::*Sort)(), bool AllLevels);
   void ChangeExpandedState(bool (TNode::*Change)(), bool AllLevels);

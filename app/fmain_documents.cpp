@@ -117,8 +117,11 @@ void TFormMain::OpenDocument(const std::string& FileName) {
       if (DataModuleMain->ExecuteOpenLumivexFileDialog()) Chosen = Dialog.FileName;
     }
     if (!Chosen.empty()) {
-      CloseDocument();
-      LoadDocument(Chosen);
+      {
+        TBusyCursor Busy;
+        CloseDocument();
+        LoadDocument(Chosen);
+      }
       if (Database().ReadOnly) ShowMessage(ReadOnlyNotice);
     }
   }
@@ -224,6 +227,8 @@ void TFormMain::LoadDocument(const std::string& FileName) {
   VLumivex->RebuildingView = false;
   VLumivex->MainWindow->Updating = false;
   RemoveAllViewItems();
+  // The emptied window shows while the file is read, however long that takes.
+  Application->PaintPending();
   Database().LoadFromFile(FileName);
   RememberDocument(true);
   ApplyReadOnlyState();
@@ -245,18 +250,24 @@ void TFormMain::RememberDocument(bool AsLastOpened) {
 }
 
 void TFormMain::SaveToFile(const std::string& FileName) {
-  VLumivex->MainWindow->StoreArticleOfViewNode(VTree->Selected());
-  if (FileName.empty()) throw Exception(UnknownFileName);
-  Database().SaveAs(FileName);
+  WriteDocumentTo(FileName, &TZNTDatabase::SaveAs);
   ApplyReadOnlyState();
   ShowDocumentName(Database().FileName);
   SetModified(false);
 }
 
 void TFormMain::SaveCopyToFile(const std::string& FileName) {
+  WriteDocumentTo(FileName, &TZNTDatabase::SaveCopyAs);
+}
+
+void TFormMain::WriteDocumentTo(const std::string& FileName,
+                                void (TZNTDatabase::*Write)(const std::string&)) {
   VLumivex->MainWindow->StoreArticleOfViewNode(VTree->Selected());
   if (FileName.empty()) throw Exception(UnknownFileName);
-  Database().SaveCopyAs(FileName);
+  TBusyCursor Busy;
+  // What a file dialog covered shows again while the file is written.
+  Application->PaintPending();
+  (Database().*Write)(FileName);
 }
 
 // ---- State shown by the window --------------------------------------------------------
