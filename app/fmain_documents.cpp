@@ -70,6 +70,28 @@ std::string ShownReopenCaption(const std::string& Caption, const TMenuItem& Item
                           [&](const std::string& Shown) { return Item.TextWidth(Shown) <= Room; });
 }
 
+// The lock's message when a lock file holds FileName (another instance's
+// document, or this one's), else empty.
+std::string LockRefusal(const std::string& FileName) {
+  try {
+    TDRLockFile::CheckNotLocked(FileName);
+  } catch (const Exception& E) {
+    return E.Message();
+  }
+  return "";
+}
+
+// The save dialogs' own question before a file is replaced.
+TFormMain::TTargetCheck AskReplace(const std::string& FileName) {
+  return ConfirmReplaceFile(FileName) ? TFormMain::TTargetCheck::Use
+                                      : TFormMain::TTargetCheck::AskAgain;
+}
+
+// New writes the document it makes at once, after closing the open one.
+const TFormMain::TTargetRules NewDocumentTarget = {true, false, true, AskReplace};
+// Save As and Backup.
+const TFormMain::TTargetRules SaveTarget = {true, true, false, AskReplace};
+
 } // namespace
 
 // ---- Commands -------------------------------------------------------------------------
@@ -89,10 +111,13 @@ void TFormMain::NewDocument() {
     return;
   TSaveDialog& Dialog = *DataModuleMain->SaveDialogLumivexFile;
   Dialog.Title = NewTitle;
-  if (!DataModuleMain->ExecuteSaveLumivexFileDialog()) return;
+  std::string FileName;
+  if (!ChooseTargetFile(Dialog, &TDataModuleMain::ExecuteSaveLumivexFileDialog, NewDocumentTarget,
+                        FileName))
+    return;
   CloseDocument();
   Database().New();
-  Database().SaveAs(Dialog.FileName);
+  Database().SaveAs(FileName);
   ApplyReadOnlyState();
   UpdateStatus();
   RememberDocument(false);
@@ -139,31 +164,33 @@ void TFormMain::SaveDocument() {
 }
 
 bool TFormMain::ChooseTargetFile(TSaveDialog& Dialog, bool (TDataModuleMain::*Execute)(),
-                                 bool RefuseOpenDocument,
-                                 const std::function<TTargetCheck(const std::string&)>& Check,
-                                 std::string& FileName) {
+                                 const TTargetRules& Rules, std::string& FileName) {
   while ((DataModuleMain->*Execute)()) {
-    if (RefuseOpenDocument && Database().IsCurrentFile(Dialog.FileName)) {
+    const std::string Name = Rules.AddDocumentExtension
+                                 ? TZNTDatabase::WithDocumentExtension(Dialog.FileName)
+                                 : Dialog.FileName;
+    const bool OpenDocument = Database().IsCurrentFile(Name);
+    if (Rules.RefuseOpenDocument && OpenDocument) {
       ShowError(InUseText);
       continue;
     }
-    const TTargetCheck Answer = Check(Dialog.FileName);
+    const std::string Refusal = Rules.ClosesOpenDocument && OpenDocument ? "" : LockRefusal(Name);
+    if (!Refusal.empty()) {
+      ShowError(Refusal);
+      continue;
+    }
+    const TTargetCheck Answer = FileExists(Name) ? Rules.AskOverwrite(Name) : TTargetCheck::Use;
     if (Answer == TTargetCheck::AskAgain) continue;
     if (Answer == TTargetCheck::Cancel) return false;
-    FileName = Dialog.FileName;
+    FileName = Name;
     return true;
   }
   return false;
 }
 
 bool TFormMain::ChooseSaveTarget(std::string& FileName) {
-  return ChooseTargetFile(
-      *DataModuleMain->SaveDialogLumivexFile, &TDataModuleMain::ExecuteSaveLumivexFileDialog, true,
-      [](const std::string& Name) {
-        TDRLockFile::CheckNotLocked(Name);
-        return TTargetCheck::Use;
-      },
-      FileName);
+  return ChooseTargetFile(*DataModuleMain->SaveDialogLumivexFile,
+                          &TDataModuleMain::ExecuteSaveLumivexFileDialog, SaveTarget, FileName);
 }
 
 void TFormMain::SaveDocumentAs() {

@@ -185,6 +185,11 @@ bool InputQuery(const std::string& Caption, const std::string& Prompt, std::stri
 
 // ---- File dialogs -------------------------------------------------------------
 
+bool ConfirmReplaceFile(const std::string& FileName) {
+  return MessageDlg(FileName + " already exists.\rDo you want to replace it?", mtConfirmation,
+                    mbYes | mbNo) == mrYes;
+}
+
 GtkWidget* TOpenDialog::NewChooser() const {
   const bool Saving = FAction == GTK_FILE_CHOOSER_ACTION_SAVE;
   const char* DefaultTitle = Saving                                             ? "Save"
@@ -254,9 +259,7 @@ bool TOpenDialog::AcceptNames(std::vector<std::string>& Names) const {
     g_free(Base);
     if (!HasExtension && !DefaultExt.empty())
       Name += DefaultExt.front() == '.' ? DefaultExt : "." + DefaultExt;
-    if ((Options & ofOverwritePrompt) && Exists(Name))
-      return MessageDlg(Name + " already exists.\rDo you want to replace it?", mtConfirmation,
-                        mbYes | mbNo) == mrYes;
+    if ((Options & ofOverwritePrompt) && Exists(Name)) return ConfirmReplaceFile(Name);
     return true;
   }
   if (Options & ofFileMustExist)

@@ -211,37 +211,51 @@ TEST_F(MainWindowTest, NewAsksInItsWordingCreatesTheFileAndListsItAsRecentOnly) 
   EXPECT_FALSE(Exists(TDRLockFile::LockFileNameOf(File)));
 }
 
+// The open document's file is refused, also when its name is typed without
+// ".znt": the name is completed before it is checked.
 TEST_F(MainWindowTest, SaveAsToTheOpenFileSaysInUseAndAsksAgain) {
   const std::string File = MakeDocument("doc.znt");
   Form().OpenDocument(File);
   TypeIntoArticle("!");
-  AnswerNextFileDialog({File});
-  AnswerNextModal("Yes"); // the dialog's own question: replace the existing file
-  AnswerNextModal("OK");
-  AnswerNextModal("Cancel");
-  Form().SaveDocumentAs();
+  for (const std::string& Typed : {File, Path("doc")}) {
+    SCOPED_TRACE(Typed);
+    ClearModalRecords();
+    AnswerNextFileDialog({Typed});
+    AnswerNextModal("OK");
+    AnswerNextModal("Cancel");
+    Form().SaveDocumentAs();
 
-  ASSERT_EQ(ModalRecords().size(), 4u);
-  EXPECT_EQ(ModalRecords()[2].Title, "Error");
-  EXPECT_EQ(ModalRecords()[2].Text, "This file is in use");
-  EXPECT_EQ(ModalRecords()[3].Title, "Save as Lumivex file");
-  EXPECT_TRUE(Modified());
-  EXPECT_EQ(FileText(File).find("root line 2!"), std::string::npos);
+    ASSERT_EQ(ModalTitles(),
+              (std::vector<std::string>{"Save as Lumivex file", "Error", "Save as Lumivex file"}));
+    EXPECT_EQ(ModalRecords()[1].Text, "This file is in use");
+    EXPECT_TRUE(Modified());
+    EXPECT_EQ(FileText(File).find("root line 2!"), std::string::npos);
+  }
 }
 
+// A file that another instance holds is refused with the lock's message, also
+// when its name is typed without ".znt", before anything is asked about it;
+// the dialog shows again.
 TEST_F(MainWindowTest, SaveAsToAFileLockedByAnotherInstanceIsRefused) {
   Form().OpenDocument(MakeDocument("doc.znt"));
   TypeIntoArticle("!");
   const std::string Target = MakeDocument("taken.znt");
+  const std::string Before = FileText(Target);
   g_file_set_contents(TDRLockFile::LockFileNameOf(Target).c_str(), "", 0, nullptr);
-  AnswerNextFileDialog({Target});
-  AnswerNextModal("Yes");
-  AnswerNextModal("OK");
-  Run([] { Form().SaveDocumentAs(); });
+  for (const std::string& Typed : {Target, Path("taken")}) {
+    SCOPED_TRACE(Typed);
+    ClearModalRecords();
+    AnswerNextFileDialog({Typed});
+    AnswerNextModal("OK");
+    AnswerNextModal("Cancel");
+    Form().SaveDocumentAs();
 
-  EXPECT_EQ(LastModal().Title, "Error");
-  EXPECT_EQ(LastModal().Text, TDRLockFile::LockedMessage(Target));
-  EXPECT_TRUE(Modified());
+    ASSERT_EQ(ModalTitles(),
+              (std::vector<std::string>{"Save as Lumivex file", "Error", "Save as Lumivex file"}));
+    EXPECT_EQ(ModalRecords()[1].Text, TDRLockFile::LockedMessage(Target));
+    EXPECT_TRUE(Modified());
+    EXPECT_EQ(FileText(Target), Before);
+  }
 }
 
 TEST_F(MainWindowTest, SaveAsWritesUnderTheNewNameWithoutTouchingTheRecentFiles) {
@@ -317,21 +331,64 @@ TEST_F(MainWindowTest, OpenAndSaveAsPaintTheWindowUnderTheBusyCursorFirst) {
 }
 
 // New writes its file at once; a file that another instance holds is refused
-// with the in-use message and left as it is.
+// with the lock's message before the open document is closed, and left as it
+// is; the dialog shows again.
 TEST_F(MainWindowTest, NewOntoAFileAnotherInstanceHoldsIsRefused) {
+  const std::string File = MakeDocument("doc.znt");
+  Form().OpenDocument(File);
   const std::string Target = MakeDocument("taken.znt");
   const std::string Before = FileText(Target);
   g_file_set_contents(TDRLockFile::LockFileNameOf(Target).c_str(), "", 0, nullptr);
-  AnswerNextFileDialog({Target});
-  AnswerNextModal("Yes"); // the dialog's own question: replace the existing file
+  AnswerNextFileDialog({Path("taken")});
   AnswerNextModal("OK");
-  Run([] { Form().ActionFileNew->Execute(); });
+  AnswerNextModal("Cancel");
+  ClearModalRecords();
+  Form().ActionFileNew->Execute();
 
-  EXPECT_EQ(LastModal().Title, "Error");
-  EXPECT_EQ(LastModal().Text, TDRLockFile::InUseMessage(Target));
+  ASSERT_EQ(ModalTitles(), (std::vector<std::string>{"Save new Lumivex file as", "Error",
+                                                     "Save new Lumivex file as"}));
+  EXPECT_EQ(ModalRecords()[1].Text, TDRLockFile::LockedMessage(Target));
   EXPECT_EQ(FileText(Target), Before);
-  EXPECT_FALSE(Database().HasFileName());
-  EXPECT_EQ(Form().Caption(), ProgramCaption);
+  EXPECT_EQ(Database().FileName, File);
+  EXPECT_EQ(Form().Caption(), "doc.znt - Lumivex Velm");
+}
+
+// A name typed without ".znt" is completed before anything is asked: when
+// the completed name exists, New, Save As and Backup ask the save dialogs'
+// question about it, once; No shows the dialog again and writes nothing, Yes
+// replaces the file.
+TEST_F(MainWindowTest, ANameTypedWithoutItsExtensionIsAskedAboutBeforeItIsReplaced) {
+  struct TCase {
+    const char* Title;
+    void (TFormMain::*Command)();
+  };
+  const TCase Cases[] = {{"Save new Lumivex file as", &TFormMain::NewDocument},
+                         {"Save as Lumivex file", &TFormMain::SaveDocumentAs},
+                         {"Backup current file to...", &TFormMain::BackupDocumentTo}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Title);
+    Form().OpenDocument(MakeDocument("doc.znt"));
+    const std::string Existing = MakeDocument("diary.znt", {{0, "Diary", "kept entry"}});
+    ClearModalRecords();
+    AnswerNextFileDialog({Path("diary")});
+    AnswerNextModal("No");
+    AnswerNextModal("Cancel");
+    (Form().*Case.Command)();
+    EXPECT_EQ(ModalTitles(), (std::vector<std::string>{Case.Title, "Confirmation", Case.Title}));
+    EXPECT_EQ(ModalRecords()[1].Text, Existing + " already exists.\rDo you want to replace it?");
+    EXPECT_NE(FileText(Existing).find("kept entry"), std::string::npos);
+
+    ClearModalRecords();
+    AnswerNextFileDialog({Path("diary")});
+    AnswerNextModal("Yes");
+    (Form().*Case.Command)();
+    EXPECT_EQ(ModalTitles(), (std::vector<std::string>{Case.Title, "Confirmation"}));
+    EXPECT_EQ(FileText(Existing).find("kept entry"), std::string::npos);
+    EXPECT_NE(FileText(Existing).find(Case.Command == &TFormMain::NewDocument ? "(New node)"
+                                                                              : "root line 2"),
+              std::string::npos);
+    Form().CloseDocument();
+  }
 }
 
 TEST_F(MainWindowTest, BackupWritesACopyAndChangesNothingElse) {
