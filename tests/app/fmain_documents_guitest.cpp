@@ -211,50 +211,39 @@ TEST_F(MainWindowTest, NewAsksInItsWordingCreatesTheFileAndListsItAsRecentOnly) 
   EXPECT_FALSE(Exists(TDRLockFile::LockFileNameOf(File)));
 }
 
-// The open document's file is refused, also when its name is typed without
-// ".znt": the name is completed before it is checked.
-TEST_F(MainWindowTest, SaveAsToTheOpenFileSaysInUseAndAsksAgain) {
+// The open document's file is refused as in use, and a file that another
+// instance holds with the lock's message, also when the name is typed
+// without ".znt": the name is completed before it is checked, and before
+// anything is asked about it. The dialog shows again.
+TEST_F(MainWindowTest, SaveAsRefusesTheOpenFileAndALockedFileAndAsksAgain) {
   const std::string File = MakeDocument("doc.znt");
   Form().OpenDocument(File);
   TypeIntoArticle("!");
-  for (const std::string& Typed : {File, Path("doc")}) {
-    SCOPED_TRACE(Typed);
+  const std::string Taken = MakeDocument("taken.znt");
+  const std::string TakenBefore = FileText(Taken);
+  g_file_set_contents(TDRLockFile::LockFileNameOf(Taken).c_str(), "", 0, nullptr);
+  struct TCase {
+    std::string Typed;
+    std::string Refusal;
+  };
+  const TCase Cases[] = {{File, "This file is in use"},
+                         {Path("doc"), "This file is in use"},
+                         {Taken, TDRLockFile::LockedMessage(Taken)},
+                         {Path("taken"), TDRLockFile::LockedMessage(Taken)}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Typed);
     ClearModalRecords();
-    AnswerNextFileDialog({Typed});
+    AnswerNextFileDialog({Case.Typed});
     AnswerNextModal("OK");
     AnswerNextModal("Cancel");
     Form().SaveDocumentAs();
 
     ASSERT_EQ(ModalTitles(),
               (std::vector<std::string>{"Save as Lumivex file", "Error", "Save as Lumivex file"}));
-    EXPECT_EQ(ModalRecords()[1].Text, "This file is in use");
+    EXPECT_EQ(ModalRecords()[1].Text, Case.Refusal);
     EXPECT_TRUE(Modified());
     EXPECT_EQ(FileText(File).find("root line 2!"), std::string::npos);
-  }
-}
-
-// A file that another instance holds is refused with the lock's message, also
-// when its name is typed without ".znt", before anything is asked about it;
-// the dialog shows again.
-TEST_F(MainWindowTest, SaveAsToAFileLockedByAnotherInstanceIsRefused) {
-  Form().OpenDocument(MakeDocument("doc.znt"));
-  TypeIntoArticle("!");
-  const std::string Target = MakeDocument("taken.znt");
-  const std::string Before = FileText(Target);
-  g_file_set_contents(TDRLockFile::LockFileNameOf(Target).c_str(), "", 0, nullptr);
-  for (const std::string& Typed : {Target, Path("taken")}) {
-    SCOPED_TRACE(Typed);
-    ClearModalRecords();
-    AnswerNextFileDialog({Typed});
-    AnswerNextModal("OK");
-    AnswerNextModal("Cancel");
-    Form().SaveDocumentAs();
-
-    ASSERT_EQ(ModalTitles(),
-              (std::vector<std::string>{"Save as Lumivex file", "Error", "Save as Lumivex file"}));
-    EXPECT_EQ(ModalRecords()[1].Text, TDRLockFile::LockedMessage(Target));
-    EXPECT_TRUE(Modified());
-    EXPECT_EQ(FileText(Target), Before);
+    EXPECT_EQ(FileText(Taken), TakenBefore);
   }
 }
 

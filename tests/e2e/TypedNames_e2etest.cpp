@@ -90,8 +90,10 @@ TEST_F(DocumentJourney, ANameTypedIntoTheOpenDialogIsTheNameOpened) {
 
 // New, Save As and Backup add ".znt" to a name typed without it, and then
 // ask about the file they would write, or refuse it when another instance
-// holds it; the dialog comes back either way, and nothing is written.
-TEST_F(DocumentJourney, ANameTypedWithoutItsExtensionIsCompletedBeforeItIsAskedAboutOrRefused) {
+// holds it. The exports refuse a document that an instance holds, another's
+// or this instance's own. The dialog comes back each time, and nothing is
+// written. An export onto another existing file asks once.
+TEST_F(DocumentJourney, TypedNamesAreCompletedAndCheckedBeforeAnythingIsWritten) {
   WriteQuietSettings();
   Menus["Main/File/New"] = {"Database", "Lumivex Instance"};
   const std::string Diary = DocumentBytes({{0, "Diary", {"Dear diary."}}});
@@ -101,6 +103,7 @@ TEST_F(DocumentJourney, ANameTypedWithoutItsExtensionIsCompletedBeforeItIsAskedA
   WriteFile(Path("notes.znt"), Notes);
   WriteFile(Path("c.znt"), Held);
   WriteFile(Path("doc.znt"), DocumentBytes(Sample));
+  WriteFile(Path("old.txt"), "old text\n");
   const TWindow Other = StartOn(Path("c.znt"));
   TProgram& Holder = *Programs.back();
   const TWindow Main = StartOn(Path("doc.znt"));
@@ -117,6 +120,16 @@ TEST_F(DocumentJourney, ANameTypedWithoutItsExtensionIsCompletedBeforeItIsAskedA
       {{"File", "New", "Database"}, "Save new Lumivex file as", "diary", "Confirmation", 'n'},
       {{"File", "Save as"}, "Save as Lumivex file", "notes", "Confirmation", 'n'},
       {{"File", "Backup to"}, "Backup current file to...", "c", "Error", 'o'},
+      {{"File", "Export", "Subtree", "As Lumivex File"},
+       "Export subtree as Lumivex file",
+       "c.znt",
+       "Error",
+       'o'},
+      {{"File", "Export", "Article", "As Text File"},
+       "Export article as plain text file",
+       "doc.znt",
+       "Error",
+       'o'},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Dialog);
@@ -125,61 +138,18 @@ TEST_F(DocumentJourney, ANameTypedWithoutItsExtensionIsCompletedBeforeItIsAskedA
     Answer(Case.Box, Case.Letter);
     WaitForFocus(Case.Dialog, &Program);
     Screen->Key("Escape");
-    WaitForFocus(MainTitle("doc.znt"), &Program);
   }
   EXPECT_EQ(ReadFile(Path("diary.znt")), Diary);
   EXPECT_EQ(ReadFile(Path("notes.znt")), Notes);
   EXPECT_EQ(ReadFile(Path("c.znt")), Held);
+  EXPECT_EQ(ReadFile(Path("doc.znt")), DocumentBytes(Sample));
   EXPECT_FALSE(FileExists(Path("diary")));
-  ChooseMenu(Main, {"File", "Exit"});
-  EXPECT_TRUE(Program.WaitForExit());
-  ChooseMenu(Other, {"File", "Exit"});
-  EXPECT_TRUE(Holder.WaitForExit());
-}
 
-using ImportExportJourney = TE2ETest;
-
-// An export onto a document that an instance holds, another's or this
-// instance's own, is refused with the lock's message and the dialog comes
-// back; an export onto another existing file asks once.
-TEST_F(ImportExportJourney, ExportsRefuseADocumentThatALockHoldsAndAskOnceAboutAnyOtherFile) {
-  WriteQuietSettings();
-  const std::string Held = DocumentBytes({{0, "Held", {"Held elsewhere."}}});
-  WriteFile(Path("c.znt"), Held);
-  WriteFile(Path("notes.znt"), DocumentBytes(Sample));
-  WriteFile(Path("old.txt"), "old text\n");
-  const TWindow Other = StartOn(Path("c.znt"));
-  TProgram& Holder = *Programs.back();
-  const TWindow Main = StartOn(Path("notes.znt"));
-  TProgram& Program = *Programs.back();
-
-  struct TCase {
-    std::vector<std::string> Menu;
-    std::string Dialog;
-    std::string Typed;
-  };
-  const TCase Refused[] = {
-      {{"File", "Export", "Subtree", "As Lumivex File"}, "Export subtree as Lumivex file", "c.znt"},
-      {{"File", "Export", "Article", "As Text File"},
-       "Export article as plain text file",
-       "notes.znt"},
-  };
-  for (const TCase& Case : Refused) {
-    SCOPED_TRACE(Case.Typed);
-    ChooseMenu(WaitForFocus(MainTitle("notes.znt"), &Program), Case.Menu);
-    SaveInDialog(Case.Dialog, Case.Typed);
-    Answer("Error", 'o');
-    WaitForFocus(Case.Dialog, &Program);
-    Screen->Key("Escape");
-  }
-  EXPECT_EQ(ReadFile(Path("c.znt")), Held);
-  EXPECT_EQ(ReadFile(Path("notes.znt")), DocumentBytes(Sample));
-
-  ChooseMenu(WaitForFocus(MainTitle("notes.znt"), &Program),
+  ChooseMenu(WaitForFocus(MainTitle("doc.znt"), &Program),
              {"File", "Export", "Article", "As Text File"});
   SaveInDialog("Export article as plain text file", "old.txt");
   Answer("Confirmation", 'y');
-  WaitForFocus(MainTitle("notes.znt"), &Program);
+  WaitForFocus(MainTitle("doc.znt"), &Program);
   EXPECT_TRUE(WaitForFileBytes(Path("old.txt"), "Some text.\n"));
   EXPECT_FALSE(Screen->FindWindow("Confirmation").has_value());
 
