@@ -342,6 +342,24 @@ TEST_F(MainWindowTest, NewOntoAFileAnotherInstanceHoldsIsRefused) {
   EXPECT_EQ(Form().Caption(), "doc.znt - Lumivex Velm");
 }
 
+// New closes the open document before it writes: the document's own file,
+// typed without ".znt", is not refused by the document's own lock; it is
+// asked about like any existing file, and replaced on Yes.
+TEST_F(MainWindowTest, NewOntoTheOpenDocumentsOwnFileAsksAndReplacesIt) {
+  const std::string File = MakeDocument("doc.znt");
+  Form().OpenDocument(File);
+  AnswerNextFileDialog({Path("doc")});
+  AnswerNextModal("Yes");
+  ClearModalRecords();
+  Form().NewDocument();
+
+  EXPECT_EQ(ModalTitles(), (std::vector<std::string>{"Save new Lumivex file as", "Confirmation"}));
+  EXPECT_EQ(Database().FileName, File);
+  EXPECT_EQ(Root()->Title, "(New node)");
+  EXPECT_EQ(FileText(File).find("root line"), std::string::npos);
+  EXPECT_TRUE(Exists(TDRLockFile::LockFileNameOf(File)));
+}
+
 // A name typed without ".znt" is completed before anything is asked: when
 // the completed name exists, New, Save As and Backup ask the save dialogs'
 // question about it, once; No shows the dialog again and writes nothing, Yes
