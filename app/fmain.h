@@ -635,6 +635,8 @@ private:
   // may be neither the open document's file nor one that a lock holds, and an
   // existing file is replaced only when the user agrees.
   bool ChooseSaveTarget(std::string& FileName);
+  // The save dialogs' question before a file is replaced; No asks again.
+  static TTargetCheck AskReplace(const std::string& FileName);
   // Removes every item of the tree view while no tree event may act on them.
   void RemoveAllViewItems();
   void AddReopenItems(TMenuItem* Parent, int& Counter, const TNotifyEvent& OnClick);

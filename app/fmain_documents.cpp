@@ -81,17 +81,6 @@ std::string LockRefusal(const std::string& FileName) {
   return "";
 }
 
-// The save dialogs' own question before a file is replaced.
-TFormMain::TTargetCheck AskReplace(const std::string& FileName) {
-  return ConfirmReplaceFile(FileName) ? TFormMain::TTargetCheck::Use
-                                      : TFormMain::TTargetCheck::AskAgain;
-}
-
-// New writes the document it makes at once, after closing the open one.
-const TFormMain::TTargetRules NewDocumentTarget = {true, false, true, AskReplace};
-// Save As and Backup.
-const TFormMain::TTargetRules SaveTarget = {true, true, false, AskReplace};
-
 } // namespace
 
 // ---- Commands -------------------------------------------------------------------------
@@ -111,9 +100,10 @@ void TFormMain::NewDocument() {
     return;
   TSaveDialog& Dialog = *DataModuleMain->SaveDialogLumivexFile;
   Dialog.Title = NewTitle;
+  // The new document is written at once, after the open one is closed.
+  const TTargetRules Rules = {true, false, true, &TFormMain::AskReplace};
   std::string FileName;
-  if (!ChooseTargetFile(Dialog, &TDataModuleMain::ExecuteSaveLumivexFileDialog, NewDocumentTarget,
-                        FileName))
+  if (!ChooseTargetFile(Dialog, &TDataModuleMain::ExecuteSaveLumivexFileDialog, Rules, FileName))
     return;
   CloseDocument();
   Database().New();
@@ -189,8 +179,16 @@ bool TFormMain::ChooseTargetFile(TSaveDialog& Dialog, bool (TDataModuleMain::*Ex
 }
 
 bool TFormMain::ChooseSaveTarget(std::string& FileName) {
+  const TTargetRules Rules = {true, true, false, &TFormMain::AskReplace};
   return ChooseTargetFile(*DataModuleMain->SaveDialogLumivexFile,
-                          &TDataModuleMain::ExecuteSaveLumivexFileDialog, SaveTarget, FileName);
+                          &TDataModuleMain::ExecuteSaveLumivexFileDialog, Rules, FileName);
+}
+
+TFormMain::TTargetCheck TFormMain::AskReplace(const std::string& FileName) {
+  const TMsgDlgButtons Buttons = mbYes | mbNo;
+  const std::string Question = ShownMessage(ReplaceFileQuestion(FileName), mtConfirmation, Buttons);
+  return MessageDlg(Question, mtConfirmation, Buttons) == mrYes ? TTargetCheck::Use
+                                                                : TTargetCheck::AskAgain;
 }
 
 void TFormMain::SaveDocumentAs() {

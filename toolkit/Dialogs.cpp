@@ -216,9 +216,8 @@ bool InputQuery(const std::string& Caption, const std::string& Prompt, std::stri
 
 // ---- File dialogs -------------------------------------------------------------
 
-bool ConfirmReplaceFile(const std::string& FileName) {
-  return MessageDlg(FileName + " already exists.\rDo you want to replace it?", mtConfirmation,
-                    mbYes | mbNo) == mrYes;
+std::string ReplaceFileQuestion(const std::string& FileName) {
+  return FileName + " already exists.\rDo you want to replace it?";
 }
 
 GtkWidget* TOpenDialog::NewChooser() const {
@@ -292,7 +291,8 @@ bool TOpenDialog::AcceptNames(std::vector<std::string>& Names) const {
     g_free(Base);
     if (!HasExtension && !DefaultExt.empty())
       Name += DefaultExt.front() == '.' ? DefaultExt : "." + DefaultExt;
-    if ((Options & ofOverwritePrompt) && Exists(Name)) return ConfirmReplaceFile(Name);
+    if ((Options & ofOverwritePrompt) && Exists(Name))
+      return MessageDlg(ReplaceFileQuestion(Name), mtConfirmation, mbYes | mbNo) == mrYes;
     return true;
   }
   if (Options & ofFileMustExist)

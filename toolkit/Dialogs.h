@@ -42,9 +42,9 @@ bool InputQuery(const std::string& Caption, const std::string& Prompt, std::stri
 // ---- File dialogs -------------------------------------------------------------
 
 // The save dialogs' question before the file FileName (a full path) is
-// replaced, with Yes and No; true for Yes. A program that completes a typed
-// name itself (an extension added) asks it about the completed name.
-bool ConfirmReplaceFile(const std::string& FileName);
+// replaced, asked with Yes and No. A program that completes a typed name
+// itself (an extension added) asks it about the completed name.
+std::string ReplaceFileQuestion(const std::string& FileName);
 
 // Options of a file dialog, a set of bits.
 using TOpenOptions = uint32_t;

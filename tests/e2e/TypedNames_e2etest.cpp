@@ -185,8 +185,8 @@ using LongNameJourney = TE2ETest;
 // A document whose name leaves room for its lock file (".lck") within the
 // longest file name the file system takes opens writable, saves with Ctrl+S
 // and is saved when the system ends the program; a longer name is refused
-// at opening, as its lock cannot be made. Its temporary file's name is kept
-// short enough.
+// at opening, as its lock cannot be made. The temporary file's name is kept
+// short enough, and no temporary file is left behind.
 TEST_F(LongNameJourney, EveryNameThatOpensWritableAlsoSaves) {
   WriteQuietSettings("[lumivex\\shutdown]\nsavefile=1\nasksavefile=0\n\n");
   const long Longest = pathconf(Home().c_str(), _PC_NAME_MAX);
@@ -195,7 +195,12 @@ TEST_F(LongNameJourney, EveryNameThatOpensWritableAlsoSaves) {
   // longer, the longest that opens writable, and two that cannot.
   for (const long Length : {Longest - 15, Longest - 14, Longest - 4, Longest - 3, Longest}) {
     SCOPED_TRACE(Length);
-    const std::string Name = std::string(static_cast<size_t>(Length) - 4, 'n') + ".znt";
+    // Two-byte characters: the caption shows such a name whole, and a
+    // temporary name cut short must not end inside one.
+    std::string Name = Length % 2 ? "n" : "";
+    while (static_cast<long>(Name.size()) + 4 < Length)
+      Name += "\xC3\xA9"; // é
+    Name += ".znt";
     const std::string Document = Path(Name);
     WriteFile(Document, DocumentBytes(Sample));
     if (Length + 4 > Longest) {
