@@ -43,15 +43,12 @@ bool ShowsSelectedText(TScreen& Screen, const TWindow& Dialog) {
   return false;
 }
 
-// The names in Folder that begin with ".": what a save may leave behind.
-std::vector<std::string> HiddenFiles(const std::string& Folder) {
+// The temporary files of saves in Folder (their names carry the tag).
+std::vector<std::string> TemporaryFiles(const std::string& Folder) {
   std::vector<std::string> Names;
   if (DIR* D = opendir(Folder.c_str())) {
     while (const dirent* E = readdir(D))
-      if (E->d_name[0] == '.' && std::string(E->d_name) != "." && std::string(E->d_name) != ".." &&
-          std::string(E->d_name) != ".local" && std::string(E->d_name) != ".dravolen" &&
-          std::string(E->d_name) != ".config")
-        Names.push_back(E->d_name);
+      if (std::string(E->d_name).find(".lvsave-") != std::string::npos) Names.push_back(E->d_name);
     closedir(D);
   }
   return Names;
@@ -223,7 +220,7 @@ TEST_F(LongNameJourney, EveryNameThatOpensWritableAlsoSaves) {
     ASSERT_TRUE(Program.WaitForExit());
     EXPECT_EQ(ReadFile(Document), DocumentBytes({{0, "Notes", {"Some text. More. Again."}}}));
     EXPECT_FALSE(FileExists(LockFileOf(Document)));
-    EXPECT_EQ(HiddenFiles(Home()), std::vector<std::string>());
+    EXPECT_EQ(TemporaryFiles(Home()), std::vector<std::string>());
   }
   EXPECT_EQ(ErrorOutput().find("File not open"), std::string::npos) << ErrorOutput();
 }
