@@ -23,9 +23,17 @@ constexpr int SaveY = 76, WithoutSavingY = 116, DoNotQuitY = 156;
 
 // The article editor's pop-up menu, and whether each item shows a key while
 // the editor has the focus (the two submenus show their arrows only).
-const std::vector<std::string> ArticlePopup = {
-    "Cut",    "Copy",           "Delete",           "Paste",     "Paste as Hyperlink", "Select All",
-    "Insert hyperlinks to", "Insert", "Search Article", "Follow Hyperlink", "New Window"};
+const std::vector<std::string> ArticlePopup = {"Cut",
+                                               "Copy",
+                                               "Delete",
+                                               "Paste",
+                                               "Paste as Hyperlink",
+                                               "Select All",
+                                               "Insert hyperlinks to",
+                                               "Insert",
+                                               "Search Article",
+                                               "Follow Hyperlink",
+                                               "New Window"};
 const std::vector<bool> ArticlePopupKeys = {true,  true,  true, true, true, true,
                                             false, false, true, true, true};
 
@@ -72,7 +80,8 @@ protected:
       for (const TWindow& W : Screen->Windows())
         if (!W.Popup && W.Title == Title && W.Id != Owner) Dialog = W;
       return Dialog.has_value();
-    })) << "no window \"" << Title << "\" opened";
+    })) << "no window \""
+        << Title << "\" opened";
     EXPECT_EQ(Screen->TransientFor(*Dialog), Owner)
         << "\"" << Title << "\" belongs to another window than " << OwnerName;
   }
@@ -151,7 +160,9 @@ TEST_F(TrayIconJourney, TheTrayIconIsNeverTakenForTheActiveWindow) {
   WaitForFocus(MainTitle("notes.znt"), &Program);
 
   // An import refused: the box that says so is the main window's.
-  WriteFile(Path("wide.txt"), std::string("\xff\xfe" "a\0b\0", 6));
+  WriteFile(Path("wide.txt"), std::string("\xff\xfe"
+                                          "a\0b\0",
+                                          6));
   ChooseMenu(Main, {"File", "Import", "Into Tree", "Text File(s)"});
   OpenInDialog("Import text file(s) into the tree", "wide.txt");
   ExpectDialogOf(MainTitle("notes.znt"), Main.Id, "the main window");
@@ -243,8 +254,8 @@ TEST_F(MenuBarJourney, TheClickThatActivatesAWindowOpensItsMenu) {
        [&] { ClickAt(Article, Article.Bounds.Width / 2, Article.Bounds.Height / 2); }, "Child",
        *MainFile},
       {"the article window's File, after a click in the main window",
-       [&] { ClickAt(Main, TreeX, Main.Bounds.Height - TreeBottomMargin); },
-       MainTitle("notes.znt"), *ArticleFile}};
+       [&] { ClickAt(Main, TreeX, Main.Bounds.Height - TreeBottomMargin); }, MainTitle("notes.znt"),
+       *ArticleFile}};
   for (int Round = 1; Round <= 2; ++Round)
     for (const TCase& Case : Cases) {
       SCOPED_TRACE(std::string(Case.Name) + ", round " + std::to_string(Round));
