@@ -334,7 +334,12 @@ std::vector<TWindow> TE2ETest::OpenMenus() {
 }
 
 std::vector<bool> TE2ETest::PopupItemKeys(const TWindow& Popup, size_t Count) {
-  const TImage Menu = Screen->Capture(Popup.Bounds);
+  // The menu's width follows the widest caption and key.
+  const std::vector<TWindow> Open = OpenMenus();
+  const auto Now =
+      std::find_if(Open.begin(), Open.end(), [&](const TWindow& W) { return W.Id == Popup.Id; });
+  if (Now == Open.end()) return {};
+  const TImage Menu = Screen->Capture(Now->Bounds);
   TRuns Items = Runs(TextRows(Menu, Margin, Menu.Width - Margin), 2);
   std::erase_if(Items, [](const auto& Item) { return Item.second - Item.first < MinTextHeight; });
   if (Items.size() != Count) return {};

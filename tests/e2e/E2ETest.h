@@ -81,7 +81,7 @@ protected:
   std::vector<TWindow> OpenMenus();
   // Whether each item of the pop-up menu Popup, top to bottom, shows a key
   // right of its caption (a submenu's arrow is none); empty unless the menu
-  // shows Count items.
+  // is open and shows Count items.
   std::vector<bool> PopupItemKeys(const TWindow& Popup, size_t Count);
   // The captions of every menu, as designed; a test adds the items that
   // appear at run time (such as the article windows in the Window menus).

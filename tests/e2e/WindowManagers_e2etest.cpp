@@ -113,9 +113,9 @@ TEST_F(TrayIconJourney, TheTrayIconIsNeverTakenForTheActiveWindow) {
   const TWindow Main = StartWithTrayIcon(true);
   TProgram& Program = *Programs.back();
 
-  // The article editor's pop-up menu shows its keys as it opens and keeps
-  // them while it is open (the program refreshes the keys shown four times
-  // a second).
+  // The article editor's pop-up menu shows the editor's keys and keeps them
+  // while it is open (the program refreshes the keys shown four times a
+  // second).
   ClickAt(Main, ArticleX, ArticleY);
   const auto Before = OpenMenus();
   Screen->Click(Main.Bounds.X + ArticleX, Main.Bounds.Y + ArticleY, 3);
@@ -130,7 +130,7 @@ TEST_F(TrayIconJourney, TheTrayIconIsNeverTakenForTheActiveWindow) {
   std::vector<bool> Keys;
   WaitUntil([&] { return (Keys = PopupItemKeys(*Popup, ArticlePopup.size())) == ArticlePopupKeys; },
             10s);
-  EXPECT_EQ(ShowsKeys(Keys), ShowsKeys(ArticlePopupKeys)) << "as the pop-up menu opened";
+  EXPECT_EQ(ShowsKeys(Keys), ShowsKeys(ArticlePopupKeys)) << "in the open pop-up menu";
   WaitUntil([&] { return (Keys = PopupItemKeys(*Popup, ArticlePopup.size())) != ArticlePopupKeys; },
             1500ms);
   EXPECT_EQ(ShowsKeys(Keys), ShowsKeys(ArticlePopupKeys)) << "while the pop-up menu is open";
