@@ -333,6 +333,18 @@ std::vector<TWindow> TE2ETest::OpenMenus() {
   return Open;
 }
 
+std::optional<TWindow> TE2ETest::WaitForNewMenu(const std::vector<TWindow>& Before) {
+  std::optional<TWindow> Opened;
+  WaitUntil([&] {
+    for (const TWindow& W : OpenMenus())
+      if (std::none_of(Before.begin(), Before.end(),
+                       [&](const TWindow& B) { return B.Id == W.Id; }))
+        Opened = W;
+    return Opened.has_value();
+  });
+  return Opened;
+}
+
 std::vector<bool> TE2ETest::PopupItemKeys(const TWindow& Popup, size_t Count) {
   // The menu's width follows the widest caption and key.
   const std::vector<TWindow> Open = OpenMenus();
@@ -385,15 +397,8 @@ void TE2ETest::ChooseMenu(const TWindow& Window, const std::vector<std::string>&
   Menu = MenuBar + "/" + Path[0];
   for (size_t Step = 1; Step < Path.size(); ++Step) {
     // The menu that opened last; its items are the bands of text rows.
-    std::optional<TWindow> Popup;
-    ASSERT_TRUE(WaitUntil([&] {
-      for (const TWindow& W : OpenMenus())
-        if (std::none_of(Before.begin(), Before.end(),
-                         [&](const TWindow& B) { return B.Id == W.Id; }))
-          Popup = W;
-      return Popup.has_value();
-    })) << "the menu "
-        << Menu << " did not open";
+    const std::optional<TWindow> Popup = WaitForNewMenu(Before);
+    ASSERT_TRUE(Popup) << "the menu " << Menu << " did not open";
     const std::vector<std::string>& Expected = Menus.at(Menu);
     TRuns Rows;
     WaitUntil([&] {

@@ -79,6 +79,9 @@ protected:
                                       const std::string& MenuBar = "Main");
   // The menus popped up now.
   std::vector<TWindow> OpenMenus();
+  // Waits for a menu that was not open among Before; the one that opened
+  // last, none when none did.
+  std::optional<TWindow> WaitForNewMenu(const std::vector<TWindow>& Before);
   // Whether each item of the pop-up menu Popup, top to bottom, shows a key
   // right of its caption (a submenu's arrow is none); empty unless the menu
   // is open and shows Count items.

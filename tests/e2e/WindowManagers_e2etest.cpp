@@ -119,14 +119,8 @@ TEST_F(TrayIconJourney, TheTrayIconIsNeverTakenForTheActiveWindow) {
   ClickAt(Main, ArticleX, ArticleY);
   const auto Before = OpenMenus();
   Screen->Click(Main.Bounds.X + ArticleX, Main.Bounds.Y + ArticleY, 3);
-  std::optional<TWindow> Popup;
-  ASSERT_TRUE(WaitUntil([&] {
-    for (const TWindow& W : OpenMenus())
-      if (std::none_of(Before.begin(), Before.end(),
-                       [&](const TWindow& B) { return B.Id == W.Id; }))
-        Popup = W;
-    return Popup.has_value();
-  })) << "the right click opened no pop-up menu";
+  const std::optional<TWindow> Popup = WaitForNewMenu(Before);
+  ASSERT_TRUE(Popup) << "the right click opened no pop-up menu";
   std::vector<bool> Keys;
   WaitUntil([&] { return (Keys = PopupItemKeys(*Popup, ArticlePopup.size())) == ArticlePopupKeys; },
             10s);
