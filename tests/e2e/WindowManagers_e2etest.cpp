@@ -48,10 +48,7 @@ std::string ShowsKeys(const std::vector<bool>& Keys) {
 
 class WindowManagerJourney : public TE2ETest {
 protected:
-  void NeedIcewm() {
-    if (Screen->WindowManager() != "icewm")
-      GTEST_SKIP() << "needs icewm's task bar and notification area";
-  }
+  bool UnderIcewm() const { return Screen->WindowManager() == "icewm"; }
 
   // Starts the program on notes.znt; with the tray icon on, once the
   // notification area shows it.
@@ -109,7 +106,7 @@ protected:
 using TrayIconJourney = WindowManagerJourney;
 
 TEST_F(TrayIconJourney, TheTrayIconIsNeverTakenForTheActiveWindow) {
-  NeedIcewm();
+  if (!UnderIcewm()) GTEST_SKIP() << "needs icewm's task bar and notification area";
   const TWindow Main = StartWithTrayIcon(true);
   TProgram& Program = *Programs.back();
 
@@ -178,7 +175,7 @@ TEST_F(TrayIconJourney, TheTrayIconIsNeverTakenForTheActiveWindow) {
 using ModalQuestionJourney = WindowManagerJourney;
 
 TEST_F(ModalQuestionJourney, AQuestionMinimizedFromTheTaskBarComesBack) {
-  NeedIcewm();
+  if (!UnderIcewm()) GTEST_SKIP() << "needs icewm's task bar and notification area";
   const TWindow Main = StartWithTrayIcon(false);
   TProgram& Program = *Programs.back();
   ClickAt(Main, ArticleX, ArticleY);
