@@ -870,6 +870,8 @@ void RunModalLoop(GtkWindow* Window, const std::function<bool()>& Finished) {
   while (!Finished() && !(Application && Application->Terminated()))
     gtk_main_iteration_do(TRUE);
   if (Source) g_source_remove(Source);
-  g_signal_handler_disconnect(Window, PressWatch);
+  // Gone with the window when it was destroyed meanwhile.
+  if (g_signal_handler_is_connected(Window, PressWatch))
+    g_signal_handler_disconnect(Window, PressWatch);
   g_object_unref(Window);
 }
