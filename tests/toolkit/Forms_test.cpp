@@ -667,11 +667,21 @@ TEST(TApplication, NoActiveFormWhileAnotherWindowOfTheProgramHasTheFocus) {
   Application->OnDeactivate = nullptr;
 }
 
+// Takes the pointer off every window: while no window has the focus, the
+// window under the pointer would get the keys.
+void MovePointerAway() {
+  GdkScreen* Screen = gdk_screen_get_default();
+  gdk_display_warp_pointer(gdk_display_get_default(), Screen, gdk_screen_get_width(Screen) - 1,
+                           gdk_screen_get_height(Screen) - 1);
+  PumpEvents();
+}
+
 // A window embedded in another program's window (the tray icon's, in a
 // notification area) is never the active one, though its embedder may call
 // it active for good: while no window of the program has the focus, the form
 // activated last stays the active form and the one dialogs belong to.
 TEST(TApplication, AnEmbeddedWindowIsNeverTheActiveOne) {
+  MovePointerAway();
   TForm Form(Application);
   Form.Show();
   PumpEvents();
@@ -706,6 +716,7 @@ TEST(TApplication, AnEmbeddedWindowIsNeverTheActiveOne) {
 // focus when it is clicked, focused or restored: a window manager may have
 // let the dialog be minimized, or hidden behind the form without the focus.
 TEST(TForm, ABlockedFormBringsItsModalDialogBack) {
+  MovePointerAway();
   TForm Owner(Application);
   Owner.SetBounds(0, 0, 300, 200);
   Owner.Show();
