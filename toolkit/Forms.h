@@ -75,7 +75,8 @@ public:
   bool KeyPreview = false;
 
   // The main menu shown in the menu bar slot; null detaches it. Setting the
-  // same menu again re-attaches its menu bar (showing changed items).
+  // same menu again keeps its bar in place, window and all (its items show
+  // their changes at once) and lays it out anew.
   TMainMenu* Menu() const { return FMenu; }
   void SetMenu(TMainMenu* Value);
 
@@ -263,7 +264,8 @@ public:
   TForm* MainForm() const { return FMainForm; }
   void SetMainForm(TForm* Form) { FMainForm = Form; }
   // The form that had the keyboard focus last; null while another window of
-  // the program (a message box, a file dialog) has it.
+  // the program (a message box, a file dialog) has it. The tray icon's window
+  // never counts: it belongs to the notification area that shows it.
   TForm* ActiveForm() const;
 
   // Minimizes every shown form; Restore brings them back.
@@ -351,5 +353,7 @@ void SetDialogFunctions(GtkWindow* Window, bool Resizable, bool Closable);
 // Runs a nested event loop until Finished() returns true or the application
 // terminates. Every modal window of the toolkit (forms, message boxes, file
 // dialogs) runs through here: Window is presented and, once the loop runs,
-// handed to Application->OnModalLoop.
+// handed to Application->OnModalLoop. A form it blocks that is clicked,
+// focused or restored brings it back on top with the focus, whatever the
+// window manager let happen to it (minimized, or hidden behind the form).
 void RunModalLoop(GtkWindow* Window, const std::function<bool()>& Finished);

@@ -250,6 +250,29 @@ TEST_F(MainWindowKeysTest, AnOpenPopupMenuShowsTheKeysOfItsItems) {
   EXPECT_TRUE(Form().Active());
 }
 
+// The keys shown change with the focus, and the menu bar stays in place,
+// window and all: a bar taken out and put back would miss the click that
+// activated the window on its way to the bar.
+TEST_F(MainWindowKeysTest, ChangedKeysLeaveTheMenuBarInPlace) {
+  Form().OpenDocument(MakeDocument("doc.znt"));
+  Focus(Form().VTree);
+  ASSERT_TRUE(TickTimer(*Form().TimerShowHideKeyboardShortcuts));
+  ASSERT_EQ(KeyTextOf(Form().MenuDeleteNode), "Del");
+  GtkWidget* Bar = Form().MainMenu->Handle();
+  int Unrealized = 0;
+  const gulong Watch = g_signal_connect(
+      Bar, "unrealize",
+      G_CALLBACK(+[](GtkWidget*, gpointer Count) { ++*static_cast<int*>(Count); }), &Unrealized);
+  Focus(Form().MemoArticle);
+  ASSERT_TRUE(TickTimer(*Form().TimerShowHideKeyboardShortcuts));
+  EXPECT_EQ(KeyTextOf(Form().MenuDeleteNode), "");
+  EXPECT_EQ(Form().ActionEditCut->Caption(), "Cut" + std::string(45, ' ') + "Ctrl+X");
+  EXPECT_EQ(Unrealized, 0);
+  EXPECT_EQ(gtk_widget_get_toplevel(Bar), Form().Widget());
+  EXPECT_TRUE(gtk_widget_get_mapped(Bar));
+  g_signal_handler_disconnect(Bar, Watch);
+}
+
 // A right click in the article or in the tree gives it the focus before
 // its pop-up menu opens, as a left click would: the menu shows the keys that
 // work there, and its commands act there.
