@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/Dialogs.h"
 #include "toolkit/Forms.h"
 #include "toolkit/TreeView.h"
 
@@ -50,6 +51,7 @@ class TTimer;
 class TToolBar;
 class TToolButton;
 class TTrayIcon;
+class TZNTDatabase;
 template <class TOwner> struct TLVKeyRow;
 
 class TFormMain : public TForm {
@@ -428,12 +430,22 @@ private:
   // Records the document in the recent files (and as the last opened file).
   void RememberDocument(bool AsLastOpened);
   void SaveCopyToFile(const std::string& FileName);
+  // Stores the editor's text and writes the document with Write, under the
+  // busy cursor.
+  void WriteDocumentTo(const std::string& FileName,
+                       void (TZNTDatabase::*Write)(const std::string&));
   void ShowDocumentName(const std::string& FileName);
   void RequireWritable();
   void ClearMenuItems(TMenuItem* Item);
   void MenuReopenClick(TObject* Sender);
   void OfferRemoveRecentFile(int Index);
   void ShowError(const std::string& Message);
+  // Msg as a message box of DlgType with Buttons shows it: its own line
+  // breaks kept, every other character that breaks a line, shows nothing or
+  // turns the text around escaped, and the middle of its long lines (a long
+  // file name) left out until the box fits on the screen.
+  static std::string ShownMessage(const std::string& Msg, TMsgDlgType DlgType,
+                                  TMsgDlgButtons Buttons);
   void HandleApplicationException(TObject* Sender, const std::exception& E);
 
   // ---- Tree view binding (fmain_treeview.cpp)
@@ -551,6 +563,8 @@ private:
   // Direction 0 up, 1 down, 2 left (parent), 3 right (first child).
   void NavigateTree(int Direction);
   void InsertNode(TNode* (TNode::*Make)(), bool AsSibling);
+  // The title of a node deeper than the tree shows, edited in a box of its own.
+  void EditTitleOutsideTree(TTreeNode* Item);
   void MoveNode(bool (TNode::*Move)(), bool RebuildGrandparent);
   void SortSubtree(bool (TNode::*Sort)(), bool AllLevels);
   void ChangeExpandedState(bool (TNode::*Change)(), bool AllLevels);

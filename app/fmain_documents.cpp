@@ -10,6 +10,7 @@
 #include "app/fmain.h"
 #include "model/Exceptions.h"
 #include "model/FileNames.h"
+#include "model/ShownText.h"
 #include "model/classZNTDatabase.h"
 #include "settings/classLVSettings.h"
 #include "text/classTreeSearch.h"
@@ -44,6 +45,9 @@ constexpr const char* NewInstanceSubmenu = "In New Lumivex Instance";
 constexpr int StatusTextPanel = 0;
 constexpr int StatusFilePanel = 1;
 constexpr intptr_t NoRecentFile = -1;
+// At most as many characters of a file name are shown in the caption and the
+// status bar, the middle of a longer name left out.
+constexpr size_t ShownNameCharacters = 160;
 
 // The text without its leading and trailing blanks and control characters.
 std::string Trimmed(const std::string& Text) {
@@ -56,6 +60,14 @@ std::string Trimmed(const std::string& Text) {
 std::string ReopenCaption(std::string Path) {
   std::replace(Path.begin(), Path.end(), '&', '.');
   return Path;
+}
+
+// The caption as Item shows it: no wider than half the screen, so that the
+// reopen menu and its new-instance submenu fit on it side by side.
+std::string ShownReopenCaption(const std::string& Caption, const TMenuItem& Item) {
+  const int Room = Screen->Width() / 2;
+  return ElideMiddleToFit(Caption,
+                          [&](const std::string& Shown) { return Item.TextWidth(Shown) <= Room; });
 }
 
 } // namespace
@@ -105,8 +117,11 @@ void TFormMain::OpenDocument(const std::string& FileName) {
       if (DataModuleMain->ExecuteOpenLumivexFileDialog()) Chosen = Dialog.FileName;
     }
     if (!Chosen.empty()) {
-      CloseDocument();
-      LoadDocument(Chosen);
+      {
+        TBusyCursor Busy;
+        CloseDocument();
+        LoadDocument(Chosen);
+      }
       if (Database().ReadOnly) ShowMessage(ReadOnlyNotice);
     }
   }
@@ -212,6 +227,8 @@ void TFormMain::LoadDocument(const std::string& FileName) {
   VLumivex->RebuildingView = false;
   VLumivex->MainWindow->Updating = false;
   RemoveAllViewItems();
+  // The emptied window shows while the file is read, however long that takes.
+  Application->PaintPending();
   Database().LoadFromFile(FileName);
   RememberDocument(true);
   ApplyReadOnlyState();
@@ -233,18 +250,24 @@ void TFormMain::RememberDocument(bool AsLastOpened) {
 }
 
 void TFormMain::SaveToFile(const std::string& FileName) {
-  VLumivex->MainWindow->StoreArticleOfViewNode(VTree->Selected());
-  if (FileName.empty()) throw Exception(UnknownFileName);
-  Database().SaveAs(FileName);
+  WriteDocumentTo(FileName, &TZNTDatabase::SaveAs);
   ApplyReadOnlyState();
   ShowDocumentName(Database().FileName);
   SetModified(false);
 }
 
 void TFormMain::SaveCopyToFile(const std::string& FileName) {
+  WriteDocumentTo(FileName, &TZNTDatabase::SaveCopyAs);
+}
+
+void TFormMain::WriteDocumentTo(const std::string& FileName,
+                                void (TZNTDatabase::*Write)(const std::string&)) {
   VLumivex->MainWindow->StoreArticleOfViewNode(VTree->Selected());
   if (FileName.empty()) throw Exception(UnknownFileName);
-  Database().SaveCopyAs(FileName);
+  TBusyCursor Busy;
+  // What a file dialog covered shows again while the file is written.
+  Application->PaintPending();
+  (Database().*Write)(FileName);
 }
 
 // ---- State shown by the window --------------------------------------------------------
@@ -282,10 +305,11 @@ void TFormMain::SetStatusText(const std::string& Text) {
 }
 
 void TFormMain::ShowDocumentName(const std::string& FileName) {
-  StatusBar->Panels(StatusFilePanel)->SetText(FileName);
-  const std::string Caption = Trimmed(FileName).empty()
-                                  ? std::string(ProgramTitle)
-                                  : ExtractFileName(FileName) + CaptionSeparator + ProgramTitle;
+  StatusBar->Panels(StatusFilePanel)->SetText(ElideMiddleToFit(FileName, ShownNameCharacters));
+  const std::string Caption =
+      Trimmed(FileName).empty() ? std::string(ProgramTitle)
+                                : ElideMiddleToFit(ExtractFileName(FileName), ShownNameCharacters) +
+                                      CaptionSeparator + ProgramTitle;
   SetCaption(Caption);
   TrayIcon1->SetHint(Caption);
   Application->SetTitle(Caption);
@@ -328,10 +352,12 @@ void TFormMain::ClearMenuItems(TMenuItem* Item) {
 void TFormMain::AddReopenItems(TMenuItem* Parent, int& Counter, const TNotifyEvent& OnClick) {
   const auto& Files = Settings().RecentFiles;
   for (size_t I = 0; I < Files.size(); ++I) {
-    TMenuItem* Item = AddMenuItem(this, Parent, ReopenItemPrefix + std::to_string(Counter++),
-                                  ReopenCaption(Files[I]), nullptr, OnClick);
+    TMenuItem* Item = AddMenuItem(this, Parent, ReopenItemPrefix + std::to_string(Counter++), "",
+                                  nullptr, OnClick);
+    const std::string Caption = ReopenCaption(Files[I]);
+    Item->SetCaption(ShownReopenCaption(Caption, *Item));
     Item->Tag = static_cast<intptr_t>(I);
-    if (Item->Caption() == Database().FileName) Item->SetEnabled(false);
+    if (Caption == Database().FileName) Item->SetEnabled(false);
   }
 }
 
@@ -374,7 +400,13 @@ void TFormMain::OfferRemoveRecentFile(int Index) {
 // ---- Errors ---------------------------------------------------------------------------
 
 void TFormMain::ShowError(const std::string& Message) {
-  MessageDlg("Error", Message, mtError, mbOK);
+  MessageDlg("Error", ShownMessage(Message, mtError, mbOK), mtError, mbOK);
+}
+
+std::string TFormMain::ShownMessage(const std::string& Msg, TMsgDlgType DlgType,
+                                    TMsgDlgButtons Buttons) {
+  return ElideLinesToFit(
+      Msg, [&](const std::string& Shown) { return MessageDlgFitsScreen(Shown, DlgType, Buttons); });
 }
 
 void TFormMain::HandleApplicationException(TObject*, const std::exception& E) {

@@ -177,7 +177,7 @@ void TFormMain::ActionImportTextFilesIntoTreeExecute() {
       ApplyExpandedState(Target);
     }
   }
-  if (!Failures.empty()) ShowMessage(ImportFailures + Failures);
+  if (!Failures.empty()) ShowMessage(ShownMessage(ImportFailures + Failures, mtCustom, mbOK));
 }
 
 void TFormMain::ActionImportLumivexFileIntoTreeExecute() {

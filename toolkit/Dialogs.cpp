@@ -155,6 +155,34 @@ void ShowMessage(const std::string& Msg) {
   MessageDlg(ApplicationTitle(), Msg, mtCustom, mbOK);
 }
 
+bool InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value) {
+  GtkWidget* Dialog = gtk_dialog_new_with_buttons(
+      ToGtkText(Caption).c_str(), DialogParent(),
+      static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_NO_SEPARATOR), GTK_STOCK_OK, mrOk,
+      GTK_STOCK_CANCEL, mrCancel, nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(Dialog), mrOk);
+  gtk_window_set_resizable(GTK_WINDOW(Dialog), FALSE);
+  GtkWidget* Box = gtk_vbox_new(FALSE, 6);
+  gtk_container_set_border_width(GTK_CONTAINER(Box), 8);
+  GtkWidget* Label = gtk_label_new(ToGtkText(Prompt).c_str());
+  gtk_misc_set_alignment(GTK_MISC(Label), 0, 0.5);
+  GtkWidget* Field = gtk_entry_new();
+  gtk_entry_set_text(GTK_ENTRY(Field), ToGtkText(Value).c_str());
+  gtk_entry_set_activates_default(GTK_ENTRY(Field), TRUE);
+  gtk_entry_set_width_chars(GTK_ENTRY(Field), 40);
+  gtk_box_pack_start(GTK_BOX(Box), Label, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(Box), Field, FALSE, FALSE, 0);
+  gtk_widget_show_all(Box);
+  gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(Dialog))), Box);
+  // Keys typed before the box shows reach the field too: the box holds the
+  // program's input while it is open.
+  gtk_widget_grab_focus(Field);
+  const bool Accepted = RunDialog(GTK_DIALOG(Dialog)) == mrOk;
+  if (Accepted) Value = gtk_entry_get_text(GTK_ENTRY(Field));
+  gtk_widget_destroy(Dialog);
+  return Accepted;
+}
+
 // ---- File dialogs -------------------------------------------------------------
 
 GtkWidget* TOpenDialog::NewChooser() const {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "toolkit/DisplayLoss.h"
+#include "toolkit/PendingPaint.h"
 
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
@@ -568,7 +569,10 @@ void TScreen::ApplyCursor(TForm* Form) const {
   if (!Window) return;
   GdkCursor* Cursor = FCursor == crHourGlass ? gdk_cursor_new(GDK_WATCH) : nullptr;
   gdk_window_set_cursor(Window, Cursor);
-  if (Cursor) gdk_cursor_unref(Cursor);
+  if (!Cursor) return;
+  // The busy cursor shows over a text too, whose I-beam would hide it.
+  CoverWithCursor(Window, Cursor);
+  gdk_cursor_unref(Cursor);
 }
 
 TBusyCursor::TBusyCursor() : FBefore(Screen->Cursor()) {
@@ -725,6 +729,10 @@ void TApplication::ResetRun() {
 void TApplication::ProcessMessages() {
   while (gtk_events_pending())
     gtk_main_iteration_do(FALSE);
+}
+
+void TApplication::PaintPending() {
+  PaintPendingDamage();
 }
 
 TDeferredWork& TDeferredWork::operator=(TDeferredWork&& Other) noexcept {

@@ -264,6 +264,11 @@ public:
   // handled would run before it ends: a release before its press is
   // recorded, keys before the focus moves).
   void ProcessMessages();
+  // Paints what waits to be painted in the program's windows, what a dialog
+  // just closed uncovered included, and handles nothing else: a command shows
+  // its change (and the busy cursor) before long work, while the input that
+  // comes meanwhile waits for the event loop, in order.
+  void PaintPending();
 
   // Runs Work once the events pending now have been handled, and in any case
   // before the next key or mouse button press reaches a window of the

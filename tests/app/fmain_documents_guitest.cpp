@@ -263,6 +263,59 @@ TEST_F(MainWindowTest, SaveAsWritesUnderTheNewNameWithoutTouchingTheRecentFiles)
   EXPECT_FALSE(Exists(TDRLockFile::LockFileNameOf(File)));
 }
 
+// Open and Save As paint the window before they read or write the file, under
+// the busy cursor: the emptied window, and what the file dialog covered, show
+// at once however long the file takes.
+TEST_F(MainWindowTest, OpenAndSaveAsPaintTheWindowUnderTheBusyCursorFirst) {
+  const std::string First = MakeDocument("first.znt"), Second = MakeDocument("second.znt");
+  const std::string Copy = Path("copy.znt");
+  struct TCase {
+    const char* Name;
+    std::string Chosen;
+    std::function<void()> Command;
+    // Whether the command has read or written the file chosen yet.
+    std::function<bool()> FileDone;
+    bool ArticleEmptied;
+  } Cases[] = {
+      {"open", Second, [] { Form().OpenDocumentDialog(); },
+       [&] { return Exists(TDRLockFile::LockFileNameOf(Second)); }, true},
+      {"save as", Copy, [] { Form().SaveDocumentAs(); }, [&] { return Exists(Copy); }, false},
+  };
+  // What each paint of the article found.
+  struct TPaint {
+    bool FileDone, ArticleEmpty, Busy;
+  };
+  std::vector<TPaint> Paints;
+  const TCase* Current = nullptr;
+  std::function<void()> Painted = [&] {
+    GdkCursor* Cursor = gdk_window_get_cursor(gtk_widget_get_window(Form().Widget()));
+    Paints.push_back({Current->FileDone(), Form().MemoArticle->Text().empty(),
+                      Cursor && gdk_cursor_get_cursor_type(Cursor) == GDK_WATCH});
+  };
+  auto OnExpose = +[](GtkWidget*, GdkEventExpose*, gpointer Data) -> gboolean {
+    (*static_cast<std::function<void()>*>(Data))();
+    return FALSE;
+  };
+  Form().OpenDocument(First);
+  PumpEvents();
+  g_signal_connect(Form().MemoArticle->InnerWidget(), "expose-event", G_CALLBACK(OnExpose),
+                   &Painted);
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Current = &Case;
+    Paints.clear();
+    AnswerNextFileDialog({Case.Chosen});
+    Case.Command();
+    ASSERT_TRUE(Case.FileDone());
+    EXPECT_TRUE(std::any_of(Paints.begin(), Paints.end(), [&](const TPaint& P) {
+      return !P.FileDone && P.Busy && (P.ArticleEmpty || !Case.ArticleEmptied);
+    })) << "no paint under the busy cursor before the file was done";
+    PumpEvents();
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+  }
+  g_signal_handlers_disconnect_by_data(Form().MemoArticle->InnerWidget(), &Painted);
+}
+
 // New writes its file at once; a file that another instance holds is refused
 // with the in-use message and left as it is.
 TEST_F(MainWindowTest, NewOntoAFileAnotherInstanceHoldsIsRefused) {
@@ -423,7 +476,10 @@ TEST_F(MainWindowTest, ANameWithALineBreakIsOpenedButNotRemembered) {
     Run([&] { Form().OpenDocument(File); });
 
     EXPECT_EQ(Database().FileName, File);
-    EXPECT_EQ(Form().Caption(), Name + " - " + ProgramCaption);
+    // The caption shows the line break escaped.
+    const std::string Shown = Break == std::string("\n") ? "<U+000A>" : "<U+000D>";
+    EXPECT_EQ(Form().Caption(),
+              "evil" + Shown + "[recentfiles]" + Shown + "z.znt - " + ProgramCaption);
     EXPECT_EQ(Settings().LastOpenedFile, Plain);
     EXPECT_EQ(Settings().RecentFiles, std::vector<std::string>{Plain});
   }
