@@ -34,7 +34,9 @@ TEST_F(PasteJourney, KeysTypedWhileTheClipboardAnswersActAfterThePaste) {
   const auto KeysOnMain = [&](std::vector<std::string> Chords) {
     return [Chords, Do = Keys(Chords)](const TWindow&) { Do(); };
   };
-  const auto Typed = [this](const std::string& Text) { return [this, Text] { Screen->Type(Text); }; };
+  const auto Typed = [this](const std::string& Text) {
+    return [this, Text] { Screen->Type(Text); };
+  };
   auto With = [](std::function<void(std::vector<TNodeText>&)> Change) {
     std::vector<TNodeText> Nodes = Sample;
     Change(Nodes);
@@ -64,7 +66,9 @@ TEST_F(PasteJourney, KeysTypedWhileTheClipboardAnswersActAfterThePaste) {
        With([](auto& N) { N[0].Title = "NotesPASTEDxyz"; })},
       {"the node title pasted from the menu, then the node deleted",
        KeysOnMain({"F11", "alt+Down"}),
-       [this](const TWindow& Main) { ChooseMenu(Main, {"Tree", "Paste", "Node title"}); },
+       [this](const TWindow& Main) {
+         ChooseMenu(Main, {"Tree", "Paste", "Node title"});
+       },
        Keys({"Delete"}), [this] { Answer("Confirmation", 'y'); },
        With([](auto& N) { N.pop_back(); })},
   };

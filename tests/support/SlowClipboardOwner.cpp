@@ -8,15 +8,15 @@
 #include <cstdio>
 
 TSlowClipboardOwner::TSlowClipboardOwner(const std::string& Text, const std::string& Display) {
-  gchar* Argv[] = {const_cast<gchar*>(LV_CLIPBOARD_OWNER_PROGRAM),
-                   const_cast<gchar*>(Text.c_str()), nullptr};
+  gchar* Argv[] = {const_cast<gchar*>(LV_CLIPBOARD_OWNER_PROGRAM), const_cast<gchar*>(Text.c_str()),
+                   nullptr};
   gchar** Environment = g_get_environ();
   if (!Display.empty())
     Environment = g_environ_setenv(Environment, "DISPLAY", Display.c_str(), TRUE);
   GError* Error = nullptr;
-  const bool Started = g_spawn_async_with_pipes(nullptr, Argv, Environment,
-                                                G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
-                                                &FPid, &FIn, &FOut, nullptr, &Error);
+  const bool Started =
+      g_spawn_async_with_pipes(nullptr, Argv, Environment, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
+                               nullptr, &FPid, &FIn, &FOut, nullptr, &Error);
   g_strfreev(Environment);
   if (!Started) {
     std::fprintf(stderr, "Cannot start the clipboard owner: %s\n", Error->message);
