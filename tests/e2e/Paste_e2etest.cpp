@@ -14,13 +14,16 @@ const std::vector<TNodeText> Sample = {{0, "Notes", {"Some text."}}, {1, "Child"
 
 } // namespace
 
-class PasteJourney : public TE2ETest {};
+class PasteJourney : public TE2ETest {
+protected:
+  TWindow Main;
+};
 
 TEST_F(PasteJourney, KeysTypedWhileTheClipboardAnswersActAfterThePaste) {
   struct TCase {
     const char* Name;
-    std::function<void(const TWindow& Main)> Prepare;
-    std::function<void(const TWindow& Main)> Paste;
+    std::function<void()> Prepare;
+    std::function<void()> Paste;
     std::function<void()> TypeAhead;   // while the clipboard's owner has not answered
     std::function<void()> AfterAnswer; // then, before the document is saved
     std::vector<TNodeText> Expected;
@@ -31,9 +34,6 @@ TEST_F(PasteJourney, KeysTypedWhileTheClipboardAnswersActAfterThePaste) {
         Screen->Key(Chord);
     };
   };
-  const auto KeysOnMain = [&](std::vector<std::string> Chords) {
-    return [Chords, Do = Keys(Chords)](const TWindow&) { Do(); };
-  };
   const auto Typed = [this](const std::string& Text) {
     return [this, Text] { Screen->Type(Text); };
   };
@@ -43,30 +43,27 @@ TEST_F(PasteJourney, KeysTypedWhileTheClipboardAnswersActAfterThePaste) {
     return Nodes;
   };
   const TCase Cases[] = {
-      {"Ctrl+V in the main editor, then letters", KeysOnMain({"F12", "ctrl+End"}),
-       KeysOnMain({"ctrl+v"}), Typed("xyz"), nullptr,
-       With([](auto& N) { N[0].Article = {"Some text.PASTEDxyz"}; })},
-      {"Ctrl+V in the main editor, then the next node", KeysOnMain({"F12", "ctrl+End"}),
-       KeysOnMain({"ctrl+v"}), Keys({"alt+Down"}), nullptr,
-       With([](auto& N) { N[0].Article = {"Some text.PASTED"}; })},
-      {"paste as hyperlink in the main editor, then letters", KeysOnMain({"F12", "ctrl+End"}),
-       KeysOnMain({"shift+alt+h"}), Typed("xyz"), nullptr,
+      {"Ctrl+V in the main editor, then letters", Keys({"F12", "ctrl+End"}), Keys({"ctrl+v"}),
+       Typed("xyz"), nullptr, With([](auto& N) { N[0].Article = {"Some text.PASTEDxyz"}; })},
+      {"Ctrl+V in the main editor, then the next node", Keys({"F12", "ctrl+End"}), Keys({"ctrl+v"}),
+       Keys({"alt+Down"}), nullptr, With([](auto& N) { N[0].Article = {"Some text.PASTED"}; })},
+      {"paste as hyperlink in the main editor, then letters", Keys({"F12", "ctrl+End"}),
+       Keys({"shift+alt+h"}), Typed("xyz"), nullptr,
        With([](auto& N) { N[0].Article = {"Some text.[PASTED]xyz"}; })},
       {"Ctrl+V in an article window, then letters",
-       [this](const TWindow&) {
+       [this] {
          Screen->Key("F11");
          Screen->Key("alt+Down");
          Screen->Key("shift+ctrl+w");
          WaitForFocus("Child", Programs.back().get());
        },
-       KeysOnMain({"ctrl+v"}), Typed("xyz"), nullptr,
+       Keys({"ctrl+v"}), Typed("xyz"), nullptr,
        With([](auto& N) { N[1].Article = {"PASTEDxyz"}; })},
-      {"Ctrl+V in the title editor, then letters and Return", KeysOnMain({"F11", "F2", "End"}),
-       KeysOnMain({"ctrl+v"}), Keys({"x", "y", "z", "Return"}), nullptr,
+      {"Ctrl+V in the title editor, then letters and Return", Keys({"F11", "F2", "End"}),
+       Keys({"ctrl+v"}), Keys({"x", "y", "z", "Return"}), nullptr,
        With([](auto& N) { N[0].Title = "NotesPASTEDxyz"; })},
-      {"the node title pasted from the menu, then the node deleted",
-       KeysOnMain({"F11", "alt+Down"}),
-       [this](const TWindow& Main) {
+      {"the node title pasted from the menu, then the node deleted", Keys({"F11", "alt+Down"}),
+       [this] {
          ChooseMenu(Main, {"Tree", "Paste", "Node title"});
        },
        Keys({"Delete"}), [this] { Answer("Confirmation", 'y'); },
@@ -76,16 +73,15 @@ TEST_F(PasteJourney, KeysTypedWhileTheClipboardAnswersActAfterThePaste) {
   int Run = 0;
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    const std::string Name = "paste" + std::to_string(++Run) + ".znt";
-    const std::string Document = Path(Name);
+    const std::string Document = Path("paste" + std::to_string(++Run) + ".znt");
     WriteFile(Document, DocumentBytes(Sample));
-    const TWindow Main = StartOn(Document);
+    Main = StartOn(Document);
     TProgram& Program = *Programs.back();
     TSlowClipboardOwner Owner("PASTED", Screen->Name());
     ASSERT_TRUE(Owner.Owns());
-    Case.Prepare(Main);
+    Case.Prepare();
 
-    Case.Paste(Main);
+    Case.Paste();
     ASSERT_TRUE(WaitUntil([&] { return Owner.Waiting() > 0; })) << "the program asked for no text";
     Case.TypeAhead();
     Owner.Answer();
