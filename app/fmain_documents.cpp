@@ -70,6 +70,17 @@ std::string ShownReopenCaption(const std::string& Caption, const TMenuItem& Item
                           [&](const std::string& Shown) { return Item.TextWidth(Shown) <= Room; });
 }
 
+// The lock's message when a lock file holds FileName (another instance's
+// document, or this one's), else empty.
+std::string LockRefusal(const std::string& FileName) {
+  try {
+    TDRLockFile::CheckNotLocked(FileName);
+  } catch (const Exception& E) {
+    return E.Message();
+  }
+  return "";
+}
+
 } // namespace
 
 // ---- Commands -------------------------------------------------------------------------
@@ -89,10 +100,14 @@ void TFormMain::NewDocument() {
     return;
   TSaveDialog& Dialog = *DataModuleMain->SaveDialogLumivexFile;
   Dialog.Title = NewTitle;
-  if (!DataModuleMain->ExecuteSaveLumivexFileDialog()) return;
+  // The new document is written at once, after the open one is closed.
+  const TTargetRules Rules = {true, false, true, &TFormMain::AskReplace};
+  std::string FileName;
+  if (!ChooseTargetFile(Dialog, &TDataModuleMain::ExecuteSaveLumivexFileDialog, Rules, FileName))
+    return;
   CloseDocument();
   Database().New();
-  Database().SaveAs(Dialog.FileName);
+  Database().SaveAs(FileName);
   ApplyReadOnlyState();
   UpdateStatus();
   RememberDocument(false);
@@ -139,31 +154,41 @@ void TFormMain::SaveDocument() {
 }
 
 bool TFormMain::ChooseTargetFile(TSaveDialog& Dialog, bool (TDataModuleMain::*Execute)(),
-                                 bool RefuseOpenDocument,
-                                 const std::function<TTargetCheck(const std::string&)>& Check,
-                                 std::string& FileName) {
+                                 const TTargetRules& Rules, std::string& FileName) {
   while ((DataModuleMain->*Execute)()) {
-    if (RefuseOpenDocument && Database().IsCurrentFile(Dialog.FileName)) {
+    const std::string Name = Rules.AddDocumentExtension
+                                 ? TZNTDatabase::WithDocumentExtension(Dialog.FileName)
+                                 : Dialog.FileName;
+    const bool OpenDocument = Database().IsCurrentFile(Name);
+    if (Rules.RefuseOpenDocument && OpenDocument) {
       ShowError(InUseText);
       continue;
     }
-    const TTargetCheck Answer = Check(Dialog.FileName);
+    const std::string Refusal = Rules.ClosesOpenDocument && OpenDocument ? "" : LockRefusal(Name);
+    if (!Refusal.empty()) {
+      ShowError(Refusal);
+      continue;
+    }
+    const TTargetCheck Answer = FileExists(Name) ? Rules.AskOverwrite(Name) : TTargetCheck::Use;
     if (Answer == TTargetCheck::AskAgain) continue;
     if (Answer == TTargetCheck::Cancel) return false;
-    FileName = Dialog.FileName;
+    FileName = Name;
     return true;
   }
   return false;
 }
 
 bool TFormMain::ChooseSaveTarget(std::string& FileName) {
-  return ChooseTargetFile(
-      *DataModuleMain->SaveDialogLumivexFile, &TDataModuleMain::ExecuteSaveLumivexFileDialog, true,
-      [](const std::string& Name) {
-        TDRLockFile::CheckNotLocked(Name);
-        return TTargetCheck::Use;
-      },
-      FileName);
+  const TTargetRules Rules = {true, true, false, &TFormMain::AskReplace};
+  return ChooseTargetFile(*DataModuleMain->SaveDialogLumivexFile,
+                          &TDataModuleMain::ExecuteSaveLumivexFileDialog, Rules, FileName);
+}
+
+TFormMain::TTargetCheck TFormMain::AskReplace(const std::string& FileName) {
+  const TMsgDlgButtons Buttons = mbYes | mbNo;
+  const std::string Question = ShownMessage(ReplaceFileQuestion(FileName), mtConfirmation, Buttons);
+  return MessageDlg(Question, mtConfirmation, Buttons) == mrYes ? TTargetCheck::Use
+                                                                : TTargetCheck::AskAgain;
 }
 
 void TFormMain::SaveDocumentAs() {

@@ -61,6 +61,37 @@ std::vector<std::string> Split(const std::string& Text, char Separator) {
   }
 }
 
+// The chooser's own field for typed locations, null while it has none (GTK
+// makes it when the user first types a location).
+GtkWidget* LocationField(GtkWidget* Widget) {
+  if (GTK_IS_ENTRY(Widget) && g_str_equal(G_OBJECT_TYPE_NAME(Widget), "GtkFileChooserEntry"))
+    return Widget;
+  if (!GTK_IS_CONTAINER(Widget)) return nullptr;
+  GtkWidget* Found = nullptr;
+  gtk_container_forall(
+      GTK_CONTAINER(Widget),
+      [](GtkWidget* Child, gpointer Data) {
+        auto& Field = *static_cast<GtkWidget**>(Data);
+        if (!Field) Field = LocationField(Child);
+      },
+      &Found);
+  return Found;
+}
+
+// Once GTK remembers that the user types locations, an open dialog shows its
+// location field from the start, and GTK writes the name of the file the
+// list's cursor is on into it, with the caret before the name: what the user
+// typed then would go in front of it. The name is selected instead, so that
+// typing replaces it. The caret at the start of an unselected text is GTK's
+// doing, never left by typing.
+void SelectNameFromList(GtkFileChooser* Chooser, gpointer) {
+  GtkWidget* Field = LocationField(GTK_WIDGET(Chooser));
+  if (!Field || gtk_editable_get_position(GTK_EDITABLE(Field)) != 0 ||
+      gtk_editable_get_selection_bounds(GTK_EDITABLE(Field), nullptr, nullptr))
+    return;
+  gtk_editable_select_region(GTK_EDITABLE(Field), 0, -1);
+}
+
 } // namespace
 
 // ---- Message boxes ----------------------------------------------------------
@@ -188,6 +219,10 @@ bool InputQuery(const std::string& Caption, const std::string& Prompt, std::stri
 
 // ---- File dialogs -------------------------------------------------------------
 
+std::string ReplaceFileQuestion(const std::string& FileName) {
+  return FileName + " already exists.\rDo you want to replace it?";
+}
+
 GtkWidget* TOpenDialog::NewChooser() const {
   const bool Saving = FAction == GTK_FILE_CHOOSER_ACTION_SAVE;
   const char* DefaultTitle = Saving                                             ? "Save"
@@ -203,6 +238,8 @@ GtkWidget* TOpenDialog::NewChooser() const {
   gtk_file_chooser_set_select_multiple(Chooser, !Saving && (Options & ofAllowMultiSelect));
   AddFilters(Chooser);
   PlaceOnFileName(Chooser);
+  if (!Saving)
+    g_signal_connect(Chooser, "selection-changed", G_CALLBACK(SelectNameFromList), nullptr);
   return Dialog;
 }
 
@@ -258,8 +295,7 @@ bool TOpenDialog::AcceptNames(std::vector<std::string>& Names) const {
     if (!HasExtension && !DefaultExt.empty())
       Name += DefaultExt.front() == '.' ? DefaultExt : "." + DefaultExt;
     if ((Options & ofOverwritePrompt) && Exists(Name))
-      return MessageDlg(Name + " already exists.\rDo you want to replace it?", mtConfirmation,
-                        mbYes | mbNo) == mrYes;
+      return MessageDlg(ReplaceFileQuestion(Name), mtConfirmation, mbYes | mbNo) == mrYes;
     return true;
   }
   if (Options & ofFileMustExist)

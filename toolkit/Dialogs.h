@@ -41,6 +41,11 @@ bool InputQuery(const std::string& Caption, const std::string& Prompt, std::stri
 
 // ---- File dialogs -------------------------------------------------------------
 
+// The save dialogs' question before the file FileName (a full path) is
+// replaced, asked with Yes and No. A program that completes a typed name
+// itself (an extension added) asks it about the completed name.
+std::string ReplaceFileQuestion(const std::string& FileName);
+
 // Options of a file dialog, a set of bits.
 using TOpenOptions = uint32_t;
 constexpr TOpenOptions ofAllowMultiSelect = 1, ofFileMustExist = 2, ofOverwritePrompt = 4,

@@ -72,7 +72,8 @@ TEST_F(LongWorkJourney, SaveShowsTheBusyCursorOverTheArticle) {
   Screen->Key("F12");
   Screen->Type("Zq");
   // The pointer comes to rest on the article: the I-beam shows (typing hid it).
-  const int X = Main.Bounds.X + Main.Bounds.Width * 3 / 4, Y = Main.Bounds.Y + Main.Bounds.Height / 2;
+  const int X = Main.Bounds.X + Main.Bounds.Width * 3 / 4,
+            Y = Main.Bounds.Y + Main.Bounds.Height / 2;
   Screen->MoveMouse(X, Y);
   Screen->MoveMouse(X + 5, Y + 5);
   Screen->Settle();
