@@ -269,6 +269,8 @@ void TFormMain::HandleApplicationDisplayLost(TObject*) {
   DebugLog(this, "HandleApplicationDisplayLost");
   if (Closing || !LumivexApp || !VLumivex) return;
   TZNTDatabase& Document = Database();
+  // The save below makes no display call, also when the loss cut a load or save short.
+  Document.OnWorkStep = nullptr;
   const bool Edited = VLumivex->StoreEditsQuietly() || VLumivex->Modified;
   // The same conditions as the save of a close: a writable document with a
   // name, and no command in the middle of changing the tree.
