@@ -96,8 +96,9 @@ public:
   std::unique_ptr<TTree> Tree;
   std::unique_ptr<TArticles> Articles;
   TProgressEvent OnProgress;
-  // Called now and then while a document file is read or written: after every
-  // NodesPerWorkStep nodes. The window paints there what was uncovered meanwhile.
+  // Called now and then while a document file is read or written, after every
+  // NodesPerWorkStep nodes, for what must not wait for the whole file (the
+  // window paints there what was uncovered meanwhile).
   std::function<void()> OnWorkStep;
   static constexpr uint32_t NodesPerWorkStep = 4096;
   // Called at the end of every Clear; the format-undo buffer of the text
