@@ -88,7 +88,7 @@ std::string LockRefusal(const std::string& FileName) {
 class TPaintDuringFileWork {
 public:
   TPaintDuringFileWork() {
-    Database().OnWorkStep = [] { Application->PaintPending(); };
+    Database().OnWorkStep = [] { Application->PaintReported(); };
   }
   ~TPaintDuringFileWork() { Database().OnWorkStep = nullptr; }
   TPaintDuringFileWork(const TPaintDuringFileWork&) = delete;

@@ -116,7 +116,7 @@ void TFormMain::AddChildViewNodes(TNode* Node, bool PaintMeanwhile) {
     if (Descendant == Node) return;
     AddItem(*VTree, Descendant->Parent->ViewNode, Descendant);
     if (PaintMeanwhile && ++Added % TZNTDatabase::NodesPerWorkStep == 0)
-      Application->PaintPending();
+      Application->PaintReported();
   });
 }
 

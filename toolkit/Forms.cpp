@@ -677,6 +677,10 @@ void TApplication::PaintPending() {
   PaintPendingDamage();
 }
 
+void TApplication::PaintReported() {
+  PaintReportedDamage();
+}
+
 unsigned TApplication::RunBeforeInput(std::function<void()> Work) {
   FWaitingWork.push_back({++FLastWorkId, std::move(Work)});
   if (!FWorkSource) FWorkSource = g_idle_add(WorkIdle, this);

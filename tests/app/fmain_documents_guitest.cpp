@@ -386,6 +386,8 @@ TEST_F(MainWindowTest, WhatIsUncoveredDuringOpenAndSaveIsPaintedBeforeTheWorkEnd
         for (const GdkEventType Type : {GDK_KEY_PRESS, GDK_KEY_RELEASE})
           gdk_test_simulate_key(Window, -1, -1, gdk_unicode_to_keyval(C), GdkModifierType(0), Type);
     if (Uncovered < Covers.size()) gtk_widget_hide(Covers[Uncovered++]);
+    // Gone from the screen before the work goes on.
+    gdk_display_sync(gdk_display_get_default());
   };
   // The article's text, not its border.
   auto OnExpose = +[](GtkWidget* Widget, GdkEventExpose* Event, gpointer Data) -> gboolean {
