@@ -269,16 +269,20 @@ void TFormMain::HandleApplicationSystemEnd(TObject*) {
 // their text buffers (memory, not the display); the document is saved
 // without touching any window, the settings are saved and the lock
 // released. Once a close was accepted, it saved what the user chose and the
-// settings: only the lock is left to release. Nothing is cleared: the
-// process exits right after.
+// settings: only the lock is left to release. A document cut short while it
+// was read is not saved: its tree holds only part of the file. Nothing is
+// cleared: the process exits right after.
 void TFormMain::HandleApplicationDisplayLost(TObject*) {
   DebugLog(this, "HandleApplicationDisplayLost");
   if (!LumivexApp || !VLumivex) return;
   TZNTDatabase& Document = Database();
+  // The save below makes no display call, also when the loss cut a load or save short.
+  Document.OnWorkStep = nullptr;
   if (!Closing) {
     const bool Edited = VLumivex->StoreEditsQuietly() || VLumivex->Modified;
     // The same conditions as the save of a close: a writable document with a name.
-    if (Edited && Settings().SaveFileOnShutdown && !Document.ReadOnly && Document.HasFileName()) {
+    if (Edited && Settings().SaveFileOnShutdown && !Document.ReadOnly && Document.HasFileName() &&
+        !Document.IsReading()) {
       try {
         Document.SaveToFile(Document.FileName, Document.Tree->Root);
       } catch (const std::exception& E) {

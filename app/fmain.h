@@ -467,7 +467,9 @@ private:
   void HandleApplicationException(TObject* Sender, const std::exception& E);
 
   // ---- Tree view binding (fmain_treeview.cpp)
-  void AddChildViewNodes(TNode* Node);
+  // PaintMeanwhile, only while the view is detached from its items: every
+  // so many items, what was uncovered meanwhile is painted.
+  void AddChildViewNodes(TNode* Node, bool PaintMeanwhile = false);
   void ReadExpandedState(TNode* Node);
   void ApplyExpandedState(TNode* Node);
   void VTreeChange(TObject* Sender, TTreeNode* Item);

@@ -81,6 +81,20 @@ std::string LockRefusal(const std::string& FileName) {
   return "";
 }
 
+// While it lives, reading and writing the document paint now and then what
+// was uncovered meanwhile (a window moved away, a dialog closed), handling no
+// input: the window does not stay grey where it was covered, however long
+// the file takes.
+class TPaintDuringFileWork {
+public:
+  TPaintDuringFileWork() {
+    Database().OnWorkStep = [] { Application->PaintReported(); };
+  }
+  ~TPaintDuringFileWork() { Database().OnWorkStep = nullptr; }
+  TPaintDuringFileWork(const TPaintDuringFileWork&) = delete;
+  TPaintDuringFileWork& operator=(const TPaintDuringFileWork&) = delete;
+};
+
 } // namespace
 
 // ---- Commands -------------------------------------------------------------------------
@@ -254,7 +268,10 @@ void TFormMain::LoadDocument(const std::string& FileName) {
   RemoveAllViewItems();
   // The emptied window shows while the file is read, however long that takes.
   Application->PaintPending();
-  Database().LoadFromFile(FileName);
+  {
+    TPaintDuringFileWork Painting;
+    Database().LoadFromFile(FileName);
+  }
   RememberDocument(true);
   ApplyReadOnlyState();
   ShowDocumentName(Database().FileName);
@@ -292,6 +309,7 @@ void TFormMain::WriteDocumentTo(const std::string& FileName,
   TBusyCursor Busy;
   // What a file dialog covered shows again while the file is written.
   Application->PaintPending();
+  TPaintDuringFileWork Painting;
   (Database().*Write)(FileName);
 }
 

@@ -101,16 +101,22 @@ void TFormMain::BuildTreeView() {
     TNode* Root = LumivexApp->Database->Tree->Root;
     if (!Root) return;
     TTreeNode* RootItem = AddItem(*VTree, nullptr, Root);
-    AddChildViewNodes(Root);
+    // A loaded document may be huge; the window does not stay grey where it
+    // is uncovered meanwhile, and shows the tree still empty.
+    AddChildViewNodes(Root, true);
     VLumivex->SelectNode(Root);
     RootItem->SetExpanded(true);
     Root->Expanded = true;
   });
 }
 
-void TFormMain::AddChildViewNodes(TNode* Node) {
-  ForEachInSubtree(Node, [this, Node](TNode* Descendant, uint32_t) {
-    if (Descendant != Node) AddItem(*VTree, Descendant->Parent->ViewNode, Descendant);
+void TFormMain::AddChildViewNodes(TNode* Node, bool PaintMeanwhile) {
+  uint32_t Added = 0;
+  ForEachInSubtree(Node, [&](TNode* Descendant, uint32_t) {
+    if (Descendant == Node) return;
+    AddItem(*VTree, Descendant->Parent->ViewNode, Descendant);
+    if (PaintMeanwhile && ++Added % TZNTDatabase::NodesPerWorkStep == 0)
+      Application->PaintReported();
   });
 }
 

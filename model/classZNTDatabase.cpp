@@ -120,6 +120,10 @@ void TZNTDatabase::DoProgress(int64_t Position, int64_t Total, const std::string
   if (OnProgress) OnProgress(Position, Total, Message);
 }
 
+void TZNTDatabase::CountWorkStep(uint32_t& Nodes) const {
+  if (++Nodes % NodesPerWorkStep == 0 && OnWorkStep) OnWorkStep();
+}
+
 std::string TZNTDatabase::KeyValueLine(std::string_view Key, std::string_view Value) {
   std::string Line(Key);
   Line += '=';
@@ -173,7 +177,14 @@ void TZNTDatabase::Load(const std::string& AFileName, int Handle) {
   TLumivexFile File;
   File.OpenRead(Path, Owned.Release());
   FileSize = File.FileSize;
-  ReadTree(File);
+  FReading = true;
+  try {
+    ReadTree(File);
+  } catch (...) {
+    FReading = false;
+    throw;
+  }
+  FReading = false;
   File.Close();
 }
 
@@ -229,6 +240,8 @@ void TZNTDatabase::ReadTree(TLumivexFile& File) {
   ReadNodeHeader(File, Pending, Position);
   ReadNodeBody(File, Root, Pending, ArticleText, Position);
   DoProgress(Position, FileSize, Message);
+  uint32_t Nodes = 0;
+  CountWorkStep(Nodes);
 
   TNode* Previous = Root;
   while (!File.Eof()) {
@@ -247,6 +260,7 @@ void TZNTDatabase::ReadTree(TLumivexFile& File) {
     }
     Previous = Node.release();
     Parent->LinkAfter(Previous, LastChild);
+    CountWorkStep(Nodes);
   }
 }
 
@@ -259,6 +273,7 @@ void TZNTDatabase::WriteTree(TLumivexFile& File, const TNode* StartNode) const {
   const std::string DataTypeLine = KeyValueLine("dt", DataTypeText);
   std::string Line;
   char Digits[16];
+  uint32_t Nodes = 0;
   ForEachInSubtree(StartNode, [&](const TNode* Node, uint32_t Depth) {
     CheckStorable(Node);
     File.WriteLine(DataTypeLine);
@@ -271,6 +286,7 @@ void TZNTDatabase::WriteTree(TLumivexFile& File, const TNode* StartNode) const {
     File.WriteLine(Decimal(Digits, Depth));
     if (Node->HasArticleText()) File.WriteLine(Node->Article->GetText());
     File.WriteLine(EndNodeMarker);
+    CountWorkStep(Nodes);
   });
 }
 

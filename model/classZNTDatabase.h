@@ -69,6 +69,8 @@ public:
   void New();
   void Close();
   bool HasFileName() const { return !FileName.empty(); }
+  // True while a document file is being read: the tree holds only part of it.
+  bool IsReading() const { return FReading; }
   bool IsCurrentFile(const std::string& AFileName) const {
     return ResolveFileName(AFileName) == FileName;
   }
@@ -96,13 +98,21 @@ public:
   std::unique_ptr<TTree> Tree;
   std::unique_ptr<TArticles> Articles;
   TProgressEvent OnProgress;
+  // Called now and then while a document file is read or written, after every
+  // NodesPerWorkStep nodes, for what must not wait for the whole file (the
+  // window paints there what was uncovered meanwhile).
+  std::function<void()> OnWorkStep;
+  static constexpr uint32_t NodesPerWorkStep = 4096;
   // Called at the end of every Clear; the format-undo buffer of the text
   // services is emptied through it.
   std::function<void()> OnClear;
 
 private:
+  bool FReading = false;
   struct TPendingValues;
   TNode* NewNodeWithArticle(bool AsRoot);
+  // Counts a node read or written; every NodesPerWorkStep nodes, OnWorkStep.
+  void CountWorkStep(uint32_t& Nodes) const;
   // SaveToFile. Opened, when given, runs once the new file is started and
   // before anything is written (a failure to start it is raised first), with
   // the name of the file that the write replaces (links followed).

@@ -776,6 +776,10 @@ void TApplication::PaintPending() {
   PaintPendingDamage();
 }
 
+void TApplication::PaintReported() {
+  PaintReportedDamage();
+}
+
 TDeferredWork& TDeferredWork::operator=(TDeferredWork&& Other) noexcept {
   if (this != &Other) {
     Cancel();

@@ -15,11 +15,18 @@ void PaintPendingDamage() {
   GdkDisplay* Shown = gdk_display_get_default();
   if (!Shown) return;
   // After the round trip the X server has done what the program asked of it
-  // (a dialog closed) and its exposures wait in Xlib's queue. They are taken
-  // out of it, the rest staying in order; the event loop would turn them
-  // into the same invalidations. A whole window is painted again: GDK may
-  // still move parts of it by copying, which the areas reported do not know.
+  // (a dialog closed) and its exposures wait in Xlib's queue.
   gdk_display_sync(Shown);
+  PaintReportedDamage();
+}
+
+void PaintReportedDamage() {
+  GdkDisplay* Shown = gdk_display_get_default();
+  if (!Shown) return;
+  // The exposures are taken out of Xlib's queue (which reads what has come
+  // without waiting), the rest staying in order; the event loop would turn
+  // them into the same invalidations. A whole window is painted again: GDK
+  // may still move parts of it by copying, which the areas reported do not know.
   Display* Connection = GDK_DISPLAY_XDISPLAY(Shown);
   XEvent Event;
   while (XCheckIfEvent(Connection, &Event, IsExposure, nullptr))

@@ -12,6 +12,10 @@
 // or running anything else: input that came meanwhile stays queued, in order,
 // for the event loop.
 void PaintPendingDamage();
+// The same without a round trip to the X server: what it has reported so
+// far. Cheap enough to call again and again during long work, where the
+// damage comes from other programs' windows.
+void PaintReportedDamage();
 
 // Shows Cursor wherever the pointer is over Window, a top-level window, its
 // inner windows' own cursors (a text's I-beam) included, until GDK next sets

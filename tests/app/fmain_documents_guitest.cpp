@@ -319,6 +319,109 @@ TEST_F(MainWindowTest, OpenAndSaveAsPaintTheWindowUnderTheBusyCursorFirst) {
   g_signal_handlers_disconnect_by_data(Form().MemoArticle->InnerWidget(), &Painted);
 }
 
+// While a large document is read, its tree view filled, or the document
+// written, what a window of another program uncovers of the main window is
+// painted at once, before the work ends; keys pressed meanwhile act
+// afterwards, in the order pressed.
+TEST_F(MainWindowTest, WhatIsUncoveredDuringOpenAndSaveIsPaintedBeforeTheWorkEnds) {
+  // More nodes than one step of the work, fewer than two.
+  std::vector<TTestNode> Nodes = {{0, "Root", "root"}};
+  for (uint32_t I = 0; I < TZNTDatabase::NodesPerWorkStep * 3 / 2; ++I)
+    Nodes.push_back({1, "node " + std::to_string(I), ""});
+  const std::string Large = MakeDocument("large.znt", Nodes);
+  Form().OpenDocument(MakeDocument("small.znt"));
+  // The part of the work going on, named by what shows it.
+  auto SaveUnderWay = [&] {
+    bool Found = false;
+    GDir* Dir = g_dir_open(Folder.c_str(), 0, nullptr);
+    while (const gchar* Name = Dir ? g_dir_read_name(Dir) : nullptr)
+      Found = Found || std::string_view(Name).find(".lvsave-") != std::string_view::npos;
+    if (Dir) g_dir_close(Dir);
+    return Found;
+  };
+  auto Part = [&]() -> std::string {
+    if (SaveUnderWay()) return "writing";
+    if (Form().VTree->Items().Updating()) return "filling";
+    if (Exists(TDRLockFile::LockFileNameOf(Large)) && Form().VTree->Items().Count() == 0)
+      return "reading";
+    return "";
+  };
+  // Small windows over the article, taken away one at a time: the first
+  // before the command, the next at the first paint under the busy cursor in
+  // each part of the work.
+  GtkWidget* Article = Form().MemoArticle->InnerWidget();
+  GdkWindow* Window = gtk_widget_get_window(Form().Widget());
+  gint X = 0, Y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(Article), &X, &Y);
+  std::vector<GtkWidget*> Covers;
+  for (int I = 0; I < 3; ++I) {
+    Covers.push_back(gtk_window_new(GTK_WINDOW_POPUP));
+    gtk_widget_set_size_request(Covers.back(), 30, 30);
+    gtk_window_move(GTK_WINDOW(Covers.back()), X + 10 + 40 * I, Y + 10);
+  }
+  struct TCase {
+    const char* Name;
+    std::function<void()> Prepare, Command;
+    std::string Typed; // at the first paint of the work
+    std::vector<std::string> PaintedParts;
+  } Cases[] = {
+      {"open", [] {}, [&] { Form().OpenDocument(Large); }, "", {"reading", "filling"}},
+      {"save",
+       [] { TypeIntoArticle("x"); },
+       [] { Form().ActionFileSave->Execute(); },
+       "kl",
+       {"writing"}},
+  };
+  const TCase* Current = nullptr;
+  std::vector<std::string> Parts; // painted under the busy cursor, in order
+  size_t Uncovered = 0;
+  std::function<void()> Painted = [&] {
+    GdkCursor* Cursor = gdk_window_get_cursor(Window);
+    if (!Cursor || gdk_cursor_get_cursor_type(Cursor) != GDK_WATCH) return;
+    const std::string Now = Part();
+    if (!Parts.empty() && Parts.back() == Now) return;
+    Parts.push_back(Now);
+    if (Parts.size() == 1)
+      for (const char C : Current->Typed)
+        for (const GdkEventType Type : {GDK_KEY_PRESS, GDK_KEY_RELEASE})
+          gdk_test_simulate_key(Window, -1, -1, gdk_unicode_to_keyval(C), GdkModifierType(0), Type);
+    if (Uncovered < Covers.size()) gtk_widget_hide(Covers[Uncovered++]);
+    // Gone from the screen before the work goes on.
+    gdk_display_sync(gdk_display_get_default());
+  };
+  // The article's text, not its border.
+  auto OnExpose = +[](GtkWidget* Widget, GdkEventExpose* Event, gpointer Data) -> gboolean {
+    if (Event->window == gtk_text_view_get_window(GTK_TEXT_VIEW(Widget), GTK_TEXT_WINDOW_TEXT))
+      (*static_cast<std::function<void()>*>(Data))();
+    return FALSE;
+  };
+  g_signal_connect(Article, "expose-event", G_CALLBACK(OnExpose), &Painted);
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Case.Prepare();
+    for (GtkWidget* Cover : Covers)
+      gtk_widget_show(Cover);
+    PumpEvents();
+    Current = &Case;
+    Parts.clear();
+    Uncovered = 0;
+    gtk_widget_hide(Covers[Uncovered++]);
+    Case.Command();
+    PumpEvents();
+    for (const std::string& Wanted : Case.PaintedParts)
+      EXPECT_NE(std::find(Parts.begin(), Parts.end(), Wanted), Parts.end())
+          << "what was uncovered was not painted while " << Wanted << ", only in "
+          << ::testing::PrintToString(Parts);
+  }
+  // The keys pressed while the file was written acted after it.
+  EXPECT_EQ(Form().MemoArticle->Text(), "rootxkl");
+  EXPECT_NE(FileText(Large).find("\r\nrootx\r\n"), std::string::npos);
+  EXPECT_TRUE(Modified());
+  g_signal_handlers_disconnect_by_data(Article, &Painted);
+  for (GtkWidget* Cover : Covers)
+    gtk_widget_destroy(Cover);
+}
+
 // New writes its file at once; a file that another instance holds is refused
 // with the lock's message before the open document is closed, and left as it
 // is; the dialog shows again.

@@ -292,6 +292,37 @@ TEST_F(DatabaseTest, ProgressAndClearNotifications) {
   EXPECT_GE(Cleared, 1);
 }
 
+// The window paints in the work steps: they come while a file is read (the
+// tree still partly built) and while it is written (the file not yet in place).
+TEST_F(DatabaseTest, WorkStepsComeWhileAFileIsReadOrWritten) {
+  const uint32_t Children = TZNTDatabase::NodesPerWorkStep * 5 / 2;
+  Db.New();
+  for (uint32_t I = 0; I < Children; ++I)
+    Db.Tree->Root->AddChildWithArticle("n" + std::to_string(I), "text");
+  const std::string File = Temp.Path("large.znt");
+  std::vector<std::string> Steps;
+  Db.OnWorkStep = [&] {
+    Steps.push_back(g_file_test(File.c_str(), G_FILE_TEST_EXISTS) ? "file in place" : "writing");
+  };
+  Db.SaveAs(File);
+  ASSERT_FALSE(Steps.empty());
+  EXPECT_EQ(Steps, Strings(Steps.size(), "writing"));
+
+  Steps.clear();
+  auto NodesRead = [&] {
+    int32_t Nodes = 0;
+    int64_t Characters = 0;
+    Db.Tree->Root->GetSubtreeStatistics(Nodes, Characters);
+    return static_cast<uint32_t>(Nodes);
+  };
+  Db.OnWorkStep = [&] { Steps.push_back(NodesRead() <= Children ? "reading" : "all read"); };
+  Db.Close();
+  Db.LoadFromFile(File);
+  ASSERT_FALSE(Steps.empty());
+  EXPECT_EQ(Steps, Strings(Steps.size(), "reading"));
+  EXPECT_EQ(NodesRead(), Children + 1);
+}
+
 TEST_F(DatabaseTest, RandomTreesSurviveARoundTrip) {
   std::mt19937 Random(20240614);
   const Strings Pieces = {"a", "Z", " ", "\t", "é", "€", "𝄞", "ß", "x y", "=", "<node>", "0", "/"};
