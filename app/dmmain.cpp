@@ -95,14 +95,14 @@ void TDataModuleMain::CreateComponents() {
   OpenDialogText =
       NewDialog<TOpenDialog>(this, "Import text file", TextFilter, ofFileMustExist | Sizing);
   OpenDialogLumivexFile = NewDialog<TOpenDialog>(this, "", DocumentFilter, Sizing);
-  SaveDialogText = NewDialog<TSaveDialog>(this, "Export article as text file", TextFilter,
-                                          ofOverwritePrompt | Sizing);
-  SaveDialogHTML = NewDialog<TSaveDialog>(this, "Export article as HTML file",
-                                          "html|*.html|htm|*.htm", ofOverwritePrompt | Sizing);
+  // The save dialogs do not ask before replacing a file: the commands ask
+  // once they have completed the name (".znt") and checked its lock.
+  SaveDialogText = NewDialog<TSaveDialog>(this, "Export article as text file", TextFilter, Sizing);
+  SaveDialogHTML =
+      NewDialog<TSaveDialog>(this, "Export article as HTML file", "html|*.html|htm|*.htm", Sizing);
   SaveDialogHTML->DefaultExt = ".html";
   SaveDialogHTML->FilterIndex = 0;
-  SaveDialogLumivexFile =
-      NewDialog<TSaveDialog>(this, "", DocumentFilter, ofOverwritePrompt | Sizing);
+  SaveDialogLumivexFile = NewDialog<TSaveDialog>(this, "", DocumentFilter, Sizing);
   DialogHyperlinkDirectories = NewDialog<TSelectDirectoryDialog>(
       this, "Select one or more directories", "", ofAllowMultiSelect | Sizing);
 

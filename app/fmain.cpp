@@ -147,11 +147,13 @@ void TFormMain::OpenFirstDocument() {
   const std::string& LastFile = Settings().LastOpenedFile;
   if (Settings().AskLoadFileOnStartup) {
     if (!FileExists(LastFile)) {
-      ShowMessage("Cannot load file because it does not exist:\r\r" + LastFile);
+      ShowMessage(ShownMessage("Cannot load file because it does not exist:\r\r" + LastFile,
+                               mtCustom, mbOK));
       return;
     }
-    if (MessageDlg("Would you like to open: \r\r" + LastFile, mtConfirmation, mbYes | mbNo) ==
-        mrYes)
+    const TMsgDlgButtons Buttons = mbYes | mbNo;
+    if (MessageDlg(ShownMessage("Would you like to open: \r\r" + LastFile, mtConfirmation, Buttons),
+                   mtConfirmation, Buttons) == mrYes)
       OpenDocument(LastFile);
   } else if (Settings().LoadFileOnStartup && FileExists(LastFile)) {
     OpenDocument(LastFile);

@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/Dialogs.h"
 #include "toolkit/Forms.h"
 #include "toolkit/TreeView.h"
 
@@ -50,6 +51,7 @@ class TTimer;
 class TToolBar;
 class TToolButton;
 class TTrayIcon;
+class TZNTDatabase;
 template <class TOwner> struct TLVKeyRow;
 
 class TFormMain : public TForm {
@@ -351,6 +353,24 @@ public:
 
   struct TExportDialog;
 
+  // ---- Target files of the save dialogs (fmain_documents.cpp)
+
+  // What a chosen target file name is to do.
+  enum class TTargetCheck { Use, AskAgain, Cancel };
+  // How a command treats the name chosen in its save dialog.
+  struct TTargetRules {
+    // ".znt" is added (unless the name has it) before anything else: the
+    // checks and the question are about the name that is written.
+    bool AddDocumentExtension;
+    // The open document's own file is refused with the in-use message.
+    bool RefuseOpenDocument;
+    // The command closes the open document before it writes: that
+    // document's own lock does not refuse its file.
+    bool ClosesOpenDocument;
+    // Asked when the file exists.
+    TTargetCheck (*AskOverwrite)(const std::string& FileName);
+  };
+
   // ---- Key bindings (fmain_keys.cpp)
 
   // Creates ShortcutManager with the main window's whole key table
@@ -428,12 +448,22 @@ private:
   // Records the document in the recent files (and as the last opened file).
   void RememberDocument(bool AsLastOpened);
   void SaveCopyToFile(const std::string& FileName);
+  // Stores the editor's text and writes the document with Write, under the
+  // busy cursor.
+  void WriteDocumentTo(const std::string& FileName,
+                       void (TZNTDatabase::*Write)(const std::string&));
   void ShowDocumentName(const std::string& FileName);
   void RequireWritable();
   void ClearMenuItems(TMenuItem* Item);
   void MenuReopenClick(TObject* Sender);
   void OfferRemoveRecentFile(int Index);
   void ShowError(const std::string& Message);
+  // Msg as a message box of DlgType with Buttons shows it: its own line
+  // breaks kept, every other character that breaks a line, shows nothing or
+  // turns the text around escaped, and the middle of its long lines (a long
+  // file name) left out until the box fits on the screen.
+  static std::string ShownMessage(const std::string& Msg, TMsgDlgType DlgType,
+                                  TMsgDlgButtons Buttons);
   void HandleApplicationException(TObject* Sender, const std::exception& E);
 
   // ---- Tree view binding (fmain_treeview.cpp)
@@ -545,6 +575,8 @@ private:
   // Direction 0 up, 1 down, 2 left (parent), 3 right (first child).
   void NavigateTree(int Direction);
   void InsertNode(TNode* (TNode::*Make)(), bool AsSibling);
+  // The title of a node deeper than the tree shows, edited in a box of its own.
+  void EditTitleOutsideTree(TTreeNode* Item);
   void MoveNode(bool (TNode::*Move)(), bool RebuildGrandparent);
   void SortSubtree(bool (TNode::*Sort)(), bool AllLevels);
   void ChangeExpandedState(bool (TNode::*Change)(), bool AllLevels);
@@ -573,8 +605,6 @@ private:
   // selected node and the confirmed name.
   void ExportSelectedNode(const TExportDialog& Kind, bool RefuseOpenDocument,
                           const std::function<void(TNode*, const std::string&)>& Write);
-  bool ChooseExportTarget(TSaveDialog& Dialog, bool (TDataModuleMain::*Execute)(),
-                          bool RefuseOpenDocument, std::string& FileName);
 
   // fmain.cpp
   // The command line's file, or the first document the start-up dialogs or
@@ -594,19 +624,19 @@ private:
   // Asks the save-changes question with Ask; false when the user chose to
   // stop. A chosen save runs first (and its failure ends the caller).
   bool SaveChangesFirst(void (TDialogConfirmSaveChanges::*Ask)());
-  // What a chosen target file name is to do.
-  enum class TTargetCheck { Use, AskAgain, Cancel };
   // Runs a save dialog with Execute until the user cancels (false) or picks a
-  // name that Check lets be used (FileName). With RefuseOpenDocument the open
-  // document's own file is refused with the in-use message first.
+  // usable name (FileName, completed by Rules). A name that Rules refuse or
+  // that a lock file holds is refused in the error box, and an existing file
+  // is asked about; after a refusal, or an answer that asks again, the
+  // dialog shows again.
   bool ChooseTargetFile(TSaveDialog& Dialog, bool (TDataModuleMain::*Execute)(),
-                        bool RefuseOpenDocument,
-                        const std::function<TTargetCheck(const std::string&)>& Check,
-                        std::string& FileName);
-  // Runs the document save dialog until the user cancels (false) or picks a
-  // name that is not the open document's and carries no lock of another
-  // instance.
+                        const TTargetRules& Rules, std::string& FileName);
+  // The document save dialog for Save As and Backup: the name gets ".znt",
+  // may be neither the open document's file nor one that a lock holds, and an
+  // existing file is replaced only when the user agrees.
   bool ChooseSaveTarget(std::string& FileName);
+  // The save dialogs' question before a file is replaced; No asks again.
+  static TTargetCheck AskReplace(const std::string& FileName);
   // Removes every item of the tree view while no tree event may act on them.
   void RemoveAllViewItems();
   void AddReopenItems(TMenuItem* Parent, int& Counter, const TNotifyEvent& OnClick);

@@ -595,6 +595,9 @@ void TFormMain::CreatePanes() {
   MemoArticle->OnChange = std::bind_front(&TFormMain::MemoArticleChange, this);
   MemoArticle->OnExit = std::bind_front(&TFormMain::MemoArticleExit, this);
   MemoArticle->PopupMenu = PopupArticle;
+  // The right click that opens a pop-up menu may have moved the focus: the
+  // menu shows the keys that work where it now is.
+  PopupTree->OnPopup = PopupArticle->OnPopup = [this](TObject*) { RefreshShortcutDisplay(); };
 
   SplitterH = new TSplitter(this);
   SplitterH->Name = "SplitterH";

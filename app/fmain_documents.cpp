@@ -10,6 +10,7 @@
 #include "app/fmain.h"
 #include "model/Exceptions.h"
 #include "model/FileNames.h"
+#include "model/ShownText.h"
 #include "model/classZNTDatabase.h"
 #include "settings/classLVSettings.h"
 #include "text/classTreeSearch.h"
@@ -44,6 +45,9 @@ constexpr const char* NewInstanceSubmenu = "In New Lumivex Instance";
 constexpr int StatusTextPanel = 0;
 constexpr int StatusFilePanel = 1;
 constexpr intptr_t NoRecentFile = -1;
+// At most as many characters of a file name are shown in the caption and the
+// status bar, the middle of a longer name left out.
+constexpr size_t ShownNameCharacters = 160;
 
 // The text without its leading and trailing blanks and control characters.
 std::string Trimmed(const std::string& Text) {
@@ -56,6 +60,25 @@ std::string Trimmed(const std::string& Text) {
 std::string ReopenCaption(std::string Path) {
   std::replace(Path.begin(), Path.end(), '&', '.');
   return Path;
+}
+
+// The caption as Item shows it: no wider than half the screen, so that the
+// reopen menu and its new-instance submenu fit on it side by side.
+std::string ShownReopenCaption(const std::string& Caption, const TMenuItem& Item) {
+  const int Room = Screen->Width() / 2;
+  return ElideMiddleToFit(Caption,
+                          [&](const std::string& Shown) { return Item.TextWidth(Shown) <= Room; });
+}
+
+// The lock's message when a lock file holds FileName (another instance's
+// document, or this one's), else empty.
+std::string LockRefusal(const std::string& FileName) {
+  try {
+    TDRLockFile::CheckNotLocked(FileName);
+  } catch (const Exception& E) {
+    return E.Message();
+  }
+  return "";
 }
 
 } // namespace
@@ -77,10 +100,14 @@ void TFormMain::NewDocument() {
     return;
   TSaveDialog& Dialog = *DataModuleMain->SaveDialogLumivexFile;
   Dialog.Title = NewTitle;
-  if (!DataModuleMain->ExecuteSaveLumivexFileDialog()) return;
+  // The new document is written at once, after the open one is closed.
+  const TTargetRules Rules = {true, false, true, &TFormMain::AskReplace};
+  std::string FileName;
+  if (!ChooseTargetFile(Dialog, &TDataModuleMain::ExecuteSaveLumivexFileDialog, Rules, FileName))
+    return;
   CloseDocument();
   Database().New();
-  Database().SaveAs(Dialog.FileName);
+  Database().SaveAs(FileName);
   ApplyReadOnlyState();
   UpdateStatus();
   RememberDocument(false);
@@ -105,8 +132,11 @@ void TFormMain::OpenDocument(const std::string& FileName) {
       if (DataModuleMain->ExecuteOpenLumivexFileDialog()) Chosen = Dialog.FileName;
     }
     if (!Chosen.empty()) {
-      CloseDocument();
-      LoadDocument(Chosen);
+      {
+        TBusyCursor Busy;
+        CloseDocument();
+        LoadDocument(Chosen);
+      }
       if (Database().ReadOnly) ShowMessage(ReadOnlyNotice);
     }
   }
@@ -124,31 +154,41 @@ void TFormMain::SaveDocument() {
 }
 
 bool TFormMain::ChooseTargetFile(TSaveDialog& Dialog, bool (TDataModuleMain::*Execute)(),
-                                 bool RefuseOpenDocument,
-                                 const std::function<TTargetCheck(const std::string&)>& Check,
-                                 std::string& FileName) {
+                                 const TTargetRules& Rules, std::string& FileName) {
   while ((DataModuleMain->*Execute)()) {
-    if (RefuseOpenDocument && Database().IsCurrentFile(Dialog.FileName)) {
+    const std::string Name = Rules.AddDocumentExtension
+                                 ? TZNTDatabase::WithDocumentExtension(Dialog.FileName)
+                                 : Dialog.FileName;
+    const bool OpenDocument = Database().IsCurrentFile(Name);
+    if (Rules.RefuseOpenDocument && OpenDocument) {
       ShowError(InUseText);
       continue;
     }
-    const TTargetCheck Answer = Check(Dialog.FileName);
+    const std::string Refusal = Rules.ClosesOpenDocument && OpenDocument ? "" : LockRefusal(Name);
+    if (!Refusal.empty()) {
+      ShowError(Refusal);
+      continue;
+    }
+    const TTargetCheck Answer = FileExists(Name) ? Rules.AskOverwrite(Name) : TTargetCheck::Use;
     if (Answer == TTargetCheck::AskAgain) continue;
     if (Answer == TTargetCheck::Cancel) return false;
-    FileName = Dialog.FileName;
+    FileName = Name;
     return true;
   }
   return false;
 }
 
 bool TFormMain::ChooseSaveTarget(std::string& FileName) {
-  return ChooseTargetFile(
-      *DataModuleMain->SaveDialogLumivexFile, &TDataModuleMain::ExecuteSaveLumivexFileDialog, true,
-      [](const std::string& Name) {
-        TDRLockFile::CheckNotLocked(Name);
-        return TTargetCheck::Use;
-      },
-      FileName);
+  const TTargetRules Rules = {true, true, false, &TFormMain::AskReplace};
+  return ChooseTargetFile(*DataModuleMain->SaveDialogLumivexFile,
+                          &TDataModuleMain::ExecuteSaveLumivexFileDialog, Rules, FileName);
+}
+
+TFormMain::TTargetCheck TFormMain::AskReplace(const std::string& FileName) {
+  const TMsgDlgButtons Buttons = mbYes | mbNo;
+  const std::string Question = ShownMessage(ReplaceFileQuestion(FileName), mtConfirmation, Buttons);
+  return MessageDlg(Question, mtConfirmation, Buttons) == mrYes ? TTargetCheck::Use
+                                                                : TTargetCheck::AskAgain;
 }
 
 void TFormMain::SaveDocumentAs() {
@@ -212,6 +252,8 @@ void TFormMain::LoadDocument(const std::string& FileName) {
   VLumivex->RebuildingView = false;
   VLumivex->MainWindow->Updating = false;
   RemoveAllViewItems();
+  // The emptied window shows while the file is read, however long that takes.
+  Application->PaintPending();
   Database().LoadFromFile(FileName);
   RememberDocument(true);
   ApplyReadOnlyState();
@@ -233,18 +275,24 @@ void TFormMain::RememberDocument(bool AsLastOpened) {
 }
 
 void TFormMain::SaveToFile(const std::string& FileName) {
-  VLumivex->MainWindow->StoreArticleOfViewNode(VTree->Selected());
-  if (FileName.empty()) throw Exception(UnknownFileName);
-  Database().SaveAs(FileName);
+  WriteDocumentTo(FileName, &TZNTDatabase::SaveAs);
   ApplyReadOnlyState();
   ShowDocumentName(Database().FileName);
   SetModified(false);
 }
 
 void TFormMain::SaveCopyToFile(const std::string& FileName) {
+  WriteDocumentTo(FileName, &TZNTDatabase::SaveCopyAs);
+}
+
+void TFormMain::WriteDocumentTo(const std::string& FileName,
+                                void (TZNTDatabase::*Write)(const std::string&)) {
   VLumivex->MainWindow->StoreArticleOfViewNode(VTree->Selected());
   if (FileName.empty()) throw Exception(UnknownFileName);
-  Database().SaveCopyAs(FileName);
+  TBusyCursor Busy;
+  // What a file dialog covered shows again while the file is written.
+  Application->PaintPending();
+  (Database().*Write)(FileName);
 }
 
 // ---- State shown by the window --------------------------------------------------------
@@ -282,10 +330,11 @@ void TFormMain::SetStatusText(const std::string& Text) {
 }
 
 void TFormMain::ShowDocumentName(const std::string& FileName) {
-  StatusBar->Panels(StatusFilePanel)->SetText(FileName);
-  const std::string Caption = Trimmed(FileName).empty()
-                                  ? std::string(ProgramTitle)
-                                  : ExtractFileName(FileName) + CaptionSeparator + ProgramTitle;
+  StatusBar->Panels(StatusFilePanel)->SetText(ElideMiddleToFit(FileName, ShownNameCharacters));
+  const std::string Caption =
+      Trimmed(FileName).empty() ? std::string(ProgramTitle)
+                                : ElideMiddleToFit(ExtractFileName(FileName), ShownNameCharacters) +
+                                      CaptionSeparator + ProgramTitle;
   SetCaption(Caption);
   TrayIcon1->SetHint(Caption);
   Application->SetTitle(Caption);
@@ -328,10 +377,12 @@ void TFormMain::ClearMenuItems(TMenuItem* Item) {
 void TFormMain::AddReopenItems(TMenuItem* Parent, int& Counter, const TNotifyEvent& OnClick) {
   const auto& Files = Settings().RecentFiles;
   for (size_t I = 0; I < Files.size(); ++I) {
-    TMenuItem* Item = AddMenuItem(this, Parent, ReopenItemPrefix + std::to_string(Counter++),
-                                  ReopenCaption(Files[I]), nullptr, OnClick);
+    TMenuItem* Item = AddMenuItem(this, Parent, ReopenItemPrefix + std::to_string(Counter++), "",
+                                  nullptr, OnClick);
+    const std::string Caption = ReopenCaption(Files[I]);
+    Item->SetCaption(ShownReopenCaption(Caption, *Item));
     Item->Tag = static_cast<intptr_t>(I);
-    if (Item->Caption() == Database().FileName) Item->SetEnabled(false);
+    if (Caption == Database().FileName) Item->SetEnabled(false);
   }
 }
 
@@ -374,7 +425,13 @@ void TFormMain::OfferRemoveRecentFile(int Index) {
 // ---- Errors ---------------------------------------------------------------------------
 
 void TFormMain::ShowError(const std::string& Message) {
-  MessageDlg("Error", Message, mtError, mbOK);
+  MessageDlg("Error", ShownMessage(Message, mtError, mbOK), mtError, mbOK);
+}
+
+std::string TFormMain::ShownMessage(const std::string& Msg, TMsgDlgType DlgType,
+                                    TMsgDlgButtons Buttons) {
+  return ElideLinesToFit(
+      Msg, [&](const std::string& Shown) { return MessageDlgFitsScreen(Shown, DlgType, Buttons); });
 }
 
 void TFormMain::HandleApplicationException(TObject*, const std::exception& E) {

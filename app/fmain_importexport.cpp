@@ -40,6 +40,19 @@ constexpr const char* NotATextFile = "Not a regular text file";
 constexpr const char* ImportFailures = "The following files could not be imported: \n\n";
 
 using TExportDialog = TFormMain::TExportDialog;
+using TTargetCheck = TFormMain::TTargetCheck;
+
+// The exports' question about an existing file: No shows the dialog again.
+TTargetCheck AskOverwrite(const std::string&) {
+  switch (MessageDlg(OverwriteQuestion, mtConfirmation, mbYes | mbNo | mbCancel)) {
+  case mrYes:
+    return TTargetCheck::Use;
+  case mrNo:
+    return TTargetCheck::AskAgain;
+  default:
+    return TTargetCheck::Cancel;
+  }
+}
 
 const TExportDialog ArticleAsText = {&TDataModuleMain::SaveDialogText,
                                      &TDataModuleMain::ExecuteSaveTextDialog,
@@ -114,26 +127,11 @@ void TFormMain::ExportSelectedNode(const TExportDialog& Kind, bool RefuseOpenDoc
   TSaveDialog& Dialog = *(DataModuleMain->*Kind.Dialog);
   Dialog.Title = Kind.Title;
   Dialog.FileName = Node->GetTitleAsFileName() + Kind.Extension;
+  // The name as chosen (no ".znt" added); a file that a lock holds, this
+  // instance's own document among them, is refused like a save's target.
+  const TTargetRules Rules = {false, RefuseOpenDocument, false, AskOverwrite};
   std::string FileName;
-  if (ChooseExportTarget(Dialog, Kind.Execute, RefuseOpenDocument, FileName)) Write(Node, FileName);
-}
-
-bool TFormMain::ChooseExportTarget(TSaveDialog& Dialog, bool (TDataModuleMain::*Execute)(),
-                                   bool RefuseOpenDocument, std::string& FileName) {
-  return ChooseTargetFile(
-      Dialog, Execute, RefuseOpenDocument,
-      [](const std::string& Name) {
-        if (!FileExists(Name)) return TTargetCheck::Use;
-        switch (MessageDlg(OverwriteQuestion, mtConfirmation, mbYes | mbNo | mbCancel)) {
-        case mrYes:
-          return TTargetCheck::Use;
-        case mrNo:
-          return TTargetCheck::AskAgain;
-        default:
-          return TTargetCheck::Cancel;
-        }
-      },
-      FileName);
+  if (ChooseTargetFile(Dialog, Kind.Execute, Rules, FileName)) Write(Node, FileName);
 }
 
 // ---- Imports --------------------------------------------------------------------------
@@ -177,7 +175,7 @@ void TFormMain::ActionImportTextFilesIntoTreeExecute() {
       ApplyExpandedState(Target);
     }
   }
-  if (!Failures.empty()) ShowMessage(ImportFailures + Failures);
+  if (!Failures.empty()) ShowMessage(ShownMessage(ImportFailures + Failures, mtCustom, mbOK));
 }
 
 void TFormMain::ActionImportLumivexFileIntoTreeExecute() {

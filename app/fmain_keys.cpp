@@ -322,6 +322,8 @@ void TFormMain::TimerShowHideKeyboardShortcutsTimer(TObject*) {
 }
 
 void TFormMain::ReattachMainMenu() {
-  SetMenu(nullptr);
+  // Attaching the attached menu again keeps its bar where it is, with the
+  // changed texts its items already show: a bar taken out and put back would
+  // miss the click that activated the window.
   SetMenu(MainMenu);
 }

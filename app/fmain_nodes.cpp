@@ -26,6 +26,8 @@ namespace {
 
 constexpr const char* NewNodeTitle = "(New node)";
 constexpr const char* EmptyTreeClipboard = "The tree-clipboard is empty";
+constexpr const char* TitleOutsideTreeCaption = "Edit Node Title";
+constexpr const char* TitleOutsideTreePrompt = "This node lies deeper than the tree shows. Title:";
 
 enum TDirection { DirectionUp = 0, DirectionDown = 1, DirectionLeft = 2, DirectionRight = 3 };
 
@@ -164,8 +166,24 @@ void TFormMain::EditNodeTitle() {
   TTreeNode* Item = VTree->Selected();
   if (!VTree->Visible() || !Item) return;
   RequireWritable();
+  if (!TTreeView::IsRow(Item)) {
+    EditTitleOutsideTree(Item);
+    return;
+  }
   VTree->SetFocus();
   VTree->StartEditingSoon(Item);
+}
+
+void TFormMain::EditTitleOutsideTree(TTreeNode* Item) {
+  bool Allowed = true;
+  VTreeEditing(VTree, Item, Allowed);
+  if (!Allowed) return;
+  const TNode* Node = static_cast<TNode*>(Item->Data);
+  std::string Title = Node->Title;
+  // Opened at once: the keys typed after the command go into it.
+  if (!InputQuery(TitleOutsideTreeCaption, TitleOutsideTreePrompt, Title)) return;
+  VTreeEdited(VTree, Item, Title);
+  Item->SetText(Node->Title);
 }
 
 // ---- Deleting -------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -41,11 +43,46 @@ unsigned CurrentUmask() {
 constexpr std::string_view TempTag = ".lvsave-";
 constexpr std::string_view TempRandom = "XXXXXX";
 
-// "." + the target's name + the tag: what every temporary file of Target starts with.
+// The longest file name the folder's file system takes, in bytes.
+size_t LongestNameIn(const std::string& Folder) {
+  const long Longest = pathconf(Folder.c_str(), _PC_NAME_MAX);
+  return Longest > 0 ? static_cast<size_t>(Longest) : NAME_MAX;
+}
+
+// A digest of Name that stays the same from run to run (32-bit FNV-1a), as
+// eight hexadecimal digits.
+std::string NameDigest(std::string_view Name) {
+  uint32_t Hash = 2166136261u;
+  for (unsigned char C : Name)
+    Hash = (Hash ^ C) * 16777619u;
+  char Digits[9];
+  snprintf(Digits, sizeof Digits, "%08x", static_cast<unsigned>(Hash));
+  return Digits;
+}
+
+// What stands for the target's name in its temporary file's name: the name
+// itself, or, when the temporary name would be longer than the file system
+// takes, as much of the name's start as fits (whole UTF-8 characters), "~"
+// and a digest of the whole name, so that documents whose names start alike
+// still have temporary files of their own.
+std::string TempNamePart(const std::string& Target) {
+  const std::string Name = ExtractFileName(Target);
+  constexpr size_t Around = 1 + TempTag.size() + TempRandom.size(); // "." before, tag and X's after
+  const size_t Longest = LongestNameIn(ExtractFileFolder(Target));
+  if (Name.size() + Around <= Longest) return Name;
+  const std::string Digest = "~" + NameDigest(Name);
+  size_t Keep = Longest > Around + Digest.size() ? Longest - Around - Digest.size() : 0;
+  while (Keep > 0 && (static_cast<unsigned char>(Name[Keep]) & 0xC0) == 0x80)
+    --Keep; // not inside a character
+  return Name.substr(0, Keep) + Digest;
+}
+
+// "." + the target's name (or what stands for it) + the tag: what every
+// temporary file of Target starts with.
 std::string TempFilePrefix(const std::string& Target) {
   std::string Prefix = ".";
   // Appended, not "." + ...: g++ 12 at -O3 warns falsely (-Wrestrict) on that.
-  Prefix.append(ExtractFileName(Target)).append(TempTag);
+  Prefix.append(TempNamePart(Target)).append(TempTag);
   return Prefix;
 }
 

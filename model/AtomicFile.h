@@ -9,8 +9,10 @@
 // system's message.
 //
 // The temporary file is named "." + the target's name + ".lvsave-" + six
-// letters or digits; one left behind by a killed program is removed with
-// RemoveLeftoverTempFiles once no other program can be writing the target.
+// letters or digits; for a name too long for that, its start, "~" and a digest
+// of the whole name stand for it. One left behind by a killed program is
+// removed with RemoveLeftoverTempFiles once no other program can be writing the
+// target.
 
 #include <cstddef>
 #include <string>

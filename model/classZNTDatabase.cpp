@@ -332,7 +332,10 @@ void TZNTDatabase::SaveAs(const std::string& AFileName) {
 }
 
 void TZNTDatabase::SaveCopyAs(const std::string& AFileName) {
-  SaveToFile(WithDocumentExtension(AFileName), Tree->Root);
+  const std::string Name = WithDocumentExtension(AFileName);
+  // A copy never replaces a document that an instance holds open.
+  TDRLockFile::CheckNotLocked(Name);
+  SaveToFile(Name, Tree->Root);
 }
 
 // ---------------------------------------------------------------- other operations

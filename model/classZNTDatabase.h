@@ -59,6 +59,8 @@ public:
   // lock, taken before writing (the in-use error when another instance holds
   // it); the lock of the former file is released. On failure nothing changes.
   void SaveAs(const std::string& AFileName);
+  // Writes the whole document under the name (".znt" added when missing) as a
+  // copy; a name that a lock file holds is refused with the locked message.
   void SaveCopyAs(const std::string& AFileName);
   // Appends a copy of another document's tree below Target; returns the copy.
   // Handle, when given, is that file already opened by the caller: it is read

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config git
   libgtk2.0-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool libxtst-dev openbox
+  xvfb xauth xdotool libxtst-dev libxfixes-dev openbox icewm
   clang clang-format libclang-rt-14-dev libfuzzer-14-dev
 )
 

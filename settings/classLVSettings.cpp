@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <glib.h>
+
 #include "model/AtomicFile.h"
 #include "model/Exceptions.h"
 #include "model/UTF8Case.h"
@@ -108,11 +110,12 @@ bool ReadsAsNonZero(std::string_view Value) {
   return NonZero;
 }
 
-// Closes the file and returns the handle field to -1 on every path.
+// Opens the file for reading without waiting (a pipe would wait for a writer);
+// closes it and returns the handle field to -1 on every path.
 class TOpenSettingsFile {
 public:
   TOpenSettingsFile(int& Handle, const std::string& FileName) : FHandle(Handle) {
-    FHandle = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    FHandle = open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   }
   ~TOpenSettingsFile() {
     if (FHandle >= 0) close(FHandle);
@@ -135,6 +138,19 @@ bool ReadWhole(int Handle, size_t Size, std::string& Bytes) {
     Done += static_cast<size_t>(Got);
   }
   return true;
+}
+
+// Whether FileName, links followed, is something other than a regular file (a
+// pipe, a device, a folder); false when it does not exist.
+bool IsOtherThanRegularFile(const std::string& FileName) {
+  struct stat Info;
+  return stat(FileName.c_str(), &Info) == 0 && !S_ISREG(Info.st_mode);
+}
+
+// Said on standard error: no window can say it before the main window exists,
+// and nothing is lost but the options.
+void ReportNotRegular(const std::string& FileName, const char* WhatHappens) {
+  g_printerr("%s is not a regular file: %s\n", FileName.c_str(), WhatHappens);
 }
 
 // Creates FileName empty and readable by the user alone when it does not
@@ -246,7 +262,11 @@ bool TLVSettings::ReadFile(const std::string& FileName) {
   {
     TOpenSettingsFile File(FileHandle, FileName);
     struct stat Info;
-    if (FileHandle < 0 || fstat(FileHandle, &Info) != 0 || !S_ISREG(Info.st_mode)) return false;
+    if (FileHandle < 0 || fstat(FileHandle, &Info) != 0) return false;
+    if (!S_ISREG(Info.st_mode)) {
+      ReportNotRegular(FileName, "the settings are not read, the defaults are used.");
+      return false;
+    }
     if (Info.st_size < 1 || Info.st_size >= MaxFileSize) return false;
     if (!ReadWhole(FileHandle, static_cast<size_t>(Info.st_size), Bytes)) return false;
   }
@@ -327,6 +347,12 @@ std::string TLVSettings::FileText() const {
 // was (and removes a file created for this write).
 bool TLVSettings::WriteFile(const std::string& FileName) const {
   if (!ForceDirectories(FolderOf(FileName))) return false;
+  // Whatever stands there in its place was put there on purpose (a link to
+  // /dev/null keeps no settings); it is not replaced.
+  if (IsOtherThanRegularFile(FileName)) {
+    ReportNotRegular(FileName, "the settings are not saved.");
+    return false;
+  }
   const bool Created = CreatePrivateFile(FileName);
   try {
     AtomicWriteFile(FileName, FileText());

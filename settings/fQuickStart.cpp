@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "model/ShownText.h"
 #include "model/classDebugLog.h"
 #include "toolkit/Dialogs.h"
 
@@ -40,6 +41,9 @@ constexpr int ComboRightGap = 15;
 constexpr int ComboMinRoom = 145; // the combo box grows only while it has this much room
 
 constexpr const char* FileMissingText = "File does not exist";
+// At most as many characters of a recent file's name are shown in the list,
+// the middle of a longer name left out, so that its pop-up fits the screen.
+constexpr size_t ShownNameCharacters = 100;
 
 bool FileExists(const std::string& FileName) {
   struct stat Info;
@@ -127,6 +131,9 @@ void TFormQuickStart::CreateComponents() {
   ComboRecentFiles->SetParent(PanelMain);
   ComboRecentFiles->SetBounds(ComboLeft, ComboTop, ComboWidth, ComboHeight);
   RecentFiles = &ComboRecentFiles->Items();
+  ComboRecentFiles->ShownItem = [](const std::string& Name) {
+    return ElideMiddleToFit(Name, ShownNameCharacters);
+  };
 
   RadioOpenFileFromDisk = NewRadioButton(this, PanelMain, "RadioOpenFileFromDisk",
                                          RadioOpenFileFromDiskTop, RadioOpenFileFromDiskCaption);
@@ -170,7 +177,9 @@ void TFormQuickStart::ButtonOKClick(TObject*) {
   if (FileExists(FileName))
     SetModalResult(mrOk);
   else
-    ShowMessage(FileName + "\r\r" + FileMissingText);
+    ShowMessage(ElideLinesToFit(FileName + "\r\r" + FileMissingText, [](const std::string& Shown) {
+      return MessageDlgFitsScreen(Shown, mtCustom, mbOK);
+    }));
 }
 
 void TFormQuickStart::FormCloseQuery(TObject*, bool& CanClose) {

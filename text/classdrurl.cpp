@@ -24,20 +24,6 @@ void DetachFromSession(gpointer) {
   setsid();
 }
 
-// Characters that break a line or show nothing, direction marks and
-// overrides among them: the general categories Cc, Cf, Zl and Zp.
-bool IsInvisibleOrDirectional(gunichar C) {
-  switch (g_unichar_type(C)) {
-  case G_UNICODE_CONTROL:
-  case G_UNICODE_FORMAT:
-  case G_UNICODE_LINE_SEPARATOR:
-  case G_UNICODE_PARAGRAPH_SEPARATOR:
-    return true;
-  default:
-    return false;
-  }
-}
-
 // Whether the link names something to open: not only blanks and control
 // characters, nor a scheme alone ("http:", "file://", "mailto:").
 bool HasAddress(std::string_view Link) {
@@ -54,31 +40,6 @@ bool HasAddress(std::string_view Link) {
 }
 
 } // namespace
-
-std::string EscapeInvisibleCharacters(std::string_view Text) {
-  std::string Shown;
-  Shown.reserve(Text.size());
-  const char* At = Text.data();
-  const char* End = At + Text.size();
-  while (At < End) {
-    // GLib reports a NUL byte as an incomplete character; it is U+0000.
-    gunichar C = *At == '\0' ? 0 : g_utf8_get_char_validated(At, End - At);
-    if (C == static_cast<gunichar>(-1) || C == static_cast<gunichar>(-2)) {
-      Shown += *At++; // not UTF-8: the widget shows it as a replacement character
-      continue;
-    }
-    const char* Next = C == 0 ? At + 1 : g_utf8_next_char(At);
-    if (IsInvisibleOrDirectional(C)) {
-      char Escaped[16];
-      g_snprintf(Escaped, sizeof Escaped, "<U+%04X>", C);
-      Shown += Escaped;
-    } else {
-      Shown.append(At, Next);
-    }
-    At = Next;
-  }
-  return Shown;
-}
 
 bool TDRURL::IsShellLink(std::string_view Link) {
   return LowerTrimmed(Link).starts_with("shell:");

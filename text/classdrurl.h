@@ -11,16 +11,6 @@
 // Put before a path to make a file address.
 inline constexpr const char* FileURLPrefix = "file://";
 
-// The text with every character that breaks a line, shows nothing or changes
-// the direction of the text around it written as "<U+XXXX>": the general
-// categories Cc (C0 and C1 controls, tab and line feed too), Cf (soft hyphen,
-// zero-width characters, direction marks, overrides and isolates, the byte
-// order mark ...), Zl and Zp (U+2028, U+2029). Everything else, bytes that are
-// not UTF-8 included, stays as it is. Lets a question show the command it
-// asks about as it will run, on the lines it is given, not as line breaks
-// and the bidirectional algorithm would rearrange it.
-std::string EscapeInvisibleCharacters(std::string_view Text);
-
 class TDRURL {
 public:
   TDRURL() = delete;

@@ -247,6 +247,11 @@ gboolean TControl::ButtonPressed(GtkWidget*, GdkEventButton* Event, gpointer Dat
   auto* Self = static_cast<TControl*>(Data);
   if (Event->type != GDK_BUTTON_PRESS || Event->button != 3) return FALSE;
   return SafeCallResult(false, [&] {
+    // The pop-up menu's commands act on the control clicked, and show the
+    // keys that work there: it takes the focus first, as a left click does.
+    auto* Focusable = dynamic_cast<TWinControl*>(Self);
+    if (Self->PopupMenu && Focusable && Focusable->CanFocus() && !Focusable->Focused())
+      Focusable->SetFocus();
     Self->RightClicked(*Event);
     return Self->PopupAt(static_cast<int>(Event->x_root), static_cast<int>(Event->y_root));
   });

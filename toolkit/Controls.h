@@ -197,7 +197,8 @@ public:
   int TextHeight(const std::string& Text) const;
   int TextWidth(const std::string& Text) const;
 
-  TPopupMenu* PopupMenu = nullptr; // shown on a right click; not owned
+  // Shown on a right click, which gives the control the focus first; not owned.
+  TPopupMenu* PopupMenu = nullptr;
 
   TNotifyEvent OnClick;
   TNotifyEvent OnResize;

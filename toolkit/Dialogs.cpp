@@ -59,6 +59,37 @@ std::vector<std::string> Split(const std::string& Text, char Separator) {
   }
 }
 
+// The chooser's own field for typed locations, null while it has none (GTK
+// makes it when the user first types a location).
+GtkWidget* LocationField(GtkWidget* Widget) {
+  if (GTK_IS_ENTRY(Widget) && g_str_equal(G_OBJECT_TYPE_NAME(Widget), "GtkFileChooserEntry"))
+    return Widget;
+  if (!GTK_IS_CONTAINER(Widget)) return nullptr;
+  GtkWidget* Found = nullptr;
+  gtk_container_forall(
+      GTK_CONTAINER(Widget),
+      [](GtkWidget* Child, gpointer Data) {
+        auto& Field = *static_cast<GtkWidget**>(Data);
+        if (!Field) Field = LocationField(Child);
+      },
+      &Found);
+  return Found;
+}
+
+// Once GTK remembers that the user types locations, an open dialog shows its
+// location field from the start, and GTK writes the name of the file the
+// list's cursor is on into it, with the caret before the name: what the user
+// typed then would go in front of it. The name is selected instead, so that
+// typing replaces it. The caret at the start of an unselected text is GTK's
+// doing, never left by typing.
+void SelectNameFromList(GtkFileChooser* Chooser, gpointer) {
+  GtkWidget* Field = LocationField(GTK_WIDGET(Chooser));
+  if (!Field || gtk_editable_get_position(GTK_EDITABLE(Field)) != 0 ||
+      gtk_editable_get_selection_bounds(GTK_EDITABLE(Field), nullptr, nullptr))
+    return;
+  gtk_editable_select_region(GTK_EDITABLE(Field), 0, -1);
+}
+
 } // namespace
 
 // ---- Message boxes ----------------------------------------------------------
@@ -155,7 +186,39 @@ void ShowMessage(const std::string& Msg) {
   MessageDlg(ApplicationTitle(), Msg, mtCustom, mbOK);
 }
 
+bool InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value) {
+  GtkWidget* Dialog = gtk_dialog_new_with_buttons(
+      ToGtkText(Caption).c_str(), DialogParent(),
+      static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_NO_SEPARATOR), GTK_STOCK_OK, mrOk,
+      GTK_STOCK_CANCEL, mrCancel, nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(Dialog), mrOk);
+  gtk_window_set_resizable(GTK_WINDOW(Dialog), FALSE);
+  GtkWidget* Box = gtk_vbox_new(FALSE, 6);
+  gtk_container_set_border_width(GTK_CONTAINER(Box), 8);
+  GtkWidget* Label = gtk_label_new(ToGtkText(Prompt).c_str());
+  gtk_misc_set_alignment(GTK_MISC(Label), 0, 0.5);
+  GtkWidget* Field = gtk_entry_new();
+  gtk_entry_set_text(GTK_ENTRY(Field), ToGtkText(Value).c_str());
+  gtk_entry_set_activates_default(GTK_ENTRY(Field), TRUE);
+  gtk_entry_set_width_chars(GTK_ENTRY(Field), 40);
+  gtk_box_pack_start(GTK_BOX(Box), Label, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(Box), Field, FALSE, FALSE, 0);
+  gtk_widget_show_all(Box);
+  gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(Dialog))), Box);
+  // Keys typed before the box shows reach the field too: the box holds the
+  // program's input while it is open.
+  gtk_widget_grab_focus(Field);
+  const bool Accepted = RunDialog(GTK_DIALOG(Dialog)) == mrOk;
+  if (Accepted) Value = gtk_entry_get_text(GTK_ENTRY(Field));
+  gtk_widget_destroy(Dialog);
+  return Accepted;
+}
+
 // ---- File dialogs -------------------------------------------------------------
+
+std::string ReplaceFileQuestion(const std::string& FileName) {
+  return FileName + " already exists.\rDo you want to replace it?";
+}
 
 GtkWidget* TOpenDialog::NewChooser() const {
   const bool Saving = FAction == GTK_FILE_CHOOSER_ACTION_SAVE;
@@ -172,6 +235,8 @@ GtkWidget* TOpenDialog::NewChooser() const {
   gtk_file_chooser_set_select_multiple(Chooser, !Saving && (Options & ofAllowMultiSelect));
   AddFilters(Chooser);
   PlaceOnFileName(Chooser);
+  if (!Saving)
+    g_signal_connect(Chooser, "selection-changed", G_CALLBACK(SelectNameFromList), nullptr);
   return Dialog;
 }
 
@@ -227,8 +292,7 @@ bool TOpenDialog::AcceptNames(std::vector<std::string>& Names) const {
     if (!HasExtension && !DefaultExt.empty())
       Name += DefaultExt.front() == '.' ? DefaultExt : "." + DefaultExt;
     if ((Options & ofOverwritePrompt) && Exists(Name))
-      return MessageDlg(Name + " already exists.\rDo you want to replace it?", mtConfirmation,
-                        mbYes | mbNo) == mrYes;
+      return MessageDlg(ReplaceFileQuestion(Name), mtConfirmation, mbYes | mbNo) == mrYes;
     return true;
   }
   if (Options & ofFileMustExist)

@@ -33,7 +33,18 @@ void ShowMessage(const std::string& Msg);
 // screen's width and height at most). The box is measured, not shown.
 bool MessageDlgFitsScreen(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons);
 
+// Asks for one line of text in a box titled Caption, with Prompt above the
+// field and OK and Cancel below it. The field starts with Value, all of it
+// selected, so that typing replaces it. OK or Return stores the field's text
+// in Value and returns true; Cancel, Esc and closing the box return false.
+bool InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value);
+
 // ---- File dialogs -------------------------------------------------------------
+
+// The save dialogs' question before the file FileName (a full path) is
+// replaced, asked with Yes and No. A program that completes a typed name
+// itself (an extension added) asks it about the completed name.
+std::string ReplaceFileQuestion(const std::string& FileName);
 
 // Options of a file dialog, a set of bits.
 using TOpenOptions = uint32_t;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "toolkit/DisplayLoss.h"
+#include "toolkit/PendingPaint.h"
 
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
@@ -18,13 +19,16 @@ template <class T> void Erase(std::vector<T*>& List, const void* Item) {
 }
 
 // The window of this program that has the keyboard focus, or null. A pop-up
-// menu that holds the keyboard while it is open is not a window of its own.
+// menu that holds the keyboard while it is open is not a window of its own,
+// and a window embedded in another program's is that program's part: the
+// tray icon's, which a notification area may call active for good.
 GtkWindow* ActiveWindow() {
   GtkWindow* Found = nullptr;
   GList* Toplevels = gtk_window_list_toplevels();
   for (GList* L = Toplevels; L && !Found; L = L->next) {
     GtkWindow* Window = GTK_WINDOW(L->data);
-    if (gtk_window_get_window_type(Window) == GTK_WINDOW_TOPLEVEL && gtk_window_is_active(Window))
+    if (gtk_window_get_window_type(Window) == GTK_WINDOW_TOPLEVEL && !GTK_IS_PLUG(Window) &&
+        gtk_window_is_active(Window))
       Found = Window;
   }
   g_list_free(Toplevels);
@@ -43,6 +47,34 @@ std::vector<GtkWindow*> ModalWindows;
 
 bool Shown(GtkWindow* Window) {
   return Window && gtk_widget_get_visible(GTK_WIDGET(Window));
+}
+
+// The innermost shown window of the running modal loops, or null.
+GtkWindow* ShownModalWindow() {
+  for (auto It = ModalWindows.rbegin(); It != ModalWindows.rend(); ++It)
+    if (Shown(*It)) return *It;
+  return nullptr;
+}
+
+// Window, which the running modal loop blocks, was clicked, focused or
+// restored. A window manager may have let the dialog be minimized or hidden
+// behind it, leaving the program deaf to the user: the dialog comes back on
+// top with the focus.
+void BringBackModalWindow(GtkWindow* Window) {
+  GtkWindow* Dialog = ShownModalWindow();
+  if (!Dialog || Dialog == Window) return;
+  gtk_window_deiconify(Dialog);
+  gtk_window_present(Dialog);
+}
+
+// While a modal loop runs, GTK hands the presses on the windows it blocks to
+// its window instead.
+gboolean ModalWindowPressed(GtkWidget* Modal, GdkEventButton* Event, gpointer) {
+  gpointer Pressed = nullptr;
+  gdk_window_get_user_data(gdk_window_get_toplevel(Event->window), &Pressed);
+  if (Pressed != Modal && GTK_IS_WINDOW(Pressed) && TForm::FromWindow(GTK_WINDOW(Pressed)))
+    BringBackModalWindow(GTK_WINDOW(Pressed));
+  return FALSE;
 }
 
 // Sets the functions and title-bar buttons the window manager offers for
@@ -82,8 +114,7 @@ void ApplyFunctions(GtkWindow* Window, bool Resizable, bool Closable, bool Minim
 } // namespace
 
 GtkWindow* DialogParent() {
-  for (auto It = ModalWindows.rbegin(); It != ModalWindows.rend(); ++It)
-    if (Shown(*It)) return *It;
+  if (GtkWindow* Modal = ShownModalWindow()) return Modal;
   GtkWindow* Active = ActiveWindow();
   if (Shown(Active) && gtk_window_get_window_type(Active) == GTK_WINDOW_TOPLEVEL) return Active;
   if (!Application) return nullptr;
@@ -271,6 +302,13 @@ void TForm::ApplyColor() {
 }
 
 void TForm::SetMenu(TMainMenu* Value) {
+  // The same menu again keeps its bar in place: its items show their changes
+  // at once, and a bar taken out and put back gets a new window, which a
+  // click on its way to the old one (the click that activates the form) misses.
+  if (Value && Value == FMenu && FMenuBar && gtk_widget_get_parent(FMenuBar) == FBox) {
+    gtk_widget_queue_resize(FMenuBar);
+    return;
+  }
   if (FMenuBar) {
     gtk_container_remove(GTK_CONTAINER(FBox), FMenuBar);
     FMenuBar = nullptr;
@@ -510,6 +548,7 @@ void TForm::ActiveChanged(GObject*, GParamSpec*, gpointer Data) {
   Self->FActive = Now;
   SafeCall([&] {
     if (Now) {
+      BringBackModalWindow(Self->Window());
       if (Application) {
         Application->FActiveForm = Self;
         Erase(Application->FActivated, Self);
@@ -542,6 +581,9 @@ gboolean TForm::WindowStateChanged(GtkWidget*, GdkEventWindowState* Event, gpoin
   const GdkWindowState Mask =
       static_cast<GdkWindowState>(GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED);
   if (!(Event->changed_mask & Mask)) return FALSE;
+  if ((Event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) &&
+      !(Event->new_window_state & GDK_WINDOW_STATE_ICONIFIED))
+    BringBackModalWindow(Self->Window());
   if (Event->new_window_state & GDK_WINDOW_STATE_ICONIFIED)
     Self->FWindowState = wsMinimized;
   else if (Event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED)
@@ -566,7 +608,10 @@ void TScreen::ApplyCursor(TForm* Form) const {
   if (!Window) return;
   GdkCursor* Cursor = FCursor == crHourGlass ? gdk_cursor_new(GDK_WATCH) : nullptr;
   gdk_window_set_cursor(Window, Cursor);
-  if (Cursor) gdk_cursor_unref(Cursor);
+  if (!Cursor) return;
+  // The busy cursor shows over a text too, whose I-beam would hide it.
+  CoverWithCursor(Window, Cursor);
+  gdk_cursor_unref(Cursor);
 }
 
 TBusyCursor::TBusyCursor() : FBefore(Screen->Cursor()) {
@@ -667,6 +712,10 @@ void TApplication::ResetRun() {
 void TApplication::ProcessMessages() {
   while (gtk_events_pending())
     gtk_main_iteration_do(FALSE);
+}
+
+void TApplication::PaintPending() {
+  PaintPendingDamage();
 }
 
 unsigned TApplication::RunBeforeInput(std::function<void()> Work) {
@@ -818,6 +867,8 @@ void RunModalLoop(GtkWindow* Window, const std::function<bool()>& Finished) {
   // Presenting a hidden window only shows it; a shown one also gets the focus.
   gtk_widget_show(GTK_WIDGET(Window));
   gtk_window_present(Window);
+  const gulong PressWatch =
+      g_signal_connect(Window, "button-press-event", G_CALLBACK(ModalWindowPressed), nullptr);
   guint Source = 0;
   if (Application && Application->OnModalLoop) {
     g_object_ref(Window);
@@ -827,5 +878,8 @@ void RunModalLoop(GtkWindow* Window, const std::function<bool()>& Finished) {
   while (!Finished() && !(Application && Application->Terminated()))
     gtk_main_iteration_do(TRUE);
   if (Source) g_source_remove(Source);
+  // Gone with the window when it was destroyed meanwhile.
+  if (g_signal_handler_is_connected(Window, PressWatch))
+    g_signal_handler_disconnect(Window, PressWatch);
   g_object_unref(Window);
 }

@@ -75,7 +75,8 @@ public:
   bool KeyPreview = false;
 
   // The main menu shown in the menu bar slot; null detaches it. Setting the
-  // same menu again re-attaches its menu bar (showing changed items).
+  // same menu again keeps its bar in place, window and all (its items show
+  // their changes at once) and lays it out anew.
   TMainMenu* Menu() const { return FMenu; }
   void SetMenu(TMainMenu* Value);
 
@@ -240,6 +241,11 @@ public:
   // handled would run before it ends: a release before its press is
   // recorded, keys before the focus moves).
   void ProcessMessages();
+  // Paints what waits to be painted in the program's windows, what a dialog
+  // just closed uncovered included, and handles nothing else: a command shows
+  // its change (and the busy cursor) before long work, while the input that
+  // comes meanwhile waits for the event loop, in order.
+  void PaintPending();
 
   // Runs Work once the events pending now have been handled, and in any case
   // before the next key or mouse button press reaches a window of the
@@ -258,7 +264,8 @@ public:
   TForm* MainForm() const { return FMainForm; }
   void SetMainForm(TForm* Form) { FMainForm = Form; }
   // The form that had the keyboard focus last; null while another window of
-  // the program (a message box, a file dialog) has it.
+  // the program (a message box, a file dialog) has it. The tray icon's window
+  // never counts: it belongs to the notification area that shows it.
   TForm* ActiveForm() const;
 
   // Minimizes every shown form; Restore brings them back.
@@ -346,5 +353,7 @@ void SetDialogFunctions(GtkWindow* Window, bool Resizable, bool Closable);
 // Runs a nested event loop until Finished() returns true or the application
 // terminates. Every modal window of the toolkit (forms, message boxes, file
 // dialogs) runs through here: Window is presented and, once the loop runs,
-// handed to Application->OnModalLoop.
+// handed to Application->OnModalLoop. A form it blocks that is clicked,
+// focused or restored brings it back on top with the focus, whatever the
+// window manager let happen to it (minimized, or hidden behind the form).
 void RunModalLoop(GtkWindow* Window, const std::function<bool()>& Finished);

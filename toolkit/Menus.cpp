@@ -185,6 +185,15 @@ void TMenuItem::SetCaption(const std::string& Value) {
   UpdateWidget();
 }
 
+int TMenuItem::TextWidth(const std::string& Text) const {
+  if (!FLabel) return 0;
+  PangoLayout* Layout = gtk_widget_create_pango_layout(FLabel, ToGtkText(Text).c_str());
+  int Width = 0;
+  pango_layout_get_pixel_size(Layout, &Width, nullptr);
+  g_object_unref(Layout);
+  return Width;
+}
+
 void TMenuItem::SetEnabled(bool Value) {
   if (FEnabled == Value) return;
   FEnabled = Value;

@@ -44,6 +44,9 @@ public:
   // "-" makes a separator line.
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Value);
+  // How many pixels wide Text is in the font of this item's caption (0 for a
+  // separator line).
+  int TextWidth(const std::string& Text) const;
   bool IsLine() const { return FCaption == "-"; }
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool Value);

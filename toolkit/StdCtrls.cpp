@@ -693,7 +693,7 @@ TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner) {
   GtkWidget* Combo = gtk_combo_box_new_with_model(GTK_TREE_MODEL(FStore));
   GtkCellRenderer* Renderer = gtk_cell_renderer_text_new();
   gtk_cell_layout_pack_start(GTK_CELL_LAYOUT(Combo), Renderer, TRUE);
-  gtk_cell_layout_add_attribute(GTK_CELL_LAYOUT(Combo), Renderer, "text", 0);
+  gtk_cell_layout_set_cell_data_func(GTK_CELL_LAYOUT(Combo), Renderer, ShowItem, this, nullptr);
   SetWidget(Combo);
   Connect(Combo, "changed", G_CALLBACK(Changed));
   SetBounds(0, 0, 145, 27);
@@ -718,6 +718,17 @@ void TComboBox::SetItemIndex(int Value) {
 std::string TComboBox::Text() const {
   const int Index = ItemIndex();
   return Index < 0 ? std::string() : FItems->Get(Index);
+}
+
+void TComboBox::ShowItem(GtkCellLayout*, GtkCellRenderer* Renderer, GtkTreeModel* Model,
+                         GtkTreeIter* Iter, gpointer Data) {
+  auto* Self = static_cast<TComboBox*>(Data);
+  gchar* Item = nullptr;
+  gtk_tree_model_get(Model, Iter, 0, &Item, -1);
+  std::string Shown = Item ? Item : "";
+  g_free(Item);
+  if (Self->ShownItem) Shown = ToGtkText(Self->ShownItem(Shown));
+  g_object_set(Renderer, "text", Shown.c_str(), nullptr);
 }
 
 void TComboBox::Changed(GtkComboBox*, gpointer Data) {

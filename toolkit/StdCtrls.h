@@ -297,11 +297,17 @@ public:
   // The chosen item's text, empty for none.
   std::string Text() const;
 
+  // How each item is shown, when set (a long one shortened, say); the items
+  // and Text stay as they are.
+  std::function<std::string(const std::string& Item)> ShownItem;
+
   // Runs when the user chooses another item.
   TNotifyEvent OnChange;
 
 private:
   static void Changed(GtkComboBox*, gpointer Data);
+  static void ShowItem(GtkCellLayout*, GtkCellRenderer* Renderer, GtkTreeModel* Model,
+                       GtkTreeIter* Iter, gpointer Data);
   GtkListStore* FStore;
   std::unique_ptr<TListStoreItems> FItems;
   int FProgramSelect = 0;

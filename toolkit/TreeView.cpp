@@ -882,7 +882,10 @@ void TTreeView::SelectionChanged(GtkTreeSelection* Selection, gpointer Data) {
   // selection themselves.
   if (!gtk_tree_selection_get_selected(Selection, nullptr, &Iter)) return;
   TTreeNode* Node = TAccess::Node(&Iter);
-  if (Node == Self->FSelected) return;
+  // The row that marks a selected item deeper than the view shows stands
+  // for that item: the view selecting it again (as it takes the focus, say)
+  // is no choice of the user's.
+  if (Node == Self->FSelected || (Self->FSelected && RowOf(Self->FSelected) == Node)) return;
   Self->FSelected = Node;
   Self->CancelPendingEdit();
   SafeCall([Self] { Self->FireChange(); });
@@ -1008,11 +1011,6 @@ gboolean TTreeView::ButtonPressed(GtkWidget*, GdkEventButton* Event, gpointer Da
       gtk_tree_model_get_iter(Self->FModel, &Iter, Path) ? TAccess::Node(&Iter) : nullptr;
   const bool OnText = Node && Self->OnTextCell(Path, static_cast<int>(Event->x));
   gtk_tree_path_free(Path);
-  // The row that marks a selected item deeper than the view shows is selected
-  // in the view already: a click on it selects it here.
-  if (Node && Event->type == GDK_BUTTON_PRESS && !(Event->state & Modifiers) && Self->FSelected &&
-      Node != Self->FSelected && RowOf(Self->FSelected) == Node)
-    SafeCall([&] { Self->SetSelected(Node); });
   if (!OnText || (Event->state & Modifiers)) return FALSE;
   if (Event->type == GDK_2BUTTON_PRESS) {
     // A double click on an item opens or closes it.

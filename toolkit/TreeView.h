@@ -15,8 +15,10 @@
 // call names a row by its path from the top, so each costs time in the depth,
 // and showing a row n levels deep costs time in n squared. Deeper items keep
 // their texts and states, can be selected by the program (the view then
-// marks their deepest shown ancestor) and come into view when moved higher;
-// an item on the last shown level shows no expander.
+// marks their deepest shown ancestor, and the item stays selected until
+// another row is chosen) and come into view when moved higher; an item on
+// the last shown level shows no expander. Their texts cannot be edited in
+// the view.
 
 #include <vector>
 

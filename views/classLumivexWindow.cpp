@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "model/Exceptions.h"
+#include "model/ShownText.h"
 #include "model/classLVTextEncodingIDs.h"
 #include "model/classTree.h"
 #include "model/classZNTDatabase.h"
@@ -29,45 +30,13 @@ constexpr std::pair<char, char> LinkDelimiters[] = {{'[', ']'}, {'"', '"'}, {' '
 
 // The question asked before a shell link runs. It shows the link as it will
 // run, with every character that breaks a line, shows nothing or turns the
-// text around escaped; where the whole would not fit on the screen, only the
-// start of the link is shown, followed by how many characters are left out.
+// text around escaped; where the whole would not fit on the screen, its start
+// and its end with how many characters are left out between them.
 std::string ShellLinkQuestion(const std::string& Link) {
-  // Where each character starts (a byte that does not continue a UTF-8
-  // sequence starts one), then the end.
-  std::vector<size_t> Starts;
-  for (size_t I = 0; I < Link.size(); ++I)
-    if ((static_cast<unsigned char>(Link[I]) & 0xC0) != 0x80) Starts.push_back(I);
-  Starts.push_back(Link.size());
-  const size_t Total = Starts.size() - 1;
-  auto Question = [&](size_t Shown) {
-    if (Shown >= Total) return "Execute: " + EscapeInvisibleCharacters(Link);
-    return "Execute: " +
-           EscapeInvisibleCharacters(std::string_view(Link).substr(0, Starts[Shown])) +
-           "\u2026\r\r" + std::to_string(Total - Shown) + " more characters are not shown.";
-  };
-  auto Fits = [&](size_t Shown) {
-    return MessageDlgFitsScreen(Question(Shown), mtConfirmation, mbYes | mbNo);
-  };
-  // Grows the shown part until it no longer fits, then halves the step: a
-  // few measurements, each of a text not much longer than what fits.
-  size_t Fitting = 0, TooLong = 0;
-  for (size_t Shown = 256;; Shown *= 2) {
-    if (Shown >= Total) {
-      if (Fits(Total)) return Question(Total);
-      TooLong = Total;
-      break;
-    }
-    if (!Fits(Shown)) {
-      TooLong = Shown;
-      break;
-    }
-    Fitting = Shown;
-  }
-  while (TooLong - Fitting > 1) {
-    const size_t Middle = Fitting + (TooLong - Fitting) / 2;
-    (Fits(Middle) ? Fitting : TooLong) = Middle;
-  }
-  return Question(Fitting);
+  const std::string Prefix = "Execute: ";
+  return Prefix + ElideMiddleToFit(Link, [&](const std::string& Shown) {
+           return MessageDlgFitsScreen(Prefix + Shown, mtConfirmation, mbYes | mbNo);
+         });
 }
 
 } // namespace

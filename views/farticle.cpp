@@ -286,7 +286,9 @@ void TFormArticle::UpdateVisiblePanes() {
 }
 
 void TFormArticle::ReattachMainMenu() {
-  SetMenu(nullptr);
+  // Attaching the attached menu again keeps its bar where it is, with the
+  // changed texts its items already show: a bar taken out and put back would
+  // miss the click that activated the window.
   SetMenu(MenuMain);
 }
 

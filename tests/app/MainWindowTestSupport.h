@@ -32,8 +32,8 @@ struct TTestNode {
 };
 
 // Writes a document file with the nodes given, through the document object.
-// It is written as a copy, which takes no lock: tests rewrite the file that
-// the window has open, before they open it again.
+// It is written as a subtree, which neither takes nor heeds a lock: tests
+// rewrite the file that the window has open, before they open it again.
 inline void WriteDocument(const std::string& Path, const std::vector<TTestNode>& Nodes) {
   TZNTDatabase Document;
   Document.New();
@@ -50,7 +50,7 @@ inline void WriteDocument(const std::string& Path, const std::vector<TTestNode>&
     Last.resize(Spec.Level);
     Last.push_back(Node);
   }
-  Document.SaveCopyAs(Path);
+  Document.SaveToFile(TZNTDatabase::WithDocumentExtension(Path), Document.Tree->Root);
 }
 
 // Root (two article lines) with children A (with child A1) and B.

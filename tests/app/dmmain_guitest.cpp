@@ -60,16 +60,17 @@ TEST_F(DataModuleTest, DialogsAndImageListsAreBuiltAsDesigned) {
   EXPECT_EQ(Module.OpenDialogLumivexFile->Options, Sizing);
   EXPECT_EQ(Module.SaveDialogText->Title, "Export article as text file");
   EXPECT_EQ(Module.SaveDialogText->Filter, "text files|*|.txt files|*.txt");
-  EXPECT_EQ(Module.SaveDialogText->Options, ofOverwritePrompt | Sizing);
+  // The commands ask before a file is replaced, about the completed name.
+  EXPECT_EQ(Module.SaveDialogText->Options, Sizing);
   EXPECT_EQ(Module.SaveDialogHTML->Title, "Export article as HTML file");
   EXPECT_EQ(Module.SaveDialogHTML->DefaultExt, ".html");
   EXPECT_EQ(Module.SaveDialogHTML->Filter, "html|*.html|htm|*.htm");
   EXPECT_EQ(Module.SaveDialogHTML->FilterIndex, 0);
-  EXPECT_EQ(Module.SaveDialogHTML->Options, ofOverwritePrompt | Sizing);
+  EXPECT_EQ(Module.SaveDialogHTML->Options, Sizing);
   EXPECT_EQ(Module.SaveDialogLumivexFile->Title, "");
   EXPECT_EQ(Module.SaveDialogLumivexFile->DefaultExt, "");
   EXPECT_EQ(Module.SaveDialogLumivexFile->Filter, "Lumivex Velm files|*.znt");
-  EXPECT_EQ(Module.SaveDialogLumivexFile->Options, ofOverwritePrompt | Sizing);
+  EXPECT_EQ(Module.SaveDialogLumivexFile->Options, Sizing);
   EXPECT_EQ(Module.DialogHyperlinkDirectories->Title, "Select one or more directories");
   EXPECT_EQ(Module.DialogHyperlinkDirectories->Options, ofAllowMultiSelect | Sizing);
 

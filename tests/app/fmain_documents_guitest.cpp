@@ -211,37 +211,40 @@ TEST_F(MainWindowTest, NewAsksInItsWordingCreatesTheFileAndListsItAsRecentOnly) 
   EXPECT_FALSE(Exists(TDRLockFile::LockFileNameOf(File)));
 }
 
-TEST_F(MainWindowTest, SaveAsToTheOpenFileSaysInUseAndAsksAgain) {
+// The open document's file is refused as in use, and a file that another
+// instance holds with the lock's message, also when the name is typed
+// without ".znt": the name is completed before it is checked, and before
+// anything is asked about it. The dialog shows again.
+TEST_F(MainWindowTest, SaveAsRefusesTheOpenFileAndALockedFileAndAsksAgain) {
   const std::string File = MakeDocument("doc.znt");
   Form().OpenDocument(File);
   TypeIntoArticle("!");
-  AnswerNextFileDialog({File});
-  AnswerNextModal("Yes"); // the dialog's own question: replace the existing file
-  AnswerNextModal("OK");
-  AnswerNextModal("Cancel");
-  Form().SaveDocumentAs();
+  const std::string Taken = MakeDocument("taken.znt");
+  const std::string TakenBefore = FileText(Taken);
+  g_file_set_contents(TDRLockFile::LockFileNameOf(Taken).c_str(), "", 0, nullptr);
+  struct TCase {
+    std::string Typed;
+    std::string Refusal;
+  };
+  const TCase Cases[] = {{File, "This file is in use"},
+                         {Path("doc"), "This file is in use"},
+                         {Taken, TDRLockFile::LockedMessage(Taken)},
+                         {Path("taken"), TDRLockFile::LockedMessage(Taken)}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Typed);
+    ClearModalRecords();
+    AnswerNextFileDialog({Case.Typed});
+    AnswerNextModal("OK");
+    AnswerNextModal("Cancel");
+    Form().SaveDocumentAs();
 
-  ASSERT_EQ(ModalRecords().size(), 4u);
-  EXPECT_EQ(ModalRecords()[2].Title, "Error");
-  EXPECT_EQ(ModalRecords()[2].Text, "This file is in use");
-  EXPECT_EQ(ModalRecords()[3].Title, "Save as Lumivex file");
-  EXPECT_TRUE(Modified());
-  EXPECT_EQ(FileText(File).find("root line 2!"), std::string::npos);
-}
-
-TEST_F(MainWindowTest, SaveAsToAFileLockedByAnotherInstanceIsRefused) {
-  Form().OpenDocument(MakeDocument("doc.znt"));
-  TypeIntoArticle("!");
-  const std::string Target = MakeDocument("taken.znt");
-  g_file_set_contents(TDRLockFile::LockFileNameOf(Target).c_str(), "", 0, nullptr);
-  AnswerNextFileDialog({Target});
-  AnswerNextModal("Yes");
-  AnswerNextModal("OK");
-  Run([] { Form().SaveDocumentAs(); });
-
-  EXPECT_EQ(LastModal().Title, "Error");
-  EXPECT_EQ(LastModal().Text, TDRLockFile::LockedMessage(Target));
-  EXPECT_TRUE(Modified());
+    ASSERT_EQ(ModalTitles(),
+              (std::vector<std::string>{"Save as Lumivex file", "Error", "Save as Lumivex file"}));
+    EXPECT_EQ(ModalRecords()[1].Text, Case.Refusal);
+    EXPECT_TRUE(Modified());
+    EXPECT_EQ(FileText(File).find("root line 2!"), std::string::npos);
+    EXPECT_EQ(FileText(Taken), TakenBefore);
+  }
 }
 
 TEST_F(MainWindowTest, SaveAsWritesUnderTheNewNameWithoutTouchingTheRecentFiles) {
@@ -263,22 +266,136 @@ TEST_F(MainWindowTest, SaveAsWritesUnderTheNewNameWithoutTouchingTheRecentFiles)
   EXPECT_FALSE(Exists(TDRLockFile::LockFileNameOf(File)));
 }
 
+// Open and Save As paint the window before they read or write the file, under
+// the busy cursor: the emptied window, and what the file dialog covered, show
+// at once however long the file takes.
+TEST_F(MainWindowTest, OpenAndSaveAsPaintTheWindowUnderTheBusyCursorFirst) {
+  const std::string First = MakeDocument("first.znt"), Second = MakeDocument("second.znt");
+  const std::string Copy = Path("copy.znt");
+  struct TCase {
+    const char* Name;
+    std::string Chosen;
+    std::function<void()> Command;
+    // Whether the command has read or written the file chosen yet.
+    std::function<bool()> FileDone;
+    bool ArticleEmptied;
+  } Cases[] = {
+      {"open", Second, [] { Form().OpenDocumentDialog(); },
+       [&] { return Exists(TDRLockFile::LockFileNameOf(Second)); }, true},
+      {"save as", Copy, [] { Form().SaveDocumentAs(); }, [&] { return Exists(Copy); }, false},
+  };
+  // What each paint of the article found.
+  struct TPaint {
+    bool FileDone, ArticleEmpty, Busy;
+  };
+  std::vector<TPaint> Paints;
+  const TCase* Current = nullptr;
+  std::function<void()> Painted = [&] {
+    GdkCursor* Cursor = gdk_window_get_cursor(gtk_widget_get_window(Form().Widget()));
+    Paints.push_back({Current->FileDone(), Form().MemoArticle->Text().empty(),
+                      Cursor && gdk_cursor_get_cursor_type(Cursor) == GDK_WATCH});
+  };
+  auto OnExpose = +[](GtkWidget*, GdkEventExpose*, gpointer Data) -> gboolean {
+    (*static_cast<std::function<void()>*>(Data))();
+    return FALSE;
+  };
+  Form().OpenDocument(First);
+  PumpEvents();
+  g_signal_connect(Form().MemoArticle->InnerWidget(), "expose-event", G_CALLBACK(OnExpose),
+                   &Painted);
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Current = &Case;
+    Paints.clear();
+    AnswerNextFileDialog({Case.Chosen});
+    Case.Command();
+    ASSERT_TRUE(Case.FileDone());
+    EXPECT_TRUE(std::any_of(Paints.begin(), Paints.end(), [&](const TPaint& P) {
+      return !P.FileDone && P.Busy && (P.ArticleEmpty || !Case.ArticleEmptied);
+    })) << "no paint under the busy cursor before the file was done";
+    PumpEvents();
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+  }
+  g_signal_handlers_disconnect_by_data(Form().MemoArticle->InnerWidget(), &Painted);
+}
+
 // New writes its file at once; a file that another instance holds is refused
-// with the in-use message and left as it is.
+// with the lock's message before the open document is closed, and left as it
+// is; the dialog shows again.
 TEST_F(MainWindowTest, NewOntoAFileAnotherInstanceHoldsIsRefused) {
+  const std::string File = MakeDocument("doc.znt");
+  Form().OpenDocument(File);
   const std::string Target = MakeDocument("taken.znt");
   const std::string Before = FileText(Target);
   g_file_set_contents(TDRLockFile::LockFileNameOf(Target).c_str(), "", 0, nullptr);
-  AnswerNextFileDialog({Target});
-  AnswerNextModal("Yes"); // the dialog's own question: replace the existing file
+  AnswerNextFileDialog({Path("taken")});
   AnswerNextModal("OK");
-  Run([] { Form().ActionFileNew->Execute(); });
+  AnswerNextModal("Cancel");
+  ClearModalRecords();
+  Form().ActionFileNew->Execute();
 
-  EXPECT_EQ(LastModal().Title, "Error");
-  EXPECT_EQ(LastModal().Text, TDRLockFile::InUseMessage(Target));
+  ASSERT_EQ(ModalTitles(), (std::vector<std::string>{"Save new Lumivex file as", "Error",
+                                                     "Save new Lumivex file as"}));
+  EXPECT_EQ(ModalRecords()[1].Text, TDRLockFile::LockedMessage(Target));
   EXPECT_EQ(FileText(Target), Before);
-  EXPECT_FALSE(Database().HasFileName());
-  EXPECT_EQ(Form().Caption(), ProgramCaption);
+  EXPECT_EQ(Database().FileName, File);
+  EXPECT_EQ(Form().Caption(), "doc.znt - Lumivex Velm");
+}
+
+// New closes the open document before it writes: the document's own file,
+// typed without ".znt", is not refused by the document's own lock; it is
+// asked about like any existing file, and replaced on Yes.
+TEST_F(MainWindowTest, NewOntoTheOpenDocumentsOwnFileAsksAndReplacesIt) {
+  const std::string File = MakeDocument("doc.znt");
+  Form().OpenDocument(File);
+  AnswerNextFileDialog({Path("doc")});
+  AnswerNextModal("Yes");
+  ClearModalRecords();
+  Form().NewDocument();
+
+  EXPECT_EQ(ModalTitles(), (std::vector<std::string>{"Save new Lumivex file as", "Confirmation"}));
+  EXPECT_EQ(Database().FileName, File);
+  EXPECT_EQ(Root()->Title, "(New node)");
+  EXPECT_EQ(FileText(File).find("root line"), std::string::npos);
+  EXPECT_TRUE(Exists(TDRLockFile::LockFileNameOf(File)));
+}
+
+// A name typed without ".znt" is completed before anything is asked: when
+// the completed name exists, New, Save As and Backup ask the save dialogs'
+// question about it, once; No shows the dialog again and writes nothing, Yes
+// replaces the file.
+TEST_F(MainWindowTest, ANameTypedWithoutItsExtensionIsAskedAboutBeforeItIsReplaced) {
+  struct TCase {
+    const char* Title;
+    void (TFormMain::*Command)();
+  };
+  const TCase Cases[] = {{"Save new Lumivex file as", &TFormMain::NewDocument},
+                         {"Save as Lumivex file", &TFormMain::SaveDocumentAs},
+                         {"Backup current file to...", &TFormMain::BackupDocumentTo}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Title);
+    Form().OpenDocument(MakeDocument("doc.znt"));
+    const std::string Existing = MakeDocument("diary.znt", {{0, "Diary", "kept entry"}});
+    ClearModalRecords();
+    AnswerNextFileDialog({Path("diary")});
+    AnswerNextModal("No");
+    AnswerNextModal("Cancel");
+    (Form().*Case.Command)();
+    EXPECT_EQ(ModalTitles(), (std::vector<std::string>{Case.Title, "Confirmation", Case.Title}));
+    EXPECT_EQ(ModalRecords()[1].Text, Existing + " already exists.\rDo you want to replace it?");
+    EXPECT_NE(FileText(Existing).find("kept entry"), std::string::npos);
+
+    ClearModalRecords();
+    AnswerNextFileDialog({Path("diary")});
+    AnswerNextModal("Yes");
+    (Form().*Case.Command)();
+    EXPECT_EQ(ModalTitles(), (std::vector<std::string>{Case.Title, "Confirmation"}));
+    EXPECT_EQ(FileText(Existing).find("kept entry"), std::string::npos);
+    EXPECT_NE(FileText(Existing).find(Case.Command == &TFormMain::NewDocument ? "(New node)"
+                                                                              : "root line 2"),
+              std::string::npos);
+    Form().CloseDocument();
+  }
 }
 
 TEST_F(MainWindowTest, BackupWritesACopyAndChangesNothingElse) {
@@ -423,7 +540,10 @@ TEST_F(MainWindowTest, ANameWithALineBreakIsOpenedButNotRemembered) {
     Run([&] { Form().OpenDocument(File); });
 
     EXPECT_EQ(Database().FileName, File);
-    EXPECT_EQ(Form().Caption(), Name + " - " + ProgramCaption);
+    // The caption shows the line break escaped.
+    const std::string Shown = Break == std::string("\n") ? "<U+000A>" : "<U+000D>";
+    EXPECT_EQ(Form().Caption(),
+              "evil" + Shown + "[recentfiles]" + Shown + "z.znt - " + ProgramCaption);
     EXPECT_EQ(Settings().LastOpenedFile, Plain);
     EXPECT_EQ(Settings().RecentFiles, std::vector<std::string>{Plain});
   }

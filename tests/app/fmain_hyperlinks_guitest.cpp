@@ -114,13 +114,18 @@ TEST_F(HyperlinkTest, LineSeparatorsCannotHideTheCommandAndReturnAnswersNo) {
 TEST_F(HyperlinkTest, ALongCommandIsShortenedToFitAndSaysHowMuchIsNotShown) {
   struct TCase {
     std::string Command;
-    bool Escaped; // the command holds characters shown escaped
+    std::string Ending; // how the link ends, as the question shows it
+    bool Escaped;       // the command holds characters shown escaped
   };
+  const std::string Second = "; touch " + Path("B");
   const TCase Cases[] = {
       // One long word: it is broken, not laid out beyond the screen's edge.
-      {"echo " + std::string(15000, 'x') + " END", false},
-      {"printf '%s' " + Repeated("word ", 3000) + "END", false},
-      {"echo " + Repeated("\u00e9\u2029\u200b", 3000) + " END", true},
+      {"echo " + std::string(15000, 'x') + " END", " END", false},
+      {"printf '%s' " + Repeated("word ", 3000) + "END", " END", false},
+      {"echo " + Repeated("\u00e9\u2029\u200b", 3000) + " END", " END", true},
+      // A second command behind a run of em spaces, far off the screen's edge
+      // when they were shown as blanks.
+      {"touch " + Path("A") + Repeated("\u2003", 3000) + Second, "<U+2003>" + Second, true},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Command.substr(0, 40));
@@ -131,28 +136,33 @@ TEST_F(HyperlinkTest, ALongCommandIsShortenedToFitAndSaysHowMuchIsNotShown) {
     ExpectOnTheScreen(Answered);
     EXPECT_EQ(Answered.Response, mrNo);
 
-    // "Execute: ", the start of the link, then how many characters are left.
+    // "Execute: ", the start of the link, how many characters are left out,
+    // then the end of the link.
     const std::string Shown = LastModal().Text;
     ASSERT_EQ(Shown.rfind("Execute: " + Link.substr(0, 10), 0), 0u) << Shown.substr(0, 80);
-    EXPECT_EQ(Shown.find("END"), std::string::npos);
     EXPECT_EQ(Shown.find("\u2029"), std::string::npos);
-    const size_t Ellipsis = Shown.rfind("\u2026");
-    ASSERT_NE(Ellipsis, std::string::npos)
-        << Shown.substr(Shown.size() - std::min<size_t>(Shown.size(), 80));
-    const std::string Start = Shown.substr(9, Ellipsis - 9);
-    const std::string Note = Shown.substr(Ellipsis + 3);
-    const size_t NumberEnd = Note.find(" more characters are not shown.");
-    ASSERT_NE(NumberEnd, std::string::npos) << Note;
-    const size_t NumberStart = Note.find_first_not_of("\r\n");
-    const int Hidden = std::stoi(Note.substr(NumberStart, NumberEnd - NumberStart));
+    EXPECT_EQ(Shown.find("\u2003"), std::string::npos);
+    const std::string Open = "\u2026 ", Close = " characters are not shown \u2026";
+    const size_t Note = Shown.find(Open), NoteEnd = Shown.find(Close);
+    ASSERT_NE(Note, std::string::npos) << Shown.substr(0, 80);
+    ASSERT_NE(NoteEnd, std::string::npos) << Shown.substr(Note, 80);
+    const std::string Start = Shown.substr(9, Note - 9);
+    const std::string End = Shown.substr(NoteEnd + Close.size());
+    const int Hidden = std::stoi(Shown.substr(Note + Open.size(), NoteEnd - Note - Open.size()));
     EXPECT_GT(Hidden, 0);
+    EXPECT_TRUE(End.ends_with(Case.Ending)) << End;
     if (!Case.Escaped) {
       EXPECT_EQ(Link.substr(0, Start.size()), Start);
-      EXPECT_EQ(CharCount(Start) + Hidden, CharCount(Link));
+      EXPECT_TRUE(Link.ends_with(End)) << End;
+      EXPECT_EQ(CharCount(Start) + Hidden + CharCount(End), CharCount(Link));
     } else {
-      EXPECT_NE(Start.find("<U+2029><U+200B>"), std::string::npos);
+      EXPECT_TRUE(Start.find("<U+2029><U+200B>") != std::string::npos ||
+                  Start.find("<U+2003>") != std::string::npos)
+          << Start;
     }
   }
+  EXPECT_FALSE(Exists(Path("A")));
+  EXPECT_FALSE(Exists(Path("B")));
 }
 
 TEST_F(HyperlinkTest, NoOpenerOrShellStartsWithoutAnAddressOrACommand) {

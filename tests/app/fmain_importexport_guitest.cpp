@@ -8,6 +8,7 @@
 
 #include "MainWindowTestSupport.h"
 #include "model/Exceptions.h"
+#include "model/classDRLockFile.h"
 #include "model/classTree.h"
 #include "text/classLVConverter_PlainText.h"
 #include "text/classTreeExporter_HTML.h"
@@ -43,12 +44,11 @@ protected:
     return File;
   }
 
-  // The platform's own overwrite question comes first for an existing name.
-  static void AnswerFileDialogAndOverwriteQuestions(const std::string& File,
-                                                    const std::string& OurAnswer) {
+  // The export's overwrite question is the only one for an existing name.
+  static void AnswerFileDialogAndOverwriteQuestion(const std::string& File,
+                                                   const std::string& Answer) {
     AnswerNextFileDialog({File});
-    AnswerNextModal("Yes");
-    AnswerNextModal(OurAnswer);
+    AnswerNextModal(Answer);
   }
 
   static std::vector<std::string> ChildTitles(const TNode* Node) {
@@ -180,16 +180,15 @@ TEST_F(ImportExportTest, TheOpenDocumentIsInUseAndTheDialogShowsAgain) {
   const std::string Other = Path("other.znt");
   const std::string Before = FileText(Document);
   AnswerNextFileDialog({Document});
-  AnswerNextModal("Yes"); // the platform's overwrite question
   AnswerNextModal("OK");
   AnswerNextFileDialog({Other});
   ClearModalRecords();
   Form().ActionExportSubtreeAsLumivexFile->Execute();
 
-  ASSERT_EQ(ModalRecords().size(), 4u);
-  EXPECT_EQ(ModalRecords()[2].Title, "Error");
-  EXPECT_EQ(ModalRecords()[2].Text, "This file is in use");
-  EXPECT_EQ(ModalRecords()[3].Title, "Export subtree as Lumivex file");
+  ASSERT_EQ(ModalRecords().size(), 3u);
+  EXPECT_EQ(ModalRecords()[1].Title, "Error");
+  EXPECT_EQ(ModalRecords()[1].Text, "This file is in use");
+  EXPECT_EQ(ModalRecords()[2].Title, "Export subtree as Lumivex file");
   EXPECT_EQ(FileText(Document), Before);
   EXPECT_TRUE(Exists(Other));
 }
@@ -198,24 +197,65 @@ TEST_F(ImportExportTest, OverwriteQuestionFollowsEachAnswer) {
   const std::string Existing = WriteFile("existing.txt", "old");
   const std::string Fresh = Path("fresh.txt");
 
-  AnswerFileDialogAndOverwriteQuestions(Existing, "Cancel");
+  AnswerFileDialogAndOverwriteQuestion(Existing, "Cancel");
   ClearModalRecords();
   Form().ActionExportArticleAsTextFile->Execute();
+  // Asked once, in the export's words.
+  ASSERT_EQ(ModalRecords().size(), 2u);
   EXPECT_EQ(LastModal().Text, "File already exists, overwrite it?");
   std::vector<std::string> Buttons = LastModal().Buttons;
   std::sort(Buttons.begin(), Buttons.end());
   EXPECT_EQ(Buttons, (std::vector<std::string>{"Cancel", "No", "Yes"}));
   EXPECT_EQ(FileText(Existing), "old");
 
-  AnswerFileDialogAndOverwriteQuestions(Existing, "No");
+  AnswerFileDialogAndOverwriteQuestion(Existing, "No");
   AnswerNextFileDialog({Fresh});
   Form().ActionExportArticleAsTextFile->Execute();
   EXPECT_EQ(FileText(Existing), "old");
   EXPECT_TRUE(Exists(Fresh));
 
-  AnswerFileDialogAndOverwriteQuestions(Existing, "Yes");
+  AnswerFileDialogAndOverwriteQuestion(Existing, "Yes");
   Form().ActionExportArticleAsTextFile->Execute();
   EXPECT_EQ(FileText(Existing), FileText(Fresh));
+}
+
+// An export never writes over a document that an instance holds, this one's
+// own included: the lock's message, then the dialog again. The document
+// export refuses the open document's file as "in use" first.
+TEST_F(ImportExportTest, ExportsRefuseAFileThatALockHolds) {
+  const std::string Taken = WriteFile("taken.znt", "another instance's document");
+  WriteFile("taken.znt.lck", "");
+  const std::string Before = FileText(Document);
+  struct TCase {
+    TAction* TFormMain::*Action;
+    std::string Title;
+  };
+  const TCase Cases[] = {
+      {&TFormMain::ActionExportArticleAsTextFile, "Export article as plain text file"},
+      {&TFormMain::ActionExportArticleAsHTMLFile, "Export article as HTML file"},
+      {&TFormMain::ActionExportSubtreeAsTextFile, "Export subtree as plain text file"},
+      {&TFormMain::ActionExportSubtreeAsHTMLFile, "Export subtree as HTML file"},
+      {&TFormMain::ActionExportSubtreeAsLumivexFile, "Export subtree as Lumivex file"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Title);
+    const bool DocumentExport = Case.Action == &TFormMain::ActionExportSubtreeAsLumivexFile;
+    for (const std::string& Target : {Taken, Document}) {
+      ClearModalRecords();
+      AnswerNextFileDialog({Target});
+      AnswerNextModal("OK");
+      AnswerNextModal("Cancel");
+      (Form().*Case.Action)->Execute();
+      ASSERT_EQ(ModalRecords().size(), 3u) << Target;
+      EXPECT_EQ(ModalRecords()[1].Title, "Error");
+      EXPECT_EQ(ModalRecords()[1].Text, DocumentExport && Target == Document
+                                            ? "This file is in use"
+                                            : TDRLockFile::LockedMessage(Target));
+      EXPECT_EQ(ModalRecords()[2].Title, Case.Title);
+    }
+  }
+  EXPECT_EQ(FileText(Taken), "another instance's document");
+  EXPECT_EQ(FileText(Document), Before);
 }
 
 TEST_F(ImportExportTest, ExportFromAReadOnlyDocumentLeavesItReadOnly) {

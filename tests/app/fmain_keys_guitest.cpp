@@ -250,6 +250,79 @@ TEST_F(MainWindowKeysTest, AnOpenPopupMenuShowsTheKeysOfItsItems) {
   EXPECT_TRUE(Form().Active());
 }
 
+// The keys shown change with the focus, and the menu bar stays in place,
+// window and all: a bar taken out and put back would miss the click that
+// activated the window on its way to the bar.
+TEST_F(MainWindowKeysTest, ChangedKeysLeaveTheMenuBarInPlace) {
+  Form().OpenDocument(MakeDocument("doc.znt"));
+  Focus(Form().VTree);
+  ASSERT_TRUE(TickTimer(*Form().TimerShowHideKeyboardShortcuts));
+  ASSERT_EQ(KeyTextOf(Form().MenuDeleteNode), "Del");
+  GtkWidget* Bar = Form().MainMenu->Handle();
+  int Unrealized = 0;
+  const gulong Watch = g_signal_connect(
+      Bar, "unrealize",
+      G_CALLBACK(+[](GtkWidget*, gpointer Count) { ++*static_cast<int*>(Count); }), &Unrealized);
+  Focus(Form().MemoArticle);
+  ASSERT_TRUE(TickTimer(*Form().TimerShowHideKeyboardShortcuts));
+  EXPECT_EQ(KeyTextOf(Form().MenuDeleteNode), "");
+  EXPECT_EQ(Form().ActionEditCut->Caption(), "Cut" + std::string(45, ' ') + "Ctrl+X");
+  EXPECT_EQ(Unrealized, 0);
+  EXPECT_EQ(gtk_widget_get_toplevel(Bar), Form().Widget());
+  EXPECT_TRUE(gtk_widget_get_mapped(Bar));
+  g_signal_handler_disconnect(Bar, Watch);
+}
+
+// A right click in the article or in the tree gives it the focus before
+// its pop-up menu opens, as a left click would: the menu shows the keys that
+// work there, and its commands act there.
+TEST_F(MainWindowKeysTest, ARightClickGivesTheFocusBeforeThePopupMenuOpens) {
+  Form().OpenDocument(MakeDocument("doc.znt"));
+  TMemo& Memo = *Form().MemoArticle;
+  TTreeView& Tree = *Form().VTree;
+  GdkWindow* Rows = gtk_tree_view_get_bin_window(Tree.View());
+  struct TCase {
+    const char* Name;
+    TWinControl* FocusedBefore;
+    TWinControl* Clicked;
+    std::function<bool()> RightClick;
+    TPopupMenu* Popup;
+    std::vector<std::pair<TAction*, std::string>> Shown;
+  } Cases[] = {
+      {"article",
+       &Tree,
+       &Memo,
+       [&] {
+         return ClickAt(Memo.InnerWidget(), gtk_widget_get_window(Memo.InnerWidget()), 10, 10, 3);
+       },
+       Form().PopupArticle,
+       {{Form().ActionEditCut, "Cut" + std::string(45, ' ') + "Ctrl+X"},
+        {Form().ActionEditSelectAll, "Select All" + std::string(33, ' ') + "Ctrl+A"},
+        {Form().ActionShowArticleSearch, "Search Article | Ctrl+F"}}},
+      {"tree",
+       &Memo,
+       &Tree,
+       [&] { return ClickAt(GTK_WIDGET(Tree.View()), Rows, 10, 5, 3); },
+       Form().PopupTree,
+       {{Form().ActionDeleteNode, "Delete Node | Del"}}},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Focus(Case.FocusedBefore);
+    Form().RefreshShortcutDisplay();
+    ASSERT_TRUE(Case.RightClick());
+    PumpEvents();
+    ASSERT_TRUE(gtk_widget_get_visible(Case.Popup->Handle()));
+    // The menu holds the keyboard while it is open; the control keeps the
+    // focus of the window.
+    EXPECT_EQ(Form().ActiveControl(), Case.Clicked);
+    for (const auto& [Action, Text] : Case.Shown)
+      EXPECT_EQ(ShownText(ItemOf(*Case.Popup, Action)), Text);
+    gtk_menu_shell_deactivate(GTK_MENU_SHELL(Case.Popup->Handle()));
+    PumpEvents();
+  }
+}
+
 TEST_F(MainWindowKeysTest, TheTimerStaysOffOnceClosingWasAccepted) {
   Form().OpenDocument(MakeDocument("doc.znt"));
   Focus(Form().MemoArticle);

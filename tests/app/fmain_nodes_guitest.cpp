@@ -644,6 +644,80 @@ TEST_F(NodeCommandsTest, ExpandAndCollapseAVeryDeepDocument) {
   EXPECT_FALSE(Modified());
 }
 
+// Types Typed over the whole text of the next modal window's field (which has
+// the focus as the window opens) and presses OK, as the user does.
+void AnswerNextWithTyping(const std::string& Typed) {
+  AnswerNextModal([Typed](GtkWindow* Box) {
+    PumpEvents();
+    GtkWidget* Field = gtk_window_get_focus(Box);
+    ASSERT_TRUE(Field && GTK_IS_ENTRY(Field)) << "no field has the focus";
+    ASSERT_TRUE(TypeText(Typed));
+    ASSERT_TRUE(ClickWidget(FindButton(GTK_WIDGET(Box), "OK")));
+  });
+}
+
+// A node deeper than the view shows, reached through the tree search, stays
+// selected when the tree takes the focus or its mark is clicked, and the
+// commands act on it; its title and that of a node inserted below the last
+// level shown are typed into a box of their own.
+TEST_F(NodeCommandsTest, ANodeDeeperThanTheViewShowsKeepsTheSelectionAndGetsItsTitle) {
+  constexpr int Depth = 300;
+  std::vector<TTestNode> Chain;
+  for (int Level = 0; Level < Depth; ++Level)
+    Chain.push_back({Level, "L" + std::to_string(Level), "article of L" + std::to_string(Level)});
+  Open(MakeDocument("deep.znt", Chain));
+  std::vector<TNode*> Nodes; // by level
+  ForEachInSubtree(Root(), [&](TNode* Node, uint32_t) { Nodes.push_back(Node); });
+  TNode* Deep = Nodes[280];
+  TTreeView& Tree = *Form().VTree;
+
+  Form().ShowTreeSearchBar();
+  Form().EditTreeSearch->SetText("L280");
+  Form().RunTreeSearch();
+  ASSERT_TRUE(DoubleClickRow(*Form().ListViewAccessoryPane, 0));
+  PumpEvents();
+  ASSERT_EQ(Shown(), Deep);
+  ASSERT_TRUE(SendKey(VK_F1 + 10));
+  PumpEvents();
+  ASSERT_TRUE(Tree.Focused());
+  EXPECT_EQ(Selected(), Deep) << "F11";
+  // A click on the row that marks it, the deepest shown ancestor, left of
+  // its title (far right of the view, so deep).
+  GtkTreePath* Mark = Tree.PathOf(Deep->ViewNode);
+  GdkRectangle Row{};
+  gtk_tree_view_get_background_area(Tree.View(), Mark, nullptr, &Row);
+  gtk_tree_path_free(Mark);
+  ASSERT_GT(Row.height, 0);
+  ASSERT_TRUE(ClickAt(GTK_WIDGET(Tree.View()), gtk_tree_view_get_bin_window(Tree.View()), 10,
+                      Row.y + Row.height / 2));
+  PumpEvents();
+  EXPECT_EQ(Selected(), Deep) << "a click on its mark";
+  EXPECT_EQ(Shown(), Deep);
+  ClearModalRecords();
+  AnswerNextModal("No");
+  ASSERT_TRUE(SendKey(VK_DELETE));
+  PumpEvents();
+  EXPECT_NE(LastModal().Text.find("\"L280\""), std::string::npos) << LastModal().Text;
+
+  // F2 there asks for the title in a box of its own.
+  AnswerNextWithTyping("Renamed deep");
+  ASSERT_TRUE(SendKey(VK_F1 + 1));
+  PumpEvents();
+  EXPECT_EQ(Deep->Title, "Renamed deep");
+  EXPECT_EQ(Deep->ViewNode->Text(), "Renamed deep");
+  EXPECT_TRUE(Modified());
+
+  // Insert on the last level shown makes a node below it, titled there.
+  Select(Nodes[TTreeView::MaxViewDepth - 1]);
+  AnswerNextWithTyping("Made deep");
+  ASSERT_TRUE(Form().ActionInsertChildNode->Execute());
+  PumpEvents();
+  TNode* Made = Nodes[TTreeView::MaxViewDepth - 1]->GetLastChild();
+  ASSERT_NE(Made, nullptr);
+  EXPECT_EQ(Made->Title, "Made deep");
+  EXPECT_EQ(Selected(), Made);
+}
+
 TEST_F(NodeCommandsTest, NavigationFollowsTheVisibleNodes) {
   struct TStep {
     TAction* TFormMain::*Action;

@@ -82,7 +82,11 @@ TEST_F(DocumentJourney, ANameWithLineBreaksIsOpenedButNeverReachesTheSettings) {
       "evil\n[lumivex\\shutdown]\nsavefile=1\nasksavefile=0\n[recentfiles]\nz.znt";
   WriteFile(Path(Hostile), DocumentBytes(Sample));
   TProgram& First = Start({Path(Hostile)});
-  ChooseMenu(WaitForFocus(MainTitle(Hostile), &First), {"File", "Exit"});
+  // The caption shows the line breaks escaped.
+  const std::string Shown =
+      "evil<U+000A>[lumivex\\shutdown]<U+000A>savefile=1<U+000A>asksavefile=0<U+000A>"
+      "[recentfiles]<U+000A>z.znt";
+  ChooseMenu(WaitForFocus(MainTitle(Shown), &First), {"File", "Exit"});
   ASSERT_TRUE(First.WaitForExit());
   EXPECT_EQ(ReadFile(SettingsFile()), "[lumivex]\nlastopenedfile=\nbackupdir=\nshowtrayicon=0\n\n"
                                       "[lumivex\\startup]\nloadfile=0\naskloadfile=0\n"

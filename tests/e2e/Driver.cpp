@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -96,7 +97,7 @@ bool TImage::SavePng(const std::string& Path) const {
 
 // ---- TScreen --------------------------------------------------------------------
 
-TScreen::TScreen(bool WindowManager) {
+TScreen::TScreen(const std::string& WindowManager, const std::string& Home) {
   int Pipe[2];
   if (pipe(Pipe) != 0) throw std::runtime_error("pipe");
   FServer = fork();
@@ -145,10 +146,32 @@ TScreen::TScreen(bool WindowManager) {
     if (Empty) FSpareKeys.push_back(Code);
   }
   XFree(Map);
-  if (WindowManager) StartWindowManager();
+  FWindowManagerName = WindowManager;
+  if (!WindowManager.empty()) StartWindowManager(Home);
 }
 
-void TScreen::StartWindowManager() {
+std::string TScreen::WriteIcewmPreferences(const std::string& Home) {
+  if (Home.empty()) throw std::runtime_error("icewm needs a home for its preferences");
+  const std::string Folder = Home + "/.icewm";
+  g_mkdir_with_parents(Folder.c_str(), 0755);
+  WriteFile(Folder + "/preferences", "ShowTaskBar=1\n"
+                                     "TaskBarShowWindows=1\n"
+                                     "TaskBarShowTransientWindows=1\n"
+                                     "TaskBarEnableSystemTray=1\n"
+                                     "TaskBarShowClock=0\n"
+                                     "TaskBarShowAPMStatus=0\n"
+                                     "TaskBarShowCPUStatus=0\n"
+                                     "TaskBarShowMEMStatus=0\n"
+                                     "TaskBarShowNetStatus=0\n"
+                                     "TaskBarShowMailboxStatus=0\n");
+  return Folder;
+}
+
+void TScreen::StartWindowManager(const std::string& Home) {
+  const bool Icewm = FWindowManagerName == "icewm";
+  if (!Icewm && FWindowManagerName != "openbox")
+    throw std::runtime_error("unknown window manager " + FWindowManagerName);
+  const std::string Preferences = Icewm ? WriteIcewmPreferences(Home) : "";
   FWindowManager = fork();
   if (FWindowManager == 0) {
     EndWithParent();
@@ -157,15 +180,30 @@ void TScreen::StartWindowManager() {
     dup2(Null, 1);
     dup2(Null, 2);
     setenv("DISPLAY", FName.c_str(), 1);
-    execlp("openbox", "openbox", "--sm-disable", nullptr);
+    if (Icewm) {
+      setenv("HOME", Home.c_str(), 1);
+      setenv("ICEWM_PRIVCFG", Preferences.c_str(), 1);
+      execlp("icewm", "icewm", nullptr);
+    } else {
+      execlp("openbox", "openbox", "--sm-disable", nullptr);
+    }
     _exit(127);
   }
   if (FWindowManager < 0) throw std::runtime_error("fork");
-  // The window manager is there once it names its check window on the root.
-  if (!WaitUntil([this] {
-        return !Property(DefaultRootWindow(FDisplay), "_NET_SUPPORTING_WM_CHECK", "WINDOW").empty();
+  // The window manager is there once it names its check window on the root;
+  // icewm's task bar, once its notification area holds the system-tray
+  // selection.
+  if (!WaitUntil([&] {
+        return !Property(DefaultRootWindow(FDisplay), "_NET_SUPPORTING_WM_CHECK", "WINDOW")
+                    .empty() &&
+               (!Icewm || NotificationAreaOwned());
       }))
-    throw std::runtime_error("openbox did not start");
+    throw std::runtime_error(FWindowManagerName + " did not start");
+}
+
+bool TScreen::NotificationAreaOwned() {
+  const std::string Selection = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(FDisplay));
+  return XGetSelectionOwner(FDisplay, XInternAtom(FDisplay, Selection.c_str(), False)) != None;
 }
 
 TScreen::~TScreen() {
@@ -245,6 +283,8 @@ std::vector<TWindow> TScreen::Windows() {
     W.Id = Children[I];
     W.Frame = W.Bounds = {Attributes.x, Attributes.y, Attributes.width, Attributes.height};
     W.Popup = Attributes.override_redirect;
+    // icewm's frames are override-redirect windows too.
+    if (W.Popup && HasWindowManager() && ClientOf(W.Id)) W.Popup = false;
     if (HasWindowManager() && !W.Popup) {
       // Only what the window manager frames is an application's window.
       const Window Client = ClientOf(W.Id);
@@ -269,6 +309,7 @@ std::vector<TWindow> TScreen::Windows() {
     const std::string Pid = Property(W.Id, "_NET_WM_PID", "CARDINAL");
     if (Pid.size() >= sizeof(long))
       W.Pid = static_cast<pid_t>(*reinterpret_cast<const long*>(Pid.data()));
+    if (HasWindowManager() && W.Pid == FWindowManager) continue; // its task bar
     Shown.push_back(W);
   }
   if (Children) XFree(Children);
@@ -342,6 +383,70 @@ void TScreen::Activate(const TWindow& Window) {
   XSendEvent(FDisplay, DefaultRootWindow(FDisplay), False,
              SubstructureRedirectMask | SubstructureNotifyMask, &Event);
   XSync(FDisplay, False);
+}
+
+Window TScreen::TransientFor(const TWindow& Window) {
+  ::Window Owner = 0;
+  return XGetTransientForHint(FDisplay, Window.Id, &Owner) ? Owner : 0;
+}
+
+std::vector<Window> TScreen::Descendants(Window W) {
+  std::vector<Window> Found, Stack{W};
+  while (!Stack.empty()) {
+    const Window Next = Stack.back();
+    Stack.pop_back();
+    Window Root, Parent, *Children = nullptr;
+    unsigned Count = 0;
+    if (!XQueryTree(FDisplay, Next, &Root, &Parent, &Children, &Count)) continue;
+    Found.insert(Found.end(), Children, Children + Count);
+    Stack.insert(Stack.end(), Children, Children + Count);
+    if (Children) XFree(Children);
+  }
+  return Found;
+}
+
+std::vector<TRect> TScreen::TaskBarButtons() {
+  std::vector<TRect> Buttons;
+  const Window RootWindow = DefaultRootWindow(FDisplay);
+  for (Window W : Descendants(RootWindow)) {
+    // icewm names the part of its task bar that holds a button per window.
+    char* Name = nullptr;
+    const bool TaskPane = XFetchName(FDisplay, W, &Name) && std::string(Name) == "TaskPane";
+    if (Name) XFree(Name);
+    if (!TaskPane) continue;
+    Window Root, Parent, *Children = nullptr;
+    unsigned Count = 0;
+    if (!XQueryTree(FDisplay, W, &Root, &Parent, &Children, &Count)) continue;
+    for (unsigned I = 0; I < Count; ++I) {
+      XWindowAttributes Attributes;
+      int X = 0, Y = 0;
+      Window Child;
+      if (XGetWindowAttributes(FDisplay, Children[I], &Attributes) &&
+          Attributes.map_state == IsViewable &&
+          XTranslateCoordinates(FDisplay, Children[I], RootWindow, 0, 0, &X, &Y, &Child))
+        Buttons.push_back({X, Y, Attributes.width, Attributes.height});
+    }
+    if (Children) XFree(Children);
+  }
+  std::sort(Buttons.begin(), Buttons.end(),
+            [](const TRect& A, const TRect& B) { return A.X < B.X; });
+  return Buttons;
+}
+
+bool TScreen::ShowsTrayIcon(pid_t Pid) {
+  const Window RootWindow = DefaultRootWindow(FDisplay);
+  for (Window W : Descendants(RootWindow)) {
+    if (Property(W, "_XEMBED_INFO", "CARDINAL").empty()) continue;
+    const std::string Owner = Property(W, "_NET_WM_PID", "CARDINAL");
+    Window Root, Parent, *Children = nullptr;
+    unsigned Count = 0;
+    if (!XQueryTree(FDisplay, W, &Root, &Parent, &Children, &Count)) continue;
+    if (Children) XFree(Children);
+    if (Parent != RootWindow && Owner.size() >= sizeof(long) &&
+        *reinterpret_cast<const long*>(Owner.data()) == Pid)
+      return true;
+  }
+  return false;
 }
 
 std::pair<unsigned, bool> TScreen::KeyFor(unsigned long Keysym) {

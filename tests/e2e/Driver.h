@@ -61,17 +61,21 @@ struct TWindow {
 };
 
 // A virtual X server of its own (Xvfb, 1280x1024, 24 bits) and a connection
-// to it for finding windows, sending input and taking pictures; with
-// WindowManager, openbox manages its windows as on a desktop.
+// to it for finding windows, sending input and taking pictures. A window
+// manager named by WindowManager manages its windows as on a desktop:
+// "openbox", or "icewm" with its task bar and the notification area in it,
+// reading only the preferences this driver writes into Home/.icewm.
 class TScreen {
 public:
-  explicit TScreen(bool WindowManager = false);
+  explicit TScreen(const std::string& WindowManager = "", const std::string& Home = "");
   ~TScreen();
   TScreen(const TScreen&) = delete;
   TScreen& operator=(const TScreen&) = delete;
 
   const std::string& Name() const { return FName; }
   bool HasWindowManager() const { return FWindowManager > 0; }
+  // The window manager's name; empty without one.
+  const std::string& WindowManager() const { return FWindowManagerName; }
 
   // The shown top-level windows, bottom to top.
   std::vector<TWindow> Windows();
@@ -94,6 +98,14 @@ public:
   // Asks the window manager to bring the window back and give it the focus,
   // as a task bar does when the user clicks its entry.
   void Activate(const TWindow& Window);
+  // The window Window is a dialog of (WM_TRANSIENT_FOR), 0 for none.
+  Window TransientFor(const TWindow& Window);
+  // The buttons of the window manager's own task bar (icewm's), one per
+  // window it lists, left to right; none without such a task bar.
+  std::vector<TRect> TaskBarButtons();
+  // Whether the notification area shows a tray icon of process Pid: a
+  // window of that process embedded there (XEMBED).
+  bool ShowsTrayIcon(pid_t Pid);
 
   // A key chord such as "ctrl+shift+Up", "alt+y", "F2" or "KP_Add".
   void Key(const std::string& Chord);
@@ -138,10 +150,18 @@ private:
   Window ClientOf(Window W);
   // The window of the root's children that holds W.
   Window TopLevelOf(Window W);
-  void StartWindowManager();
+  void StartWindowManager(const std::string& Home);
+  // Writes the preferences icewm reads into Home/.icewm: the task bar with
+  // its task buttons and its notification area, nothing that changes by
+  // itself (clock, load graphs, mail).
+  static std::string WriteIcewmPreferences(const std::string& Home);
+  bool NotificationAreaOwned();
+  // The windows below W, depth first.
+  std::vector<Window> Descendants(Window W);
 
   pid_t FServer = 0;
   pid_t FWindowManager = 0;
+  std::string FWindowManagerName;
   pid_t FHeld = 0;
   std::string FName;
   Display* FDisplay = nullptr;

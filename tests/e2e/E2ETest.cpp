@@ -15,9 +15,10 @@ const std::string ProgramFile = getenv("LV_E2E_PROGRAM")
                                     ? getenv("LV_E2E_PROGRAM")
                                     : std::string(LV_BINARY_DIR) + "/app/lumivexvelm";
 const std::string EvidenceFolder = std::string(LV_BINARY_DIR) + "/Testing/e2e";
-// LV_E2E_WINDOW_MANAGER=openbox runs the journeys under that window manager.
-const bool UnderWindowManager =
-    getenv("LV_E2E_WINDOW_MANAGER") && std::string(getenv("LV_E2E_WINDOW_MANAGER")) == "openbox";
+// LV_E2E_WINDOW_MANAGER=openbox (or icewm) runs the journeys under that
+// window manager.
+const std::string WindowManager =
+    getenv("LV_E2E_WINDOW_MANAGER") ? getenv("LV_E2E_WINDOW_MANAGER") : "";
 
 // GTK 2's own file chooser prints this when a path inside a missing folder is
 // typed into its location bar; a plain GTK 2 program does the same.
@@ -138,7 +139,7 @@ void TE2ETest::SetUp() {
   g_free(Folder);
   // As in any user's home: GTK's file dialogs keep their recent files there.
   g_mkdir_with_parents(Path(".local/share").c_str(), 0755);
-  Screen = std::make_unique<TScreen>(UnderWindowManager);
+  Screen = std::make_unique<TScreen>(WindowManager, FFolder);
 }
 
 void TE2ETest::TearDown() {
@@ -295,9 +296,8 @@ bool TE2ETest::WaitForFileBytes(const std::string& File, const std::string& Byte
   return false;
 }
 
-void TE2ETest::ChooseMenu(const TWindow& Window, const std::vector<std::string>& Path,
-                          const std::string& MenuBar) {
-  std::string Menu;
+std::optional<TRect> TE2ETest::MenuBarCaption(const TWindow& Window, const std::string& Caption,
+                                              const std::string& MenuBar) {
   // A window that what came before opens is shown once the program has
   // handled it.
   Screen->Settle();
@@ -319,17 +319,68 @@ void TE2ETest::ChooseMenu(const TWindow& Window, const std::vector<std::string>&
     if (Captions.size() + 1 == Shown.size()) std::erase(Shown, "Window"); // hidden while empty
     return Captions.size() == Shown.size();
   });
-  ASSERT_FALSE(BarRows.empty()) << "no menu bar";
-  ASSERT_EQ(Captions.size(), Shown.size()) << "menu bar captions";
-  const auto Index = std::find(Shown.begin(), Shown.end(), Path[0]) - Shown.begin();
-  ASSERT_LT(Index, static_cast<long>(Shown.size())) << Path[0];
+  const auto Index = std::find(Shown.begin(), Shown.end(), Caption) - Shown.begin();
+  if (BarRows.empty() || Captions.size() != Shown.size() ||
+      Index == static_cast<long>(Shown.size())) {
+    ADD_FAILURE() << "no caption " << Caption << " in the menu bar: " << BarRows.size()
+                  << " bands of text, " << Captions.size() << " captions of " << Shown.size();
+    return std::nullopt;
+  }
+  return TRect{Window.Bounds.X + Captions[Index].first, Window.Bounds.Y + BarRows[0].first,
+               Captions[Index].second - Captions[Index].first + 1,
+               BarRows[0].second - BarRows[0].first + 1};
+}
 
-  auto OpenMenus = [this] {
-    std::vector<TWindow> Menus;
-    for (const TWindow& W : Screen->Windows())
-      if (W.Menu) Menus.push_back(W);
-    return Menus;
-  };
+std::vector<TWindow> TE2ETest::OpenMenus() {
+  std::vector<TWindow> Open;
+  for (const TWindow& W : Screen->Windows())
+    if (W.Menu) Open.push_back(W);
+  return Open;
+}
+
+std::optional<TWindow> TE2ETest::WaitForNewMenu(const std::vector<TWindow>& Before) {
+  std::optional<TWindow> Opened;
+  WaitUntil([&] {
+    for (const TWindow& W : OpenMenus())
+      if (std::none_of(Before.begin(), Before.end(),
+                       [&](const TWindow& B) { return B.Id == W.Id; }))
+        Opened = W;
+    return Opened.has_value();
+  });
+  return Opened;
+}
+
+std::vector<bool> TE2ETest::PopupItemKeys(const TWindow& Popup, size_t Count) {
+  // The menu's width follows the widest caption and key.
+  const std::vector<TWindow> Open = OpenMenus();
+  const auto Now =
+      std::find_if(Open.begin(), Open.end(), [&](const TWindow& W) { return W.Id == Popup.Id; });
+  if (Now == Open.end()) return {};
+  const TImage Menu = Screen->Capture(Now->Bounds);
+  TRuns Items = Runs(TextRows(Menu, Margin, Menu.Width - Margin), 2);
+  std::erase_if(Items, [](const auto& Item) { return Item.second - Item.first < MinTextHeight; });
+  if (Items.size() != Count) return {};
+  std::vector<bool> Keys;
+  for (const auto& [Top, Bottom] : Items) {
+    std::vector<bool> Columns(Menu.Width);
+    for (int X = Margin; X < Menu.Width - Margin; ++X)
+      for (int Y = Top; Y <= Bottom && !Columns[X]; ++Y)
+        Columns[X] = IsText(Menu.At(X, Y));
+    // Words and key names hold together; the caption comes first, and a
+    // submenu's arrow is narrow.
+    const TRuns Texts = Runs(Columns, 8);
+    Keys.push_back(std::any_of(Texts.begin() + std::min<size_t>(1, Texts.size()), Texts.end(),
+                               [](const auto& Text) { return Text.second - Text.first >= 10; }));
+  }
+  return Keys;
+}
+
+void TE2ETest::ChooseMenu(const TWindow& Window, const std::vector<std::string>& Path,
+                          const std::string& MenuBar) {
+  std::string Menu;
+  const std::optional<TRect> Caption = MenuBarCaption(Window, Path[0], MenuBar);
+  ASSERT_TRUE(Caption) << Path[0];
+
   auto Before = OpenMenus();
   auto NewMenuOpened = [&] {
     const auto Open = OpenMenus();
@@ -344,23 +395,15 @@ void TE2ETest::ChooseMenu(const TWindow& Window, const std::vector<std::string>&
   // program has handled it too.
   for (int Attempt = 0; Attempt < 2 && !NewMenuOpened(); ++Attempt) {
     Screen->Settle();
-    Screen->Click(Window.Bounds.X + (Captions[Index].first + Captions[Index].second) / 2,
-                  Window.Bounds.Y + (BarRows[0].first + BarRows[0].second) / 2);
+    Screen->Click(Caption->CenterX(), Caption->CenterY());
     Screen->Settle();
     WaitUntil(NewMenuOpened);
   }
   Menu = MenuBar + "/" + Path[0];
   for (size_t Step = 1; Step < Path.size(); ++Step) {
     // The menu that opened last; its items are the bands of text rows.
-    std::optional<TWindow> Popup;
-    ASSERT_TRUE(WaitUntil([&] {
-      for (const TWindow& W : OpenMenus())
-        if (std::none_of(Before.begin(), Before.end(),
-                         [&](const TWindow& B) { return B.Id == W.Id; }))
-          Popup = W;
-      return Popup.has_value();
-    })) << "the menu "
-        << Menu << " did not open";
+    const std::optional<TWindow> Popup = WaitForNewMenu(Before);
+    ASSERT_TRUE(Popup) << "the menu " << Menu << " did not open";
     const std::vector<std::string>& Expected = Menus.at(Menu);
     TRuns Rows;
     WaitUntil([&] {

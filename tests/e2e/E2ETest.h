@@ -73,6 +73,19 @@ protected:
   // kind of window ("Main" or "Article") whose menus Menus lists.
   void ChooseMenu(const TWindow& Window, const std::vector<std::string>& Path,
                   const std::string& MenuBar = "Main");
+  // Where the caption of a window's menu bar shows (MenuBar as above); none,
+  // and a failure, when the bar does not show it.
+  std::optional<TRect> MenuBarCaption(const TWindow& Window, const std::string& Caption,
+                                      const std::string& MenuBar = "Main");
+  // The menus popped up now.
+  std::vector<TWindow> OpenMenus();
+  // Waits for a menu that was not open among Before; the one that opened
+  // last, none when none did.
+  std::optional<TWindow> WaitForNewMenu(const std::vector<TWindow>& Before);
+  // Whether each item of the pop-up menu Popup, top to bottom, shows a key
+  // right of its caption (a submenu's arrow is none); empty unless the menu
+  // is open and shows Count items.
+  std::vector<bool> PopupItemKeys(const TWindow& Popup, size_t Count);
   // The captions of every menu, as designed; a test adds the items that
   // appear at run time (such as the article windows in the Window menus).
   std::map<std::string, std::vector<std::string>> Menus;

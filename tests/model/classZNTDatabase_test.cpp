@@ -1,9 +1,12 @@
 #include "model/classZNTDatabase.h"
 
 #include <csignal>
-#include <random>
-#include <sys/resource.h>
 #include <cstring>
+#include <glib.h>
+#include <map>
+#include <random>
+#include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -247,6 +250,17 @@ TEST_F(DatabaseTest, SaveAsAndSaveCopyAs) {
   EXPECT_EQ(Db.FileName, Temp.Path("b.ZNT"));
   EXPECT_FALSE(Db.ReadOnly);
   Db.SaveToFile(" \t", Db.Tree->Root); // a blank name does nothing
+}
+
+// A copy is written under the completed name, and never over a document
+// that an instance holds (its lock file is beside it).
+TEST_F(DatabaseTest, SaveCopyAsRefusesTheCompletedNameThatALockHolds) {
+  Db.New();
+  const std::string Held = Temp.Path("held.znt");
+  WriteBytes(Held, "another instance's document");
+  WriteBytes(Held + ".lck", "");
+  EXPECT_EQ(MessageOf([&] { Db.SaveCopyAs(Temp.Path("held")); }), TDRLockFile::LockedMessage(Held));
+  EXPECT_EQ(ReadBytes(Held), "another instance's document");
 }
 
 TEST_F(DatabaseTest, ImportCopiesTheOtherTreeAndReleasesItsLock) {
@@ -666,4 +680,77 @@ TEST_F(DatabaseTest, OpeningRemovesWhatAKilledSaveLeftBehind) {
   // The document, its lock and the planted names.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Temp.Folder), {}),
             static_cast<long>(Neighbours.size() + 4));
+}
+
+// The temporary file of a save is named after the document with a tag; for a
+// name too long to carry the tag within the longest file name the file
+// system takes, its start (whole characters) and a digest of the whole name
+// stand for it. So every name that opens writable also saves: names up to
+// the longest that leaves room for the lock file's ".lck". Longer names are
+// refused at opening by their lock and still take copies. What a killed save
+// leaves is removed when its own document is opened, and only then.
+TEST_F(DatabaseTest, EveryNameThatOpensWritableAlsoSaves) {
+  const size_t Longest = static_cast<size_t>(pathconf(Temp.Folder.c_str(), _PC_NAME_MAX));
+  ASSERT_GE(Longest, 32u);
+  // Names of 15 bytes less than the longest up to the longest, alike in their
+  // first bytes; two-byte characters, so that a cut may fall inside one.
+  auto NameOf = [](size_t Length) {
+    std::string Name = Length % 2 ? "n" : "";
+    while (Name.size() + 4 < Length)
+      Name += "\xC3\xA9"; // é
+    return Name + ".znt";
+  };
+  std::map<std::string, std::string> LeftBy; // document -> what its killed save left
+  for (size_t Length = Longest - 15; Length <= Longest; ++Length) {
+    const std::string Name = NameOf(Length);
+    ASSERT_EQ(Name.size(), Length);
+    const std::string Document = Temp.Path(Name);
+    SCOPED_TRACE(Length);
+    Db.Close();
+    Db.New();
+    Db.Tree->Root->SetTitle("saved at " + std::to_string(Length));
+    if (Length + 4 > Longest) { // no room for the lock file
+      WriteBytes(Document, "kept");
+      EXPECT_EQ(MessageOf([&] { Db.LoadFromFile(Document); }),
+                TDRLockFile::CannotCreateMessage(Document));
+      EXPECT_EQ(ReadBytes(Document), "kept");
+      Db.New();
+      Db.Tree->Root->SetTitle("copied");
+      Db.SaveCopyAs(Document);
+      EXPECT_NE(ReadBytes(Document).find("copied"), std::string::npos);
+      continue;
+    }
+    Db.SaveCopyAs(Document);
+    Db.Close();
+    Db.LoadFromFile(Document);
+    ASSERT_FALSE(Db.ReadOnly);
+    Db.Tree->Root->SetTitle("saved again");
+    EXPECT_EQ(MessageOf([&] { Db.SaveAs(Db.FileName); }), "no error");
+    EXPECT_EQ(Db.FileName, Document);
+    Db.Close();
+    EXPECT_NE(ReadBytes(Document).find("saved again"), std::string::npos);
+
+    std::set<std::string> Before;
+    for (auto& E : std::filesystem::directory_iterator(Temp.Folder))
+      Before.insert(E.path().filename());
+    RunInChild([&] {
+      TAtomicFile Save(Document);
+      Save.Write("half of a document");
+      kill(getpid(), SIGKILL);
+      return std::string();
+    });
+    for (auto& E : std::filesystem::directory_iterator(Temp.Folder))
+      if (!Before.count(E.path().filename())) LeftBy[Document] = E.path().filename();
+    const std::string Left = LeftBy[Document];
+    EXPECT_NE(Left.find(".lvsave-"), std::string::npos) << Left;
+    EXPECT_LE(Left.size(), Longest);
+    EXPECT_TRUE(g_utf8_validate(Left.data(), static_cast<gssize>(Left.size()), nullptr)) << Left;
+  }
+  for (const auto& [Document, Left] : LeftBy) {
+    SCOPED_TRACE(Document.size());
+    Db.LoadFromFile(Document);
+    Db.Close();
+    for (const auto& [Other, OtherLeft] : LeftBy)
+      EXPECT_EQ(std::filesystem::exists(Temp.Path(OtherLeft)), Other > Document) << OtherLeft;
+  }
 }

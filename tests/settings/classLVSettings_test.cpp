@@ -342,6 +342,56 @@ TEST_F(SettingsTest, FailedFirstWriteLeavesNoFileBehind) {
   EXPECT_EQ(ReadText(UserFile()), DefaultFile);
 }
 
+// Loads the settings in a child process: "loaded" or "defaults" (the result
+// of Load, the defaults checked), or "still waiting" when the child had not
+// returned from Load after a minute (a ceiling only).
+std::string LoadInChild(const std::string& ProgramFolder) {
+  pid_t Child = fork();
+  if (Child == 0) {
+    TLVSettings Settings(ProgramFolder);
+    Settings.ShowTrayIcon = true;
+    const bool Loaded = Settings.Load();
+    _exit(Loaded ? 1 : !Settings.ShowTrayIcon && Settings.ShowStartupScreen ? 0 : 2);
+  }
+  int Status = 0;
+  for (int Tenth = 0; Tenth < 600 && waitpid(Child, &Status, WNOHANG) == 0; ++Tenth)
+    usleep(100000);
+  if (waitpid(Child, &Status, WNOHANG) == 0) {
+    kill(Child, SIGKILL);
+    waitpid(Child, &Status, 0);
+    return "still waiting";
+  }
+  if (!WIFEXITED(Status)) return "ended by signal " + std::to_string(WTERMSIG(Status));
+  const int Code = WEXITSTATUS(Status);
+  return Code == 1 ? "loaded" : Code == 0 ? "defaults" : "neither";
+}
+
+// A pipe where the settings file belongs (made with mkfifo) would keep the
+// start waiting in open() for a writer. It is not read: the defaults hold,
+// standard error says so, and saving leaves the pipe alone.
+TEST_F(SettingsTest, APipeInPlaceOfTheFileGivesTheDefaultsAndStaysAsItIs) {
+  for (const fs::path& File : {UserFile(), ProgramFile()}) {
+    SCOPED_TRACE(File);
+    fs::create_directories(File.parent_path());
+    ASSERT_EQ(mkfifo(File.c_str(), 0600), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadInChild(ProgramFolder.string()), "defaults");
+    TLVSettings Settings(ProgramFolder.string());
+    Settings.Load();
+    EXPECT_FALSE(Settings.Save());
+    const std::string Said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(Said.find(File.string() + " is not a regular file: the settings are not read, "
+                                        "the defaults are used."),
+              std::string::npos)
+        << Said;
+    EXPECT_NE(Said.find(File.string() + " is not a regular file: the settings are not saved."),
+              std::string::npos)
+        << Said;
+    EXPECT_TRUE(fs::is_fifo(File));
+    fs::remove(File);
+  }
+}
+
 TEST_F(SettingsTest, ExistingFileKeepsItsPermissionsAndLinksAreWrittenThrough) {
   WriteText(Root / "real.ini", DefaultFile);
   fs::permissions(Root / "real.ini", fs::perms(0640));

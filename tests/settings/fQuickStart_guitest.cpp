@@ -102,6 +102,77 @@ TEST_F(QuickStartTest, MissingRecentFileIsReportedAndAnotherChoiceCloses) {
   EXPECT_FALSE(Dialog->ShowNextTime);
 }
 
+namespace {
+
+bool Within(const GdkRectangle& Inner, int ScreenWidth, int ScreenHeight) {
+  return Inner.x >= 0 && Inner.y >= 0 && Inner.x + Inner.width <= ScreenWidth &&
+         Inner.y + Inner.height <= ScreenHeight;
+}
+
+// Where Window is on the screen, its frame included.
+GdkRectangle Frame(GtkWindow* Window) {
+  GdkRectangle Frame{};
+  gdk_window_get_frame_extents(gtk_widget_get_window(GTK_WIDGET(Window)), &Frame);
+  return Frame;
+}
+
+// A pop-up window that shows, or null.
+GtkWindow* ShownPopup() {
+  GList* Windows = gtk_window_list_toplevels();
+  GtkWindow* Found = nullptr;
+  for (GList* W = Windows; W; W = W->next) {
+    GtkWindow* Window = GTK_WINDOW(W->data);
+    if (gtk_window_get_window_type(Window) == GTK_WINDOW_POPUP &&
+        gtk_widget_get_mapped(GTK_WIDGET(Window)))
+      Found = Window;
+  }
+  g_list_free(Windows);
+  return Found;
+}
+
+} // namespace
+
+TEST_F(QuickStartTest, LongAndReversedRecentFilesAreShownShortAndOpenWhole) {
+  const std::string Huge = "/tmp/" + std::string(45000, 'n') + "/gone.znt";
+  const std::string Reversed = Folder + "/notes\u202etxt.znt";
+  WriteBytes(Reversed, "");
+  Dialog->RecentFiles->Assign({Huge, Reversed});
+  const int ScreenWidth = gdk_screen_width(), ScreenHeight = gdk_screen_height();
+  const TModalResult Result = Run([&] {
+    EXPECT_TRUE(Within(Frame(Dialog->Window()), ScreenWidth, ScreenHeight));
+    // The list of recent files, opened, fits the screen.
+    GtkComboBox* Combo = GTK_COMBO_BOX(Dialog->ComboRecentFiles->InnerWidget());
+    gtk_combo_box_popup(Combo);
+    EXPECT_TRUE(PumpUntil([] { return ShownPopup() != nullptr; }));
+    if (GtkWindow* Popup = ShownPopup()) {
+      GtkAllocation Size;
+      gtk_widget_get_allocation(GTK_WIDGET(Popup), &Size);
+      EXPECT_LE(Size.width, ScreenWidth);
+    }
+    gtk_combo_box_popdown(Combo);
+    PumpEvents();
+    EXPECT_EQ(Dialog->ComboRecentFiles->ShownItem(Reversed), Folder + "/notes<U+202E>txt.znt");
+
+    // The missing file is named in a box that fits the screen.
+    AnswerNextModal([&](GtkWindow* Box) {
+      PumpEvents();
+      EXPECT_TRUE(Within(Frame(Box), ScreenWidth, ScreenHeight));
+      EXPECT_TRUE(ClickWidget(FindButton(GTK_WIDGET(Box), "OK")));
+    });
+    Click(Dialog->ButtonOK);
+    const std::string Said = LastModal().Text;
+    EXPECT_EQ(Said.rfind("/tmp/nnnn", 0), 0u) << Said.substr(0, 80);
+    EXPECT_TRUE(Said.ends_with("nnn/gone.znt\r\rFile does not exist")) << Said;
+    EXPECT_EQ(Dialog->ModalResult(), mrNone);
+
+    Dialog->ComboRecentFiles->SetItemIndex(1);
+    Click(Dialog->ButtonOK);
+  });
+  EXPECT_EQ(Result, mrOk);
+  EXPECT_TRUE(Dialog->OpenRecent);
+  EXPECT_EQ(Dialog->FileName, Reversed);
+}
+
 TEST_F(QuickStartTest, EachChoiceSetsItsOwnField) {
   struct TCase {
     TRadioButton* TFormQuickStart::*Radio;

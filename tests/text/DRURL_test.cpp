@@ -41,48 +41,6 @@ TEST(DRURL, LinkKinds) {
   EXPECT_STREQ(FileURLPrefix, "file://");
 }
 
-TEST(DRURL, InvisibleAndDirectionalCharactersAreShownEscaped) {
-  const std::pair<std::string, std::string> Rows[] = {
-      {"shell:ls -l", "shell:ls -l"},
-      {"#\u202e txt.olleh", "#<U+202E> txt.olleh"},
-      {"a\u200bb\u200fc", "a<U+200B>b<U+200F>c"},
-      {"\u202a\u202b\u202c\u202d", "<U+202A><U+202B><U+202C><U+202D>"},
-      {"\u2066x\u2067y\u2068z\u2069", "<U+2066>x<U+2067>y<U+2068>z<U+2069>"},
-      {"tab\tcr\rlf\nesc\x1b del\x7f", "tab<U+0009>cr<U+000D>lf<U+000A>esc<U+001B> del<U+007F>"},
-      {std::string("nul\0end", 7), "nul<U+0000>end"},
-      {"c1\u0085\u009f", "c1<U+0085><U+009F>"},
-      {"echo SAFE\u2028\u2028\u2029; touch FILE", "echo SAFE<U+2028><U+2028><U+2029>; touch FILE"},
-      // Blanks, dashes, marks and ordinary non-ASCII text stay.
-      {"\u200a\u2010\u202f\u2065\u3000 \u00a0é Σ a\u0301 \ufe0f",
-       "\u200a\u2010\u202f\u2065\u3000 \u00a0é Σ a\u0301 \ufe0f"},
-      // Bytes that are not UTF-8 pass unchanged.
-      {"bad\xff\xe2\x80", "bad\xff\xe2\x80"},
-      {"", ""},
-  };
-  for (const auto& [Text, Shown] : Rows)
-    EXPECT_EQ(EscapeInvisibleCharacters(Text), Shown) << Text;
-}
-
-TEST(DRURL, EveryCharacterThatBreaksALineOrShowsNothingIsEscaped) {
-  // Line and paragraph separators, controls and format characters.
-  const std::vector<std::pair<gunichar, gunichar>> Ranges = {
-      {0x0000, 0x001F}, {0x007F, 0x009F}, {0x00AD, 0x00AD}, {0x061C, 0x061C},
-      {0x180E, 0x180E}, {0x200B, 0x200F}, {0x2028, 0x202E}, {0x2060, 0x2064},
-      {0x2066, 0x2069}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}, {0xE0001, 0xE0001},
-  };
-  for (auto [First, Last] : Ranges) {
-    for (gunichar C = First; C <= Last; ++C) {
-      char Bytes[8] = {};
-      const int Length = g_unichar_to_utf8(C, Bytes);
-      char Escaped[16];
-      g_snprintf(Escaped, sizeof Escaped, "<U+%04X>", C);
-      EXPECT_EQ(EscapeInvisibleCharacters("a" + std::string(Bytes, Length) + "b"),
-                "a" + std::string(Escaped) + "b")
-          << std::hex << C;
-    }
-  }
-}
-
 namespace {
 
 const char* const OpenerNames[] = {"kde-open",  "gnome-open", "xdg-open", "firefox",

@@ -1,6 +1,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -304,6 +306,51 @@ TEST(TApplication, WorkLeftForLaterRunsBeforeTheNextKeyPress) {
   EXPECT_EQ(Order.size(), 4u);
 }
 
+// What a window that closed uncovered, and what the program marked to be
+// painted again, are painted at once; a key pressed before that waits for
+// the event loop.
+TEST(TApplication, PaintPendingPaintsWithoutHandlingInput) {
+  TForm Form(Application);
+  Form.SetBounds(0, 0, 300, 200);
+  auto* Edit = new TEdit(&Form);
+  Edit->SetParent(&Form);
+  Edit->SetBounds(10, 10, 200, 30);
+  std::vector<std::string> Order;
+  Form.KeyPreview = true;
+  Form.OnKeyDown = [&](TObject*, uint16_t& Key, TShiftState) {
+    if (Key == 'K') Order.push_back("key");
+    Key = 0;
+  };
+  auto Painted = +[](GtkWidget*, GdkEventExpose*, gpointer Data) -> gboolean {
+    static_cast<std::vector<std::string>*>(Data)->push_back("paint");
+    return FALSE;
+  };
+  g_signal_connect(Edit->InnerWidget(), "expose-event", G_CALLBACK(Painted), &Order);
+  Form.Show();
+  PumpEvents();
+  TForm Cover(Application);
+  Cover.SetBounds(0, 0, 300, 200);
+  Cover.Show();
+  PumpEvents();
+
+  for (const bool Uncover : {true, false}) {
+    SCOPED_TRACE(Uncover ? "uncovered" : "marked");
+    Order.clear();
+    // A real key press, through the X server.
+    GdkWindow* Window = gtk_widget_get_window(Form.Widget());
+    ASSERT_TRUE(gdk_test_simulate_key(Window, -1, -1, GDK_K, GdkModifierType(0), GDK_KEY_PRESS));
+    if (Uncover)
+      Cover.Hide();
+    else
+      gtk_widget_queue_draw(Edit->InnerWidget());
+    Application->PaintPending();
+    EXPECT_EQ(std::count(Order.begin(), Order.end(), "paint"), std::ssize(Order));
+    EXPECT_FALSE(Order.empty());
+    PumpEvents();
+    EXPECT_EQ(std::count(Order.begin(), Order.end(), "key"), 1);
+  }
+}
+
 TEST(TApplication, ClosingTheMainFormEndsTheLoop) {
   auto* Main = new TForm(Application);
   Application->SetMainForm(Main);
@@ -515,12 +562,24 @@ TEST(TForm, MenuBarSlotDetachesAndAttachesAgain) {
     EXPECT_EQ(Form.ClientHeight(), 200);
     EXPECT_EQ(Client->Height(), 200);
     Form.SetMenu(Menu);
-    Form.SetMenu(Menu); // re-attaching the same menu keeps one bar
     EXPECT_EQ(Form.ClientHeight(), 200 - MenuHeight);
     PumpEvents();
     GtkAllocation A;
     gtk_widget_get_allocation(GTK_WIDGET(Form.ClientFixed()), &A);
     EXPECT_EQ(A.y, MenuHeight);
+    // The same menu again keeps its bar in place, window and all: a click on
+    // its way to the bar finds it there.
+    int Unrealized = 0;
+    g_signal_connect(Bar, "unrealize",
+                     G_CALLBACK(+[](GtkWidget*, gpointer Count) { ++*static_cast<int*>(Count); }),
+                     &Unrealized);
+    Form.SetMenu(Menu);
+    PumpEvents();
+    EXPECT_EQ(Unrealized, 0);
+    EXPECT_TRUE(gtk_widget_get_mapped(Bar));
+    EXPECT_EQ(Form.ClientHeight(), 200 - MenuHeight);
+    g_signal_handlers_disconnect_matched(Bar, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
+                                         &Unrealized);
   }
   EXPECT_EQ(gtk_widget_get_parent(Bar), nullptr); // the form gave it back
   TMenuHooks::MenuBarWidget = SavedHook;
@@ -606,6 +665,118 @@ TEST(TApplication, NoActiveFormWhileAnotherWindowOfTheProgramHasTheFocus) {
   EXPECT_EQ(Application->ActiveForm(), &Form);
   EXPECT_EQ(Deactivations, 0);
   Application->OnDeactivate = nullptr;
+}
+
+// Takes the pointer off every window: while no window has the focus, the
+// window under the pointer would get the keys.
+void MovePointerAway() {
+  GdkScreen* Screen = gdk_screen_get_default();
+  gdk_display_warp_pointer(gdk_display_get_default(), Screen, gdk_screen_get_width(Screen) - 1,
+                           gdk_screen_get_height(Screen) - 1);
+  PumpEvents();
+}
+
+// A window embedded in another program's window (the tray icon's, in a
+// notification area) is never the active one, though its embedder may call
+// it active for good: while no window of the program has the focus, the form
+// activated last stays the active form and the one dialogs belong to.
+TEST(TApplication, AnEmbeddedWindowIsNeverTheActiveOne) {
+  MovePointerAway();
+  TForm Form(Application);
+  Form.Show();
+  PumpEvents();
+  ASSERT_EQ(Application->ActiveForm(), &Form);
+  GtkWidget* Plug = gtk_plug_new(0);
+  gtk_widget_show(Plug);
+  // What the embedder says when its own window becomes active (XEMBED).
+  GdkEvent* Activate = gdk_event_new(GDK_CLIENT_EVENT);
+  Activate->client.message_type = gdk_atom_intern("_XEMBED", FALSE);
+  Activate->client.data_format = 32;
+  Activate->client.data.l[0] = GDK_CURRENT_TIME;
+  Activate->client.data.l[1] = 1; // XEMBED_WINDOW_ACTIVATE
+  gdk_event_send_client_message(Activate, gtk_plug_get_id(GTK_PLUG(Plug)));
+  gdk_event_free(Activate);
+  ASSERT_TRUE(PumpUntil([&] { return gtk_window_is_active(GTK_WINDOW(Plug)); }, 20));
+  // The focus leaves for a window that then goes: no window has it.
+  GtkWidget* Other = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_widget_show(Other);
+  gtk_window_present(GTK_WINDOW(Other));
+  ASSERT_TRUE(PumpUntil([&] { return gtk_window_is_active(GTK_WINDOW(Other)); }, 20));
+  EXPECT_EQ(Application->ActiveForm(), nullptr);
+  gtk_widget_destroy(Other);
+  PumpEvents();
+  ASSERT_FALSE(Form.Active());
+  ASSERT_TRUE(gtk_window_is_active(GTK_WINDOW(Plug)));
+  EXPECT_EQ(Application->ActiveForm(), &Form);
+  EXPECT_EQ(DialogParent(), Form.Window());
+  gtk_widget_destroy(Plug);
+}
+
+// A form that a modal dialog blocks brings the dialog back on top with the
+// focus when it is clicked, focused or restored: a window manager may have
+// let the dialog be minimized, or hidden behind the form without the focus.
+TEST(TForm, ABlockedFormBringsItsModalDialogBack) {
+  MovePointerAway();
+  TForm Owner(Application);
+  Owner.SetBounds(0, 0, 300, 200);
+  Owner.Show();
+  PumpEvents();
+  GdkWindow* OwnerWindow = gtk_widget_get_window(Owner.Widget());
+  // Events as the event loop takes them from the X server.
+  auto Deliver = [](GdkEvent* Event) {
+    gdk_event_put(Event);
+    gdk_event_free(Event);
+    PumpEvents();
+  };
+  auto Press = [&](GdkEventType Type) {
+    GdkEvent* Event = gdk_event_new(Type);
+    Event->button.window = GDK_WINDOW(g_object_ref(OwnerWindow));
+    Event->button.time = GDK_CURRENT_TIME;
+    Event->button.button = 1;
+    Event->button.x = Event->button.y = Event->button.x_root = Event->button.y_root = 50;
+    Event->button.device = gdk_device_get_core_pointer();
+    Deliver(Event);
+  };
+  struct TWay {
+    const char* Name;
+    std::function<void()> Act;
+  };
+  const TWay Ways[] = {{"a click on the form",
+                        [&] {
+                          Press(GDK_BUTTON_PRESS);
+                          Press(GDK_BUTTON_RELEASE);
+                        }},
+                       {"the focus given to the form", [&] { gtk_window_present(Owner.Window()); }},
+                       {"the form restored", [&] {
+                          GdkEvent* Event = gdk_event_new(GDK_WINDOW_STATE);
+                          Event->window_state.window = GDK_WINDOW(g_object_ref(OwnerWindow));
+                          Event->window_state.changed_mask = GDK_WINDOW_STATE_ICONIFIED;
+                          Event->window_state.new_window_state = static_cast<GdkWindowState>(0);
+                          Deliver(Event);
+                        }}};
+  for (const TWay& Way : Ways) {
+    SCOPED_TRACE(Way.Name);
+    TForm Dialog(Application);
+    Dialog.SetBounds(50, 50, 200, 100);
+    bool CameBack = false;
+    AnswerNextModal([&](GtkWindow* Window) {
+      ASSERT_TRUE(PumpUntil([&] { return gtk_window_is_active(Window); }, 20));
+      // Lost: behind the form, and the focus gone with a window that went.
+      gdk_window_lower(gtk_widget_get_window(GTK_WIDGET(Window)));
+      GtkWidget* Other = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+      gtk_widget_show(Other);
+      gtk_window_present(GTK_WINDOW(Other));
+      PumpUntil([&] { return gtk_window_is_active(GTK_WINDOW(Other)); }, 20);
+      gtk_widget_destroy(Other);
+      PumpEvents();
+      ASSERT_FALSE(gtk_window_is_active(Window));
+      Way.Act();
+      CameBack = PumpUntil([&] { return gtk_window_is_active(Window); }, 20);
+      Dialog.SetModalResult(mrOk);
+    });
+    EXPECT_EQ(Dialog.ShowModal(), mrOk);
+    EXPECT_TRUE(CameBack) << "the dialog did not come back with the focus";
+  }
 }
 
 } // namespace

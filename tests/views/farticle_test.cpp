@@ -434,6 +434,27 @@ TEST_F(FormArticleTest, ItsOpenPopupMenuShowsTheKeys) {
   delete Form;
 }
 
+// Leaving the window takes its keys off its menus, and its menu bar stays in
+// place, window and all, for the click that brings the user back to it.
+TEST_F(FormArticleTest, LeavingTheWindowLeavesItsMenuBarInPlace) {
+  TFormArticle* Form = Open(B);
+  ASSERT_NE(Form, nullptr);
+  Activate(Form);
+  ASSERT_EQ(ShortCutToText(Form->ActionFileSave->ShortCut()), "Ctrl+S");
+  GtkWidget* Bar = Form->MenuMain->Handle();
+  int Unrealized = 0;
+  const gulong Watch = g_signal_connect(
+      Bar, "unrealize",
+      G_CALLBACK(+[](GtkWidget*, gpointer Count) { ++*static_cast<int*>(Count); }), &Unrealized);
+  MainForm->BringToFront();
+  ASSERT_TRUE(PumpUntil([&] { return !Form->Active(); }, 20));
+  EXPECT_EQ(Form->ActionFileSave->ShortCut(), 0);
+  EXPECT_EQ(Unrealized, 0);
+  EXPECT_EQ(gtk_widget_get_toplevel(Bar), Form->Widget());
+  g_signal_handler_disconnect(Bar, Watch);
+  delete Form;
+}
+
 TEST_F(FormArticleTest, ABindingErrorLeavesTheWindowOpen) {
   TFormArticle* Form = Open(B);
   ASSERT_NE(Form, nullptr);

@@ -1,0 +1,116 @@
+// Long work seen from the screen: Save shows the busy cursor, also where the
+// pointer rests on the article's text; and a node inserted below
+// the levels the tree shows takes the title typed after Insert, however far
+// ahead of the program it was typed.
+
+#include "e2e/E2ETest.h"
+
+#include <X11/extensions/Xfixes.h>
+
+#include <stdexcept>
+
+namespace {
+
+// The names of the cursors the X server shows, as they change, read from a
+// connection of its own (the driver's reads its own events).
+class TCursorRecorder {
+public:
+  explicit TCursorRecorder(const std::string& DisplayName)
+      : FDisplay(XOpenDisplay(DisplayName.c_str())) {
+    int Error = 0;
+    if (!FDisplay || !XFixesQueryExtension(FDisplay, &FEventBase, &Error))
+      throw std::runtime_error("no XFIXES on " + DisplayName);
+    XFixesSelectCursorInput(FDisplay, DefaultRootWindow(FDisplay), XFixesDisplayCursorNotifyMask);
+    XSync(FDisplay, False);
+  }
+  ~TCursorRecorder() { XCloseDisplay(FDisplay); }
+  TCursorRecorder(const TCursorRecorder&) = delete;
+  TCursorRecorder& operator=(const TCursorRecorder&) = delete;
+
+  // The cursors shown since the last call, oldest first ("" for one without
+  // a name).
+  std::vector<std::string> Shown() {
+    XSync(FDisplay, False);
+    std::vector<std::string> Names;
+    while (XPending(FDisplay)) {
+      XEvent Event;
+      XNextEvent(FDisplay, &Event);
+      if (Event.type != FEventBase + XFixesCursorNotify) continue;
+      const auto& Notify = reinterpret_cast<const XFixesCursorNotifyEvent&>(Event);
+      char* Name = Notify.cursor_name ? XGetAtomName(FDisplay, Notify.cursor_name) : nullptr;
+      Names.push_back(Name ? Name : "");
+      if (Name) XFree(Name);
+    }
+    return Names;
+  }
+
+private:
+  Display* FDisplay;
+  int FEventBase = 0;
+};
+
+std::string Listed(const std::vector<std::string>& Names) {
+  std::string Text;
+  for (const std::string& Name : Names)
+    Text += " '" + Name + "'";
+  return Text;
+}
+
+const std::vector<TNodeText> Small = {{0, "Notes", {"notes 1"}}, {1, "alpha", {"alpha 1"}}};
+
+} // namespace
+
+class LongWorkJourney : public TE2ETest {};
+
+// The busy cursor's name differs between cursor themes: it shows as another
+// cursor than the article's I-beam, which comes back after the work.
+TEST_F(LongWorkJourney, SaveShowsTheBusyCursorOverTheArticle) {
+  WriteQuietSettings();
+  const std::string Document = Path("notes.znt");
+  WriteFile(Document, DocumentBytes(Small));
+  const TWindow Main = StartOn(Document);
+  Screen->Key("F12");
+  Screen->Type("Zq");
+  // The pointer comes to rest on the article: the I-beam shows (typing hid it).
+  const int X = Main.Bounds.X + Main.Bounds.Width * 3 / 4,
+            Y = Main.Bounds.Y + Main.Bounds.Height / 2;
+  Screen->MoveMouse(X, Y);
+  Screen->MoveMouse(X + 5, Y + 5);
+  Screen->Settle();
+  TCursorRecorder Cursors(Screen->Name());
+  Screen->Key("ctrl+s");
+  EXPECT_TRUE(WaitUntil([&] { return ReadFile(Document).find("Zq") != std::string::npos; }))
+      << "Ctrl+S wrote nothing";
+  Screen->Settle();
+  const std::vector<std::string> Shown = Cursors.Shown();
+  ASSERT_EQ(Shown.size(), 2u) << "saving showed:" << Listed(Shown);
+  EXPECT_NE(Shown[0], "xterm");
+  EXPECT_EQ(Shown[1], "xterm");
+}
+
+TEST_F(LongWorkJourney, ANodeBelowTheShownLevelsTakesTheTitleTypedAfterInsert) {
+  WriteQuietSettings();
+  // One chain of 300 levels; the tree shows the first 256.
+  std::vector<TNodeText> Chain;
+  for (int Level = 0; Level < 300; ++Level)
+    Chain.push_back({Level, "L" + std::to_string(Level), {"article of L" + std::to_string(Level)}});
+  const std::string Document = Path("deep.znt");
+  WriteFile(Document, DocumentBytes(Chain));
+  StartOn(Document);
+
+  // Down the chain to the last level shown, L255.
+  for (int Level = 0; Level < 255; ++Level)
+    Screen->Key("alt+Right");
+  Screen->Key("F11");
+  Screen->Settle();
+  // Insert and the title typed at once, all waiting while the program is busy.
+  Screen->HoldInput(Programs.back()->Pid());
+  Screen->Key("Insert");
+  Screen->Type("Typed deep");
+  Screen->Key("Return");
+  Screen->ReleaseInput();
+  Screen->Key("ctrl+s");
+  EXPECT_TRUE(WaitUntil([&] {
+    return ReadFile(Document).find("\r\nTyped deep\r\n256\r\n") != std::string::npos;
+  })) << "the node at level 256 did not get the title typed";
+}
