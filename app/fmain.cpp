@@ -261,26 +261,32 @@ void TFormMain::HandleApplicationSystemEnd(TObject*) {
 }
 
 // The display is gone and the program ends inside the display call that
-// failed: the same end as far as it goes without windows. What the editors
-// hold is read from their text buffers (memory, not the display); the
-// document is saved without touching any window, the settings are saved and
-// the lock released. Nothing is cleared: the process exits right after.
+// failed: the same end as far as it goes without windows, whatever the
+// program was doing (a question open, a command in the middle of changing
+// the tree, a title being edited, a file chooser or the settings window
+// open). The tree is whole at every display call: commands change it in
+// memory and show the change afterwards. What the editors hold is read from
+// their text buffers (memory, not the display); the document is saved
+// without touching any window, the settings are saved and the lock
+// released. Once a close was accepted, it saved what the user chose and the
+// settings: only the lock is left to release. Nothing is cleared: the
+// process exits right after.
 void TFormMain::HandleApplicationDisplayLost(TObject*) {
   DebugLog(this, "HandleApplicationDisplayLost");
-  if (Closing || !LumivexApp || !VLumivex) return;
+  if (!LumivexApp || !VLumivex) return;
   TZNTDatabase& Document = Database();
-  const bool Edited = VLumivex->StoreEditsQuietly() || VLumivex->Modified;
-  // The same conditions as the save of a close: a writable document with a
-  // name, and no command in the middle of changing the tree.
-  if (Edited && Settings().SaveFileOnShutdown && !Document.ReadOnly && Document.HasFileName() &&
-      VLumivex->IsIdle()) {
-    try {
-      Document.SaveToFile(Document.FileName, Document.Tree->Root);
-    } catch (const std::exception& E) {
-      g_printerr("%s\n", E.what());
+  if (!Closing) {
+    const bool Edited = VLumivex->StoreEditsQuietly() || VLumivex->Modified;
+    // The same conditions as the save of a close: a writable document with a name.
+    if (Edited && Settings().SaveFileOnShutdown && !Document.ReadOnly && Document.HasFileName()) {
+      try {
+        Document.SaveToFile(Document.FileName, Document.Tree->Root);
+      } catch (const std::exception& E) {
+        g_printerr("%s\n", E.what());
+      }
     }
+    Settings().Save();
   }
-  Settings().Save();
   if (Document.LockFile) Document.LockFile->Release();
 }
 

@@ -572,6 +572,12 @@ private:
   void ActionExportSubtreeAsLumivexFileExecute();
 
   // ---- Node commands (fmain_nodes.cpp)
+  // The clipboard's text on its way to the title of TitlePasteNode, the node
+  // selected when it was asked for; another selection drops it (a node is
+  // freed only once it is no longer selected).
+  TDeferredWork TitlePaste;
+  TNode* TitlePasteNode = nullptr;
+  void PasteNodeTitle(TNode* Node, const std::string& Text);
   // Direction 0 up, 1 down, 2 left (parent), 3 right (first child).
   void NavigateTree(int Direction);
   void InsertNode(TNode* (TNode::*Make)(), bool AsSibling);

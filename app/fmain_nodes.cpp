@@ -108,8 +108,14 @@ void TFormMain::ActionPasteNodeTitleFromClipboardExecute() {
   if (!Database().HasFileName()) return;
   TNode* Node = SelectedNode();
   if (!Node) return;
+  TitlePasteNode = Node;
+  TitlePaste = Clipboard()->RequestText(
+      [this, Node](const std::string& Text) { PasteNodeTitle(Node, Text); });
+}
+
+void TFormMain::PasteNodeTitle(TNode* Node, const std::string& Text) {
   TDRTextFile Reader;
-  Reader.SetText(Clipboard()->AsText());
+  Reader.SetText(Text);
   if (!Reader.IsEncodingSupported()) return;
   const std::string Title = Reader.GetFirstNonBlankLine(0);
   if (Title.empty()) return;

@@ -198,6 +198,7 @@ void TFormMain::ForgetViewItems(TNode* Top) {
 
 void TFormMain::VTreeChange(TObject*, TTreeNode*) {
   if (!VLumivex) return;
+  if (VLumivex->GetSelectedNode() != TitlePasteNode) TitlePaste.Cancel();
   TLumivexWindow& Main = *VLumivex->MainWindow;
   if (TTreeNode* Selected = VTree->Selected()) {
     Main.StoreCurrentArticle();

@@ -1,17 +1,34 @@
 #pragma once
 // The desktop clipboard, text only.
 
+#include <functional>
 #include <string>
+
+#include "toolkit/Forms.h"
 
 class TClipboard {
 public:
-  // The clipboard's text (UTF-8), empty when it holds none. Waits for the
-  // owner of the clipboard to answer, running pending events meanwhile.
+  // Asks the clipboard's owner, another program maybe, for its text (UTF-8,
+  // empty when it holds none) and hands it to Use once the answer has come.
+  // No loop runs meanwhile: the input that comes before the answer waits for
+  // it, so keys typed after a paste act after it (see
+  // TApplication::AwaitBeforeInput). Destroying the handle returned drops the
+  // answer: whoever asked holds it as long as Use may run (a paste into an
+  // editor that is gone is dropped).
+  [[nodiscard]] TDeferredWork RequestText(std::function<void(const std::string&)> Use) const;
+  // The clipboard's text, read while a nested loop runs until the owner
+  // answers: like ProcessMessages, for tests, never for a handler.
   std::string AsText() const;
   // Invalid UTF-8 bytes are put on the clipboard as U+FFFD.
   void SetAsText(const std::string& Value);
+  // Asks the owner as AsText does.
   bool HasText() const;
 };
 
 // The one clipboard object of the process.
 TClipboard* Clipboard();
+
+// Makes the entry's own paste (its keys, its pop-up menu's Paste) ask for the
+// text as RequestText does: GTK's own lets the keys typed before the answer
+// go first. A paste still on its way when the entry goes is dropped.
+void PasteInTurn(GtkEntry* Entry);

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "toolkit/Clipbrd.h"
+
 namespace {
 
 std::string ApplicationTitle() {
@@ -201,6 +203,7 @@ bool InputQuery(const std::string& Caption, const std::string& Prompt, std::stri
   gtk_entry_set_text(GTK_ENTRY(Field), ToGtkText(Value).c_str());
   gtk_entry_set_activates_default(GTK_ENTRY(Field), TRUE);
   gtk_entry_set_width_chars(GTK_ENTRY(Field), 40);
+  PasteInTurn(GTK_ENTRY(Field));
   gtk_box_pack_start(GTK_BOX(Box), Label, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(Box), Field, FALSE, FALSE, 0);
   gtk_widget_show_all(Box);

@@ -1,8 +1,10 @@
 #include "toolkit/Forms.h"
 
 #include <glib-unix.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <stdexcept>
 
@@ -643,6 +645,9 @@ TApplication::~TApplication() {
   if (FReleaseSource) g_source_remove(FReleaseSource);
   if (FDeactivateSource) g_source_remove(FDeactivateSource);
   if (FWorkSource) g_source_remove(FWorkSource);
+  if (FHeldInputSource) g_source_remove(FHeldInputSource);
+  for (GdkEvent* Event : FHeldInput)
+    gdk_event_free(Event);
   gdk_event_handler_set([](GdkEvent* Event, gpointer) { gtk_main_do_event(Event); }, nullptr,
                         nullptr);
   delete Screen;
@@ -658,26 +663,78 @@ TForm* TApplication::ActiveForm() const {
 
 namespace {
 
-// Watches Signal from the main loop unless it is ignored; 0 when not watched.
-guint WatchSignal(int Signal, GSourceFunc Handler, gpointer Data) {
-  struct sigaction Current;
-  if (sigaction(Signal, nullptr, &Current) == 0 && Current.sa_handler == SIG_IGN) return 0;
-  return g_unix_signal_add(Signal, Handler, Data);
+// The signals that end the program as the system does (see Run).
+constexpr int EndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+// A caught end signal reaches the event loop through this pipe: a handler
+// may do next to nothing, and GLib's own watch takes no SIGQUIT.
+int EndSignalPipe[2] = {-1, -1};
+
+void EndSignalCaught(int) {
+  const int Saved = errno;
+  const char Byte = 0;
+  [[maybe_unused]] const ssize_t Written = write(EndSignalPipe[1], &Byte, 1);
+  errno = Saved;
 }
+
+// While it lives, the end signals that are not ignored (a signal the program
+// was started ignoring, as under nohup, stays ignored) run Handler from the
+// event loop; afterwards they do what they did before.
+class TEndSignalWatch {
+public:
+  TEndSignalWatch(GSourceFunc Handler, gpointer Data) {
+    if (!g_unix_open_pipe(EndSignalPipe, FD_CLOEXEC, nullptr)) return;
+    for (const int End : EndSignalPipe)
+      g_unix_set_fd_nonblocking(End, TRUE, nullptr);
+    FHandler = Handler;
+    FData = Data;
+    FSource = g_unix_fd_add(EndSignalPipe[0], G_IO_IN, SignalArrived, this);
+    struct sigaction Catch {};
+    Catch.sa_handler = EndSignalCaught;
+    Catch.sa_flags = SA_RESTART;
+    sigemptyset(&Catch.sa_mask);
+    for (size_t I = 0; I < std::size(EndSignals); ++I) {
+      sigaction(EndSignals[I], nullptr, &FBefore[I]);
+      FCaught[I] = FBefore[I].sa_handler != SIG_IGN;
+      if (FCaught[I]) sigaction(EndSignals[I], &Catch, nullptr);
+    }
+  }
+  ~TEndSignalWatch() {
+    for (size_t I = 0; I < std::size(EndSignals); ++I)
+      if (FCaught[I]) sigaction(EndSignals[I], &FBefore[I], nullptr);
+    if (FSource) g_source_remove(FSource);
+    for (int& End : EndSignalPipe)
+      if (End >= 0) close(std::exchange(End, -1));
+  }
+  TEndSignalWatch(const TEndSignalWatch&) = delete;
+  TEndSignalWatch& operator=(const TEndSignalWatch&) = delete;
+
+private:
+  static gboolean SignalArrived(gint Fd, GIOCondition, gpointer Data) {
+    char Bytes[16];
+    while (read(Fd, Bytes, sizeof Bytes) > 0) {
+    }
+    auto* Self = static_cast<TEndSignalWatch*>(Data);
+    return Self->FHandler(Self->FData);
+  }
+
+  GSourceFunc FHandler = nullptr;
+  gpointer FData = nullptr;
+  guint FSource = 0;
+  struct sigaction FBefore[std::size(EndSignals)]{};
+  bool FCaught[std::size(EndSignals)] = {};
+};
 
 } // namespace
 
 void TApplication::Run() {
-  const guint Watches[] = {WatchSignal(SIGTERM, SystemEndRequested, this),
-                           WatchSignal(SIGHUP, SystemEndRequested, this)};
+  const TEndSignalWatch Watch(SystemEndRequested, this);
   InstallDisplayLostHandler(DisplayLost);
   if (FMainForm) FMainForm->Show();
   while (!FTerminated)
     gtk_main_iteration_do(TRUE);
   if (FEndedBySystem && OnSystemEnd) SafeCall([this] { OnSystemEnd(this); });
   RemoveDisplayLostHandler();
-  for (const guint Watch : Watches)
-    if (Watch) g_source_remove(Watch);
 }
 
 gboolean TApplication::SystemEndRequested(gpointer Data) {
@@ -706,6 +763,7 @@ void TApplication::Terminate() {
 
 void TApplication::ResetRun() {
   FTerminated = false;
+  FEndedBySystem = false;
   FMainForm = nullptr;
 }
 
@@ -718,45 +776,157 @@ void TApplication::PaintPending() {
   PaintPendingDamage();
 }
 
-unsigned TApplication::RunBeforeInput(std::function<void()> Work) {
-  FWaitingWork.push_back({++FLastWorkId, std::move(Work)});
-  if (!FWorkSource) FWorkSource = g_idle_add(WorkIdle, this);
+TDeferredWork& TDeferredWork::operator=(TDeferredWork&& Other) noexcept {
+  if (this != &Other) {
+    Cancel();
+    FId = std::exchange(Other.FId, 0);
+  }
+  return *this;
+}
+
+void TDeferredWork::Cancel() {
+  if (FId && Application) Application->CancelBeforeInput(FId);
+  FId = 0;
+}
+
+unsigned TApplication::AddWaitingWork(std::function<void()> Work, bool Ready) {
+  FWaitingWork.push_back({++FLastWorkId, std::move(Work), Ready});
   return FLastWorkId;
+}
+
+TDeferredWork TApplication::RunBeforeInput(std::function<void()> Work) {
+  const unsigned Id = AddWaitingWork(std::move(Work), true);
+  RunWaitingWorkSoon();
+  return TDeferredWork(Id);
+}
+
+TDeferredWork TApplication::AwaitBeforeInput(std::function<void()> Work) {
+  return TDeferredWork(AddWaitingWork(std::move(Work), false));
+}
+
+void TApplication::Answered(unsigned Id) {
+  const auto Found = std::find_if(FWaitingWork.begin(), FWaitingWork.end(),
+                                  [Id](const TWaitingWork& W) { return W.Id == Id; });
+  if (Found == FWaitingWork.end()) return; // cancelled meanwhile
+  Found->Ready = true;
+  RunWaitingWork();
+  ReleaseHeldInputSoon();
 }
 
 void TApplication::CancelBeforeInput(unsigned Id) {
   std::erase_if(FWaitingWork, [Id](const TWaitingWork& W) { return W.Id == Id; });
+  // The work behind it may run now, and the input held behind it go on.
+  RunWaitingWorkSoon();
+  ReleaseHeldInputSoon();
 }
 
 void TApplication::RunWaitingWork() {
-  // Work queued meanwhile waits for its own turn.
-  std::vector<TWaitingWork> Due;
-  Due.swap(FWaitingWork);
-  for (TWaitingWork& W : Due)
-    SafeCall([&] { W.Work(); });
+  // Taken one at a time, so that work cancelled by the work before it does
+  // not run; work queued meanwhile waits for its own turn.
+  if (FWaitingWork.empty()) return;
+  const unsigned Last = FWaitingWork.back().Id;
+  while (!FWaitingWork.empty() && FWaitingWork.front().Id <= Last && FWaitingWork.front().Ready) {
+    std::function<void()> Work = std::move(FWaitingWork.front().Work);
+    FWaitingWork.pop_front();
+    SafeCall(Work);
+  }
+}
+
+void TApplication::RunWaitingWorkSoon() {
+  if (!FWorkSource && !FWaitingWork.empty() && FWaitingWork.front().Ready)
+    FWorkSource = g_idle_add(WorkIdle, this);
 }
 
 gboolean TApplication::WorkIdle(gpointer Data) {
   auto* Self = static_cast<TApplication*>(Data);
   Self->FWorkSource = 0;
   Self->RunWaitingWork();
-  if (!Self->FWaitingWork.empty()) Self->FWorkSource = g_idle_add(WorkIdle, Self);
+  Self->RunWaitingWorkSoon();
   return G_SOURCE_REMOVE;
 }
 
-void TApplication::DispatchEvent(GdkEvent* Event, gpointer) {
+bool TApplication::AwaitsAnswer() const {
+  return std::any_of(FWaitingWork.begin(), FWaitingWork.end(),
+                     [](const TWaitingWork& W) { return !W.Ready; });
+}
+
+bool TApplication::HoldsInput() const {
+  return !FHeldInput.empty() || AwaitsAnswer();
+}
+
+void TApplication::ReleaseHeldInputSoon() {
+  if (FHeldInput.empty() || FHeldInputSource) return;
+  // At the event loop's own priority: the held input goes on as if it came now.
+  FHeldInputSource = g_idle_add_full(G_PRIORITY_DEFAULT, HeldInputIdle, this, nullptr);
+}
+
+gboolean TApplication::HeldInputIdle(gpointer Data) {
+  auto* Self = static_cast<TApplication*>(Data);
+  Self->FHeldInputSource = 0;
+  if (Self->AwaitsAnswer() || Self->FHeldInput.empty()) return G_SOURCE_REMOVE;
+  // One event at a time, the next one already asked for: an event whose
+  // handler runs a modal loop (a question) lets the input behind it reach
+  // that loop, as it would have.
+  GdkEvent* Event = Self->FHeldInput.front();
+  Self->FHeldInput.pop_front();
+  Self->ReleaseHeldInputSoon();
+  DeliverInput(Event);
+  gdk_event_free(Event);
+  return G_SOURCE_REMOVE;
+}
+
+namespace {
+
+// The events of the user's input, which must reach the program in the order
+// the user made them.
+bool IsInput(const GdkEvent* Event) {
+  switch (Event->type) {
+  case GDK_KEY_PRESS:
+  case GDK_KEY_RELEASE:
+  case GDK_BUTTON_PRESS:
+  case GDK_2BUTTON_PRESS:
+  case GDK_3BUTTON_PRESS:
+  case GDK_BUTTON_RELEASE:
+  case GDK_MOTION_NOTIFY:
+  case GDK_SCROLL:
+  case GDK_ENTER_NOTIFY:
+  case GDK_LEAVE_NOTIFY:
+  case GDK_DELETE:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// The input before which the waiting work runs.
+bool IsPress(const GdkEvent* Event) {
   switch (Event->type) {
   case GDK_KEY_PRESS:
   case GDK_BUTTON_PRESS:
   case GDK_2BUTTON_PRESS:
   case GDK_3BUTTON_PRESS:
   case GDK_SCROLL:
-    if (Application && !Application->FWaitingWork.empty()) Application->RunWaitingWork();
-    break;
+    return true;
   default:
-    break;
+    return false;
   }
+}
+
+} // namespace
+
+void TApplication::DeliverInput(GdkEvent* Event) {
+  if (Application && IsPress(Event)) Application->RunWaitingWork();
   gtk_main_do_event(Event);
+}
+
+void TApplication::DispatchEvent(GdkEvent* Event, gpointer) {
+  if (!Application || !IsInput(Event)) {
+    gtk_main_do_event(Event);
+  } else if (Application->HoldsInput()) {
+    Application->FHeldInput.push_back(gdk_event_copy(Event));
+  } else {
+    DeliverInput(Event);
+  }
 }
 
 void TApplication::Minimize() {

@@ -10,9 +10,11 @@
 // (action lists and menus run their shortcut), then the focused control (its
 // own OnKeyDown first, then the widget).
 
+#include <deque>
 #include <exception>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/Controls.h"
@@ -208,6 +210,27 @@ private:
 
 // ---- TApplication -------------------------------------------------------------
 
+// Work left for later (TApplication::RunBeforeInput, AwaitBeforeInput), held
+// by whoever left it: destroying the handle, or Cancel, cancels the work while
+// it waits, and work cancelled before it runs never runs. Once the work has
+// run, cancelling does nothing. Move-only; an empty handle holds no work.
+class TDeferredWork {
+public:
+  TDeferredWork() = default;
+  TDeferredWork(TDeferredWork&& Other) noexcept : FId(std::exchange(Other.FId, 0)) {}
+  // Cancels the work this handle held before.
+  TDeferredWork& operator=(TDeferredWork&& Other) noexcept;
+  ~TDeferredWork() { Cancel(); }
+  void Cancel();
+  // The number the application knows the work by (0: none).
+  unsigned Id() const { return FId; }
+
+private:
+  friend class TApplication;
+  explicit TDeferredWork(unsigned Id) : FId(Id) {}
+  unsigned FId = 0;
+};
+
 class TApplication : public TComponent {
 public:
   // Call after gtk_init; sets the globals Application and Screen.
@@ -224,11 +247,12 @@ public:
 
   // Shows the main form and runs the event loop until Terminate.
   //
-  // While it runs, SIGTERM and SIGHUP (a logout or shutdown that asks
-  // nothing first, a closed terminal) end the program: the event loop sees
-  // them (nothing runs inside a signal handler), every modal loop ends as at
-  // Terminate, and once all have unwound OnSystemEnd runs, before Run
-  // returns. A signal the program was started ignoring (nohup) stays ignored.
+  // While it runs, SIGTERM, SIGHUP, SIGINT and SIGQUIT (a logout or shutdown
+  // that asks nothing first, a closed terminal, Ctrl+C or Ctrl+\ in the
+  // terminal) end the program: the event loop sees them (nothing runs inside
+  // a signal handler), every modal loop ends as at Terminate, and once all
+  // have unwound OnSystemEnd runs, before Run returns. A signal the program
+  // was started ignoring (nohup) stays ignored.
   //
   // Losing the X display ends the program inside the display call that
   // failed, which cannot go on: OnDisplayLost runs there and the process
@@ -250,15 +274,23 @@ public:
   // Runs Work once the events pending now have been handled, and in any case
   // before the next key or mouse button press reaches a window of the
   // program: work a command leaves for later (an editor that opens once a
-  // menu has closed) that input typed ahead must not overtake. The number
+  // menu has closed) that input typed ahead must not overtake. The handle
   // returned cancels it while it waits.
-  unsigned RunBeforeInput(std::function<void()> Work);
+  [[nodiscard]] TDeferredWork RunBeforeInput(std::function<void()> Work);
+  // Work whose moment comes from outside, such as an asynchronous answer:
+  // from now on the program's input (keys, mouse buttons and moves, window
+  // close requests) waits, in the order it came, until Answered(Id) lets the
+  // work run in its turn, or until it is cancelled. Then the input goes on.
+  [[nodiscard]] TDeferredWork AwaitBeforeInput(std::function<void()> Work);
+  void Answered(unsigned Id);
   void CancelBeforeInput(unsigned Id);
-  // Runs the waiting work now, oldest first.
+  // Runs the waiting work now, oldest first, up to work still awaiting its
+  // answer; work cancelled meanwhile does not run.
   void RunWaitingWork();
   // Hands an event to GTK as the event loop does, after the waiting work
-  // when it is input: installed as GDK's event handler, and used for the
-  // program's own key presses.
+  // when it is input, or holds it while waiting work awaits its answer:
+  // installed as GDK's event handler, and used for the program's own key
+  // presses.
   static void DispatchEvent(GdkEvent* Event, gpointer Data = nullptr);
 
   TForm* MainForm() const { return FMainForm; }
@@ -317,13 +349,26 @@ private:
   static gboolean SystemEndRequested(gpointer Data);
   static void DisplayLost();
   static gboolean WorkIdle(gpointer Data);
+  static gboolean HeldInputIdle(gpointer Data);
+  unsigned AddWaitingWork(std::function<void()> Work, bool Ready);
+  // Runs the work that is ready at the front once the pending events ran.
+  void RunWaitingWorkSoon();
+  bool AwaitsAnswer() const;
+  // Input waits while work awaits its answer, and behind input held before.
+  bool HoldsInput() const;
+  // Lets the held input go on once nothing awaits an answer any more.
+  void ReleaseHeldInputSoon();
+  static void DeliverInput(GdkEvent* Event);
   struct TWaitingWork {
     unsigned Id;
     std::function<void()> Work;
+    bool Ready; // false while it awaits its answer
   };
-  std::vector<TWaitingWork> FWaitingWork;
+  std::deque<TWaitingWork> FWaitingWork;
+  std::deque<GdkEvent*> FHeldInput; // copies, oldest first
   unsigned FLastWorkId = 0;
   guint FWorkSource = 0;
+  guint FHeldInputSource = 0;
   TForm* FMainForm = nullptr;
   TForm* FActiveForm = nullptr;
   // The forms in the order they were last activated, the latest last.

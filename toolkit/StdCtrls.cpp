@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/Clipbrd.h"
+
 namespace {
 
 std::string TakeString(gchar* Text) {
@@ -185,6 +187,7 @@ TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
   GtkWidget* Entry = gtk_entry_new();
   SetWidget(Entry);
   Connect(Entry, "changed", G_CALLBACK(Changed));
+  PasteInTurn(GTK_ENTRY(Entry));
   SetBounds(0, 0, 121, 23);
 }
 
@@ -259,6 +262,7 @@ TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner), FLines(*this) {
   // GTK's own cut (its keys and the Cut item of its pop-up) copies the
   // selection even where the view takes no edits.
   Connect(View, "cut-clipboard", G_CALLBACK(CutRequested));
+  Connect(View, "paste-clipboard", G_CALLBACK(PasteRequested));
   ApplyScrolling();
   SetBounds(0, 0, 185, 89);
 }
@@ -292,6 +296,12 @@ void TMemo::CutRequested(GtkTextView* View, gpointer Data) {
   if (static_cast<TMemo*>(Data)->ReadOnly()) g_signal_stop_emission_by_name(View, "cut-clipboard");
 }
 
+void TMemo::PasteRequested(GtkTextView* View, gpointer Data) {
+  // GTK's own paste lets the keys typed before the clipboard answers go first.
+  g_signal_stop_emission_by_name(View, "paste-clipboard");
+  SafeCall([Data] { static_cast<TMemo*>(Data)->PasteFromClipboard(); });
+}
+
 std::string TMemo::Text() const {
   GtkTextIter Start, End;
   gtk_text_buffer_get_bounds(FBuffer, &Start, &End);
@@ -299,6 +309,7 @@ std::string TMemo::Text() const {
 }
 
 void TMemo::SetText(const std::string& Value) {
+  FPaste.Cancel(); // a paste on its way belonged to the text replaced
   const std::string Valid = WithLongLinesShortened(ToGtkText(Value), MaxShownLineLength, FTextCut);
   ApplyEditable();
   ChangeText([&] {
@@ -390,13 +401,12 @@ void TMemo::CopyToClipboard() {
                          static_cast<gint>(Selected.size()));
 }
 
-void TMemo::PasteFromClipboard() {
+void TMemo::PasteFromClipboard(std::function<std::string(const std::string&)> Adapt) {
   if (ReadOnly()) return;
-  // Waits for the text, so that the caret stands after it on return.
-  gchar* Text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
-  if (!Text) return;
-  const std::string Pasted = TakeString(Text);
-  if (!Pasted.empty()) SetSelText(Pasted);
+  FPaste = Clipboard()->RequestText([this, Adapt = std::move(Adapt)](const std::string& Text) {
+    const std::string Pasted = Adapt ? Adapt(Text) : Text;
+    if (!Pasted.empty() && !ReadOnly()) SetSelText(Pasted);
+  });
 }
 
 void TMemo::SetReadOnly(bool Value) {

@@ -5,11 +5,13 @@
 // Positions in text (SelStart, SelLength) count characters from 0. Text goes
 // to GTK through ToGtkText, so invalid UTF-8 bytes show as U+FFFD.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "toolkit/Controls.h"
+#include "toolkit/Forms.h"
 
 // ---- TStrings -------------------------------------------------------------------
 
@@ -161,7 +163,13 @@ public:
   // calls, the view's own keys or its own pop-up).
   void CutToClipboard();
   void CopyToClipboard();
-  void PasteFromClipboard();
+  // Pastes over the selection, or at the caret, once the clipboard's owner
+  // answers (at once when the clipboard is the program's own); the keys typed
+  // meanwhile wait for it (TClipboard::RequestText). Adapt, when given, makes
+  // the text pasted from the clipboard's; nothing is pasted when that is
+  // empty. A paste on its way is dropped when SetText replaces the text or
+  // the memo goes.
+  void PasteFromClipboard(std::function<std::string(const std::string&)> Adapt = nullptr);
 
   // Read-only by SetReadOnly or while the text is shown cut.
   bool ReadOnly() const { return FReadOnly || FTextCut; }
@@ -192,6 +200,7 @@ private:
   void ScrollToCaret();
   static void BufferChanged(GtkTextBuffer*, gpointer Data);
   static void CutRequested(GtkTextView* View, gpointer Data);
+  static void PasteRequested(GtkTextView* View, gpointer Data);
 
   TMemoLines FLines;
   GtkTextBuffer* FBuffer = nullptr;
@@ -200,6 +209,7 @@ private:
   bool FWordWrap = true;
   TScrollStyle FScrollBars = ssNone;
   int FChangeBlock = 0;
+  TDeferredWork FPaste; // a paste waiting for the clipboard's answer
 };
 
 // ---- TCheckBox and TRadioButton -------------------------------------------------

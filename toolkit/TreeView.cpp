@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "toolkit/Clipbrd.h"
 #include "toolkit/Forms.h"
 #include "toolkit/ImgList.h"
 
@@ -1043,7 +1044,6 @@ gboolean TTreeView::EditTimeout(gpointer Data) {
 }
 
 void TTreeView::OpenPendingEdit() {
-  FEditWork = 0;
   TTreeNode* Node = FPendingEdit;
   FPendingEdit = nullptr;
   if (Node && Node == FSelected) SafeCall([&] { StartEditing(Node); });
@@ -1062,8 +1062,7 @@ void TTreeView::CancelPendingEdit() {
   FPendingEdit = nullptr;
   if (FEditSource) g_source_remove(FEditSource);
   FEditSource = 0;
-  if (FEditWork && Application) Application->CancelBeforeInput(FEditWork);
-  FEditWork = 0;
+  FEditWork.Cancel();
 }
 
 gboolean TTreeView::KeyPressed(GtkWidget*, GdkEventKey* Event, gpointer Data) {
@@ -1140,6 +1139,7 @@ void TTreeView::EditingStarted(GtkCellRenderer*, GtkCellEditable* Editable, gcha
   Self->FEditor = Editable;
   // The form hands every key to the editor while it is open.
   g_object_set_data(G_OBJECT(Editable), "lv-in-place-editor", Self);
+  if (GTK_IS_ENTRY(Editable)) PasteInTurn(GTK_ENTRY(Editable));
 }
 
 void TTreeView::Edited(GtkCellRendererText*, gchar*, gchar* NewText, gpointer Data) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "toolkit/Controls.h"
+#include "toolkit/Forms.h"
 
 class TTreeView;
 class TImageList;
@@ -293,7 +294,7 @@ private:
   int FSyncing = 0; // the view's own signals from the program's changes are ignored
   int FDefaultItemHeight = 18;
   guint FEditSource = 0;
-  unsigned FEditWork = 0; // the editor waiting to open (StartEditingSoon)
+  TDeferredWork FEditWork; // the editor waiting to open (StartEditingSoon)
   bool FReadOnly = false;
   bool FToolTips = true;
   bool FDragInside = false;

@@ -1,7 +1,5 @@
 #include "views/classLumivexWindow.h"
 
-#include <glib.h>
-
 #include <algorithm>
 
 #include "model/Exceptions.h"
@@ -11,7 +9,6 @@
 #include "model/classZNTDatabase.h"
 #include "text/classarticlehyperlinkoperator.h"
 #include "text/classdrurl.h"
-#include "toolkit/Clipbrd.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Menus.h"
@@ -20,10 +17,6 @@
 #include "views/classVLumivex.h"
 
 namespace {
-
-int CharCount(const std::string& Text) {
-  return static_cast<int>(g_utf8_strlen(Text.data(), static_cast<gssize>(Text.size())));
-}
 
 // Delimiter pairs tried around the caret, in this order.
 constexpr std::pair<char, char> LinkDelimiters[] = {{'[', ']'}, {'"', '"'}, {' ', ' '}};
@@ -187,25 +180,22 @@ void TLumivexWindow::DeleteSelection() {
   Memo->SetSelStart(Caret);
 }
 
-void TLumivexWindow::PasteText(const std::string& Text) {
-  const int Caret = Memo->SelStart();
-  Memo->SetSelText(Text);
-  Memo->SetSelStart(Caret + CharCount(ToGtkText(Text)));
-}
-
 void TLumivexWindow::PasteFromClipboard() {
   if (ReadOnly()) return;
-  PasteText(Clipboard()->AsText());
+  // The memo puts the caret right after the pasted text.
+  Memo->PasteFromClipboard();
 }
 
 void TLumivexWindow::PasteAsHyperlink() {
   if (ReadOnly()) return;
   // Only the bracketed text is pasted; the clipboard keeps what it held.
-  std::string Link(TrimControls(Clipboard()->AsText()));
-  if (Link.empty()) return;
-  if (Link.front() != '[') Link.insert(Link.begin(), '[');
-  if (Link.back() != ']') Link.push_back(']');
-  PasteText(Link);
+  Memo->PasteFromClipboard([](const std::string& Text) {
+    std::string Link(TrimControls(Text));
+    if (Link.empty()) return Link;
+    if (Link.front() != '[') Link.insert(Link.begin(), '[');
+    if (Link.back() != ']') Link.push_back(']');
+    return Link;
+  });
 }
 
 void TLumivexWindow::SelectAll() {

@@ -114,9 +114,6 @@ private:
   // Runs Write, a write of the whole memo text with Updating set, and tells
   // the form when the memo's taking edits changed with it.
   template <class F> void WriteWholeText(F&& Write);
-  // Writes Text over the selection as the user's paste would and puts the
-  // caret right after it.
-  void PasteText(const std::string& Text);
   void AddWindowMenuItem(const std::string& Caption, intptr_t Tag, bool Clickable);
 };
 

@@ -9,6 +9,7 @@
 #include "MainWindowTestSupport.h"
 #include "model/DocumentTestSupport.h"
 #include "model/classTreeClipboard.h"
+#include "support/SlowClipboardOwner.h"
 #include "text/classTreeSearch.h"
 #include "toolkit/ActnList.h"
 #include "toolkit/Clipbrd.h"
@@ -817,6 +818,40 @@ TEST_F(NodeCommandsTest, PasteNodeTitleTakesTheFirstNonBlankLine) {
     EXPECT_EQ(B->ViewNode->Text(), Case.Title);
     EXPECT_EQ(Modified(), B->Title != "B");
   }
+}
+
+// The clipboard's owner, another program, answers late: the title comes
+// when it answers. A node deleted meanwhile (by the program: the user's keys
+// wait for the answer) drops the title on its way; it is written into no
+// node, the freed one least of all.
+TEST_F(NodeCommandsTest, PasteNodeTitleWaitsForTheOwnerAndADeletedNodeDropsIt) {
+  {
+    TSlowClipboardOwner Owner("From the owner");
+    ASSERT_TRUE(Owner.Owns());
+    Select(B);
+    Form().ActionPasteNodeTitleFromClipboard->Execute();
+    ASSERT_TRUE(PumpUntil([&] { return Owner.Waiting() > 0; }));
+    EXPECT_EQ(B->Title, "B");
+    Owner.Answer();
+    EXPECT_TRUE(PumpUntil([&] { return B->Title == "From the owner"; }));
+    EXPECT_EQ(B->ViewNode->Text(), "From the owner");
+  }
+  TSlowClipboardOwner Owner("Late title");
+  ASSERT_TRUE(Owner.Owns());
+  Select(C);
+  Form().ActionPasteNodeTitleFromClipboard->Execute();
+  ASSERT_TRUE(PumpUntil([&] { return Owner.Waiting() > 0; }));
+  AnswerNextModal("Yes");
+  Form().DeleteNode();
+  EXPECT_EQ(Children(Root()), "A,From the owner");
+  Owner.Answer();
+  // Answers come in order: once the next paste (on the node selected now)
+  // has its title, the dropped one came.
+  Form().ActionPasteNodeTitleFromClipboard->Execute();
+  ASSERT_TRUE(PumpUntil([&] { return Owner.Waiting() > 0; }));
+  Owner.Answer();
+  EXPECT_TRUE(PumpUntil([&] { return B->Title == "Late title"; }));
+  EXPECT_EQ(Children(Root()), "A,Late title");
 }
 
 TEST_F(NodeCommandsTest, StatisticsShowNodesAndCharacters) {

@@ -662,7 +662,10 @@ TProgram::TProgram(const std::string& File, const std::vector<std::string>& Argu
     for (const std::string& E : Env)
       Envp.push_back(const_cast<char*>(E.c_str()));
     Envp.push_back(nullptr);
-    // Started from a terminal in the user's home.
+    // Started from a terminal in the user's home, where the keys that send
+    // SIGINT and SIGQUIT reach it, whatever the test's own starter ignores.
+    signal(SIGINT, SIG_DFL);
+    signal(SIGQUIT, SIG_DFL);
     for (const std::string& E : Env)
       if (E.starts_with("HOME=") && chdir(E.c_str() + 5) != 0) _exit(126);
     execve(File.c_str(), Argv.data(), Envp.data());

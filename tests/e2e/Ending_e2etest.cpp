@@ -1,8 +1,9 @@
 // Ends that ask nothing: SIGTERM (a logout or shutdown), SIGHUP (a closed
-// terminal) and the loss of the X server. Each ends the program as a close
-// without the question does: the edits are saved exactly when saving at
-// shutdown is on, the settings are written, and the document's lock is gone,
-// so the next start opens the document again.
+// terminal), SIGINT and SIGQUIT (Ctrl+C and Ctrl+\ in the terminal) and the
+// loss of the X server, whatever the program shows at that moment. Each ends
+// the program as a close without the question does: the edits are saved
+// exactly when saving at shutdown is on, the settings are written, and the
+// document's lock is gone, so the next start opens the document again.
 
 #include <csignal>
 #include <cstdlib>
@@ -41,7 +42,7 @@ protected:
     Document = Path("notes" + std::to_string(++Runs) + ".znt");
     WriteQuietSettings(Save ? SaveOnShutdown : AskOnShutdown);
     WriteFile(Document, DocumentBytes(Sample));
-    const TWindow Main = StartOn(Document);
+    Main = StartOn(Document);
     TProgram& Program = *Programs.back();
     if (InArticleWindow) {
       Screen->Key("F11");
@@ -74,10 +75,11 @@ protected:
   }
 
   std::string Document;
+  TWindow Main;
   int Runs = 0;
 };
 
-TEST_F(EndingJourney, SigtermAndSighupEndAsACloseWithoutTheQuestion) {
+TEST_F(EndingJourney, EndSignalsEndAsACloseWithoutTheQuestion) {
   struct TCase {
     const char* Name;
     int Signal;
@@ -92,6 +94,10 @@ TEST_F(EndingJourney, SigtermAndSighupEndAsACloseWithoutTheQuestion) {
       {"SIGHUP, asking", SIGHUP, false, false, false},
       {"SIGHUP, saving on, an article window's editor", SIGHUP, true, true, false},
       {"SIGTERM, asking, the question shown", SIGTERM, false, false, true},
+      {"SIGINT, saving on", SIGINT, true, false, false},
+      {"SIGINT, asking", SIGINT, false, false, false},
+      {"SIGQUIT, saving on, an article window's editor", SIGQUIT, true, true, false},
+      {"SIGQUIT, asking, the question shown", SIGQUIT, false, false, true},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -111,17 +117,56 @@ TEST_F(EndingJourney, SigtermAndSighupEndAsACloseWithoutTheQuestion) {
 }
 
 TEST_F(EndingJourney, LosingTheXServerEndsAsFarAsItCanWithoutADisplay) {
+  // What the program shows when the X server goes, after the edit was typed.
+  enum TState {
+    Editing,
+    DeleteQuestion, // another node selected, its deletion asked
+    TitleEditor,    // a title being edited, not yet taken
+    FileChooser,
+    SettingsWindow,
+  };
   struct TCase {
     const char* Name;
     bool Save;
     bool InArticleWindow;
+    TState State;
   };
-  const TCase Cases[] = {{"saving on, the main window's editor", true, false},
-                         {"saving on, an article window's editor", true, true},
-                         {"asking, the main window's editor", false, false}};
+  const TCase Cases[] = {
+      {"saving on, the main window's editor", true, false, Editing},
+      {"saving on, an article window's editor", true, true, Editing},
+      {"asking, the main window's editor", false, false, Editing},
+      {"saving on, the delete question open", true, false, DeleteQuestion},
+      {"saving on, a title being edited", true, false, TitleEditor},
+      {"saving on, the save-as file chooser open", true, false, FileChooser},
+      {"saving on, the settings window open", true, false, SettingsWindow},
+      {"asking, the delete question open", false, false, DeleteQuestion},
+  };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     TProgram& Program = StartAndEdit(Case.Save, Case.InArticleWindow);
+    switch (Case.State) {
+    case Editing:
+      break;
+    case DeleteQuestion:
+      Screen->Key("F11");
+      Screen->Key("alt+Down");
+      Screen->Key("Delete");
+      WaitForFocus("Confirmation", &Program);
+      break;
+    case TitleEditor:
+      Screen->Key("F11");
+      Screen->Key("F2");
+      Screen->Type("Renamed");
+      break;
+    case FileChooser:
+      ChooseMenu(Main, {"File", "Save as"});
+      WaitForFocus("Save as Lumivex file", &Program);
+      break;
+    case SettingsWindow:
+      ChooseMenu(Main, {"Edit", "Preferences"});
+      WaitForFocus("Lumivex options", &Program);
+      break;
+    }
 
     Screen.reset(); // ends the X server
     ASSERT_TRUE(Program.WaitForExit());

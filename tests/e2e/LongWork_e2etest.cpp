@@ -82,10 +82,12 @@ TEST_F(LongWorkJourney, SaveShowsTheBusyCursorOverTheArticle) {
   EXPECT_TRUE(WaitUntil([&] { return ReadFile(Document).find("Zq") != std::string::npos; }))
       << "Ctrl+S wrote nothing";
   Screen->Settle();
+  // The busy cursor may be set more than once (over the article and over the
+  // whole window); it ends with the I-beam.
   const std::vector<std::string> Shown = Cursors.Shown();
-  ASSERT_EQ(Shown.size(), 2u) << "saving showed:" << Listed(Shown);
-  EXPECT_NE(Shown[0], "xterm");
-  EXPECT_EQ(Shown[1], "xterm");
+  ASSERT_GE(Shown.size(), 2u) << "saving showed:" << Listed(Shown);
+  EXPECT_NE(Shown.front(), "xterm") << "saving showed:" << Listed(Shown);
+  EXPECT_EQ(Shown.back(), "xterm") << "saving showed:" << Listed(Shown);
 }
 
 TEST_F(LongWorkJourney, ANodeBelowTheShownLevelsTakesTheTitleTypedAfterInsert) {

@@ -140,12 +140,12 @@ TEST_F(TrayIconJourney, TheTrayIconIsNeverTakenForTheActiveWindow) {
   WaitForFocus(MainTitle("notes.znt"), &Program);
   EXPECT_EQ(ReadFile(Document), DocumentBytes({{0, "Notes", {"Some text. More."}}, Sample[1]}));
 
-  // Save As onto a file that exists: the question is the save dialog's.
+  // Save As onto a file that exists: the question, asked once the dialog has
+  // given the name, is the main window's; No brings the dialog back.
   WriteFile(Path("other.znt"), DocumentBytes(Sample));
   ChooseMenu(Main, {"File", "Save as"});
-  SaveInDialog("Save as Lumivex file", "other.znt");
-  const TWindow SaveDialog = WaitForWindow("Save as Lumivex file", &Program);
-  ExpectDialogOf("Confirmation", SaveDialog.Id, "the save dialog");
+  SaveInDialog("Save as Lumivex file", "other");
+  ExpectDialogOf("Confirmation", Main.Id, "the main window");
   Answer("Confirmation", 'n');
   WaitForFocus("Save as Lumivex file", &Program);
   Screen->Key("Escape");

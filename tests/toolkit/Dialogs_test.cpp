@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "toolkit/Dialogs.h"
+#include "support/SlowClipboardOwner.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -28,6 +29,23 @@ TEST(MessageDlg, ConfirmationsAreAnsweredByCaption) {
   AnswerNextModal(
       [](GtkWindow* W) { gtk_dialog_response(GTK_DIALOG(W), GTK_RESPONSE_DELETE_EVENT); });
   EXPECT_EQ(MessageDlg("Close?", mtConfirmation, mbYes | mbNo), mrCancel);
+}
+
+// The field's paste waits for the clipboard's owner, another program; the
+// keys typed meanwhile, Return among them, act after it.
+TEST(InputQuery, ThePasteComesBeforeTheKeysTypedWhileTheClipboardAnswers) {
+  TSlowClipboardOwner Owner("PASTED");
+  ASSERT_TRUE(Owner.Owns());
+  std::string Value = "ab";
+  AnswerNextModal([&](GtkWindow* Box) {
+    ASSERT_TRUE(SendKeyTo(Box, VK_END));
+    ASSERT_TRUE(SendKeyTo(Box, 'V', ssCtrl));
+    ASSERT_TRUE(PumpUntil([&] { return Owner.Waiting() > 0; }));
+    ASSERT_TRUE(TypeText("xyz\n"));
+    Owner.Answer();
+  });
+  EXPECT_TRUE(InputQuery("Title", "The title:", Value));
+  EXPECT_EQ(Value, "abPASTEDxyz");
 }
 
 TEST(MessageDlg, TheErrorBoxHasAnErrorIconAndOneOkButton) {

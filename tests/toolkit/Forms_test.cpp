@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -290,20 +292,125 @@ TEST(TApplication, WorkLeftForLaterRunsBeforeTheNextKeyPress) {
   Edit->SetFocus();
 
   // Left for later, the work waits for the events pending now...
-  Application->RunBeforeInput([&] { Order.push_back("first"); });
-  Application->RunBeforeInput([&] { Order.push_back("second"); });
-  const unsigned Cancelled = Application->RunBeforeInput([&] { Order.push_back("cancelled"); });
-  Application->CancelBeforeInput(Cancelled);
+  const TDeferredWork First = Application->RunBeforeInput([&] { Order.push_back("first"); });
+  const TDeferredWork Second = Application->RunBeforeInput([&] { Order.push_back("second"); });
+  TDeferredWork Cancelled = Application->RunBeforeInput([&] { Order.push_back("cancelled"); });
+  Cancelled.Cancel();
   EXPECT_TRUE(Order.empty());
   // ... but a key typed meanwhile finds it done.
   ASSERT_TRUE(SendKeyTo(Form.Window(), 'K'));
   EXPECT_EQ(Order, (std::vector<std::string>{"first", "second", "key"}));
 
   // With no input coming, it runs when the pending events have run.
-  Application->RunBeforeInput([&] { Order.push_back("idle"); });
+  const TDeferredWork Idle = Application->RunBeforeInput([&] { Order.push_back("idle"); });
   PumpEvents();
   EXPECT_EQ(Order.back(), "idle");
   EXPECT_EQ(Order.size(), 4u);
+}
+
+TEST(TApplication, WorkCancelledBeforeItRunsNeverRuns) {
+  std::vector<std::string> Order;
+  TDeferredWork Second;
+  // The first work cancels the second while both are due.
+  const TDeferredWork First = Application->RunBeforeInput([&] {
+    Order.push_back("first");
+    Second.Cancel();
+  });
+  Second = Application->RunBeforeInput([&] { Order.push_back("second"); });
+  // A handle that goes cancels its work; a moved one takes its work along.
+  {
+    const TDeferredWork Gone = Application->RunBeforeInput([&] { Order.push_back("gone"); });
+  }
+  TDeferredWork Moved = Application->RunBeforeInput([&] { Order.push_back("moved"); });
+  const TDeferredWork Holder = std::move(Moved);
+  Moved.Cancel();
+  Application->RunWaitingWork();
+  EXPECT_EQ(Order, (std::vector<std::string>{"first", "moved"}));
+  PumpEvents();
+  EXPECT_EQ(Order.size(), 2u);
+}
+
+TEST(TApplication, InputWaitsForAnAwaitedAnswerInTheOrderItCame) {
+  TForm Form(Application);
+  auto* Edit = new TEdit(&Form);
+  Edit->SetParent(&Form);
+  std::vector<std::string> Order;
+  Form.KeyPreview = true;
+  Form.OnKeyDown = [&](TObject*, uint16_t& Key, TShiftState) {
+    Order.push_back(std::string(1, static_cast<char>(Key)));
+  };
+  Form.Show();
+  PumpEvents();
+  Edit->SetFocus();
+
+  // Keys typed before the answer wait for it, and come in their order.
+  TDeferredWork Awaited = Application->AwaitBeforeInput([&] { Order.push_back("answer"); });
+  ASSERT_TRUE(SendKeyTo(Form.Window(), 'A'));
+  ASSERT_TRUE(SendKeyTo(Form.Window(), 'B'));
+  PumpEvents();
+  EXPECT_TRUE(Order.empty());
+  Application->Answered(Awaited.Id());
+  EXPECT_TRUE(PumpUntil([&] { return Order.size() == 3; }));
+  EXPECT_EQ(Order, (std::vector<std::string>{"answer", "A", "B"}));
+  EXPECT_EQ(Edit->Text(), "ab");
+
+  // Dropped before the answer, the work never runs and the keys go on.
+  TDeferredWork Dropped = Application->AwaitBeforeInput([&] { Order.push_back("dropped"); });
+  const unsigned DroppedId = Dropped.Id();
+  ASSERT_TRUE(SendKeyTo(Form.Window(), 'C'));
+  PumpEvents();
+  EXPECT_EQ(Order.size(), 3u);
+  Dropped = TDeferredWork();
+  EXPECT_TRUE(PumpUntil([&] { return Order.size() == 4; }));
+  Application->Answered(DroppedId);
+  PumpEvents();
+  EXPECT_EQ(Order, (std::vector<std::string>{"answer", "A", "B", "C"}));
+}
+
+TEST(TApplication, EndSignalsEndTheLoopAsTheSystemDoesUnlessIgnoredAtTheStart) {
+  struct TCase {
+    int Signal;
+    bool IgnoredAtStart;
+  };
+  const TCase Cases[] = {{SIGTERM, false}, {SIGHUP, false}, {SIGINT, false},
+                         {SIGQUIT, false}, {SIGINT, true},  {SIGHUP, true}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(std::string(strsignal(Case.Signal)) + (Case.IgnoredAtStart ? ", ignored" : ""));
+    struct sigaction Before {};
+    sigaction(Case.Signal, nullptr, &Before);
+    signal(Case.Signal, Case.IgnoredAtStart ? SIG_IGN : SIG_DFL);
+    int SystemEnds = 0;
+    Application->OnSystemEnd = [&](TObject*) { ++SystemEnds; };
+    static int Raised;
+    Raised = Case.Signal;
+    g_idle_add(
+        [](gpointer) {
+          raise(Raised);
+          return G_SOURCE_REMOVE;
+        },
+        nullptr);
+    // Once what the signal woke has run: an ignored one has ended nothing.
+    static bool Ended;
+    Ended = false;
+    const guint Ender = g_idle_add_full(
+        G_PRIORITY_LOW,
+        [](gpointer) {
+          Ended = true;
+          Application->Terminate();
+          return G_SOURCE_REMOVE;
+        },
+        nullptr, nullptr);
+    Application->Run();
+    if (!Ended) g_source_remove(Ender);
+    EXPECT_EQ(SystemEnds, Case.IgnoredAtStart ? 0 : 1);
+    // Afterwards the signal does what it did before the loop ran.
+    struct sigaction After {};
+    sigaction(Case.Signal, nullptr, &After);
+    EXPECT_EQ(After.sa_handler, Case.IgnoredAtStart ? SIG_IGN : SIG_DFL);
+    Application->OnSystemEnd = nullptr;
+    sigaction(Case.Signal, &Before, nullptr);
+    RestartApplication();
+  }
 }
 
 // What a window that closed uncovered, and what the program marked to be

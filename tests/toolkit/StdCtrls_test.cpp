@@ -3,6 +3,7 @@
 #include "toolkit/Clipbrd.h"
 #include "toolkit/Forms.h"
 #include "toolkit/StdCtrls.h"
+#include "support/SlowClipboardOwner.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -228,6 +229,55 @@ TEST(TMemo, CutDoesNothingOnAMemoThatTakesNoEdits) {
     EXPECT_TRUE(Clipboard()->AsText() == (TakesEdits ? Shown : "before"));
     EXPECT_TRUE(M.Text() == (TakesEdits ? "" : Shown));
   }
+}
+
+// The keys of a control's own paste (Ctrl+V, Shift+Insert) ask the
+// clipboard's owner, another program, for its text; the keys typed before it
+// answers act after the paste, and a text set meanwhile drops the memo's.
+template <class T> void ExpectPasteBeforeTheKeysTypedMeanwhile() {
+  for (auto [Key, Shift] :
+       std::vector<std::pair<uint16_t, TShiftState>>{{'V', ssCtrl}, {VK_INSERT, ssShift}}) {
+    SCOPED_TRACE(Key);
+    TSlowClipboardOwner Owner("PASTED");
+    ASSERT_TRUE(Owner.Owns());
+    TOneControl<T> One;
+    T& Control = *One.Control;
+    Control.SetText("ab");
+    Control.SetSelStart(1);
+    ASSERT_TRUE(SendKey(Key, Shift));
+    ASSERT_TRUE(PumpUntil([&] { return Owner.Waiting() > 0; }));
+    ASSERT_TRUE(TypeText("xyz"));
+    PumpEvents();
+    EXPECT_EQ(Control.Text(), "ab");
+    Owner.Answer();
+    EXPECT_TRUE(PumpUntil([&] { return Control.Text() == "aPASTEDxyzb"; })) << Control.Text();
+    EXPECT_EQ(Control.SelStart(), 10);
+  }
+}
+
+TEST(TMemo, PasteComesBeforeTheKeysTypedWhileTheClipboardAnswers) {
+  ExpectPasteBeforeTheKeysTypedMeanwhile<TMemo>();
+
+  TSlowClipboardOwner Owner("PASTED");
+  ASSERT_TRUE(Owner.Owns());
+  TOneControl<TMemo> One;
+  TMemo& M = *One.Control;
+  M.SetText("old");
+  ASSERT_TRUE(SendKey('V', ssCtrl));
+  ASSERT_TRUE(PumpUntil([&] { return Owner.Waiting() > 0; }));
+  M.SetText("new");
+  ASSERT_TRUE(TypeText("x"));
+  EXPECT_TRUE(PumpUntil([&] { return M.Text() == "xnew"; })) << M.Text();
+  Owner.Answer();
+  // The next paste's answer comes after the dropped one: only it is pasted.
+  ASSERT_TRUE(SendKey('V', ssCtrl));
+  ASSERT_TRUE(PumpUntil([&] { return Owner.Waiting() > 0; }));
+  Owner.Answer();
+  EXPECT_TRUE(PumpUntil([&] { return M.Text() == "xPASTEDnew"; })) << M.Text();
+}
+
+TEST(TEdit, PasteComesBeforeTheKeysTypedWhileTheClipboardAnswers) {
+  ExpectPasteBeforeTheKeysTypedMeanwhile<TEdit>();
 }
 
 TEST(TMemo, ReadOnlyIgnoresTyping) {

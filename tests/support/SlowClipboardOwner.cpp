@@ -1,0 +1,70 @@
+#include "support/SlowClipboardOwner.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+TSlowClipboardOwner::TSlowClipboardOwner(const std::string& Text, const std::string& Display) {
+  gchar* Argv[] = {const_cast<gchar*>(LV_CLIPBOARD_OWNER_PROGRAM), const_cast<gchar*>(Text.c_str()),
+                   nullptr};
+  gchar** Environment = g_get_environ();
+  if (!Display.empty())
+    Environment = g_environ_setenv(Environment, "DISPLAY", Display.c_str(), TRUE);
+  GError* Error = nullptr;
+  const bool Started =
+      g_spawn_async_with_pipes(nullptr, Argv, Environment, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
+                               nullptr, &FPid, &FIn, &FOut, nullptr, &Error);
+  g_strfreev(Environment);
+  if (!Started) {
+    std::fprintf(stderr, "Cannot start the clipboard owner: %s\n", Error->message);
+    g_error_free(Error);
+    return;
+  }
+  // It says "owned" first, or ends.
+  ReadReports(true);
+}
+
+TSlowClipboardOwner::~TSlowClipboardOwner() {
+  if (FIn >= 0) close(FIn); // it ends when its input closes
+  if (FOut >= 0) close(FOut);
+  if (FPid <= 0) return;
+  kill(FPid, SIGTERM); // also when it waits for the X server
+  waitpid(FPid, nullptr, 0);
+  g_spawn_close_pid(FPid);
+}
+
+void TSlowClipboardOwner::ReadReports(bool Wait) {
+  if (FOut < 0) return;
+  pollfd Out{FOut, POLLIN, 0};
+  // A generous ceiling: the owner answers the test at once.
+  while (poll(&Out, 1, Wait ? 60000 : 0) > 0) {
+    char Buffer[256];
+    const ssize_t Got = read(FOut, Buffer, sizeof Buffer);
+    if (Got <= 0) {
+      close(FOut);
+      FOut = -1;
+      return;
+    }
+    FPartial.append(Buffer, static_cast<size_t>(Got));
+    for (size_t End; (End = FPartial.find('\n')) != std::string::npos;) {
+      const std::string Line = FPartial.substr(0, End);
+      FPartial.erase(0, End + 1);
+      if (Line == "owned") FOwns = true;
+      if (Line == "requested") ++FWaiting;
+      Wait = false;
+    }
+  }
+}
+
+int TSlowClipboardOwner::Waiting() {
+  ReadReports(false);
+  return FWaiting;
+}
+
+void TSlowClipboardOwner::Answer() {
+  if (FIn < 0 || Waiting() == 0) return;
+  if (write(FIn, "\n", 1) == 1) --FWaiting;
+}
