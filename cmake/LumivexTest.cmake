@@ -14,6 +14,11 @@ function(lv_test_settings target)
     LV_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
     LV_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_compile_options(${target} PRIVATE -pthread)
+  # In the sanitizer build (CI's) the test files are not optimised: they
+  # compile in half the time, and the program's code they call keeps -O1.
+  if(LV_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
 endfunction()
 
 # The headers every test file compiles, precompiled once for all programs:
@@ -46,11 +51,13 @@ function(lv_add_test)
     endif()
   endif()
   # GUI tests share one virtual display and take the focus: run them one at
-  # a time. GTK keeps caches for the life of the process, so leak reports
-  # would be noise there.
+  # a time. Their chain is the longest of the whole run, so the next of them
+  # starts whenever the display is free (the highest cost goes first). GTK
+  # keeps caches for the life of the process, so leak reports would be noise
+  # there.
   set(props LABELS ${T_LABEL} TIMEOUT 300)
   if(T_GUI)
-    list(APPEND props RESOURCE_LOCK display ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+    list(APPEND props RESOURCE_LOCK display COST 1000 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST

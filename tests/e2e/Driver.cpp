@@ -457,8 +457,9 @@ std::pair<unsigned, bool> TScreen::KeyFor(unsigned long Keysym) {
   KeySym Syms[2] = {Keysym, Keysym};
   XChangeKeyboardMapping(FDisplay, Code, 2, Syms, 1);
   XSync(FDisplay, False);
-  // Clients learn of the new key from the mapping notice before its presses.
-  std::this_thread::sleep_for(50ms);
+  // Clients learn of the new key from the mapping notice, which reaches them
+  // before its presses; the program has taken it once it has settled.
+  Settle();
   return FKeys[Keysym] = {Code, false};
 }
 
@@ -517,7 +518,10 @@ bool MainThreadWaits(pid_t Pid) {
 
 void TScreen::Settle() {
   if (FHeld) return;
-  const Window Target = FocusedWindow();
+  // The focused window, or the top one while the focus is nowhere (the
+  // window that had it has just gone).
+  Window Target = FocusedWindow();
+  if (const auto Top = TopWindow(); !Target && Top) Target = Top->Id;
   if (!Target) return;
   XEvent Ping{};
   Ping.xclient.type = ClientMessage;
@@ -529,26 +533,24 @@ void TScreen::Settle() {
   Ping.xclient.data.l[2] = static_cast<long>(Target);
   XSendEvent(FDisplay, Target, False, NoEventMask, &Ping);
   XFlush(FDisplay);
-  WaitUntil(
-      [&] {
-        XEvent Event;
-        while (XPending(FDisplay)) {
-          XNextEvent(FDisplay, &Event);
-          if (Event.type == ClientMessage && Event.xclient.data.l[1] == FPings) return true;
-        }
-        // A window that went away (its program ended) answers no more.
-        XWindowAttributes Attributes;
-        return !XGetWindowAttributes(FDisplay, Target, &Attributes) ||
-               Attributes.map_state != IsViewable;
-      },
-      5s);
+  WaitUntil([&] {
+    XEvent Event;
+    while (XPending(FDisplay)) {
+      XNextEvent(FDisplay, &Event);
+      if (Event.type == ClientMessage && Event.xclient.data.l[1] == FPings) return true;
+    }
+    // A window that went away (its program ended) answers no more.
+    XWindowAttributes Attributes;
+    return !XGetWindowAttributes(FDisplay, Target, &Attributes) ||
+           Attributes.map_state != IsViewable;
+  });
   // A command may take further events from the queue while it runs: the
   // program has settled once its main thread waits a while.
   pid_t Pid = 0;
   for (const TWindow& W : Windows())
     if (W.Id == Target) Pid = W.Pid;
   if (!Pid) return;
-  const auto Deadline = std::chrono::steady_clock::now() + 5s;
+  const auto Deadline = std::chrono::steady_clock::now() + WaitCeiling;
   for (int Waiting = 0; Waiting < 3 && std::chrono::steady_clock::now() < Deadline;) {
     Waiting = MainThreadWaits(Pid) ? Waiting + 1 : 0;
     std::this_thread::sleep_for(3ms);
@@ -693,8 +695,8 @@ bool TProgram::WaitForExit(std::chrono::milliseconds Timeout) {
 void TProgram::Kill() {
   if (!Running()) return;
   kill(FPid, SIGTERM);
-  if (!WaitForExit(5s)) {
+  if (!WaitForExit()) {
     kill(FPid, SIGKILL);
-    WaitForExit(5s);
+    WaitForExit();
   }
 }

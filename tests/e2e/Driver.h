@@ -19,8 +19,13 @@
 
 using namespace std::chrono_literals;
 
+// How long anything the program is asked to do may take, on a machine too
+// busy to run it at once: a ceiling that only a fault reaches. Every wait
+// ends as soon as what it waits for has happened.
+constexpr std::chrono::milliseconds WaitCeiling = 2min;
+
 // Waits until Ready() holds or Timeout passes; the last answer of Ready().
-bool WaitUntil(const std::function<bool()>& Ready, std::chrono::milliseconds Timeout = 20s);
+bool WaitUntil(const std::function<bool()>& Ready, std::chrono::milliseconds Timeout = WaitCeiling);
 
 std::string ReadFile(const std::string& Path);
 void WriteFile(const std::string& Path, const std::string& Bytes);
@@ -177,7 +182,7 @@ public:
   pid_t Pid() const { return FPid; }
   bool Running();
   // Waits for the program to end by itself; false when it is still running.
-  bool WaitForExit(std::chrono::milliseconds Timeout = 20s);
+  bool WaitForExit(std::chrono::milliseconds Timeout = WaitCeiling);
   int ExitStatus() const { return FStatus; }
   void Kill();
 

@@ -144,6 +144,7 @@ void TE2ETest::SetUp() {
 
 void TE2ETest::TearDown() {
   const TImage Shown = Screen->CaptureScreen();
+  Screen->ReleaseInput(); // a stopped program would not end
   for (auto& Program : Programs)
     if (Program->Running()) Program->Kill();
   CheckErrorOutput();
@@ -212,17 +213,18 @@ TWindow TE2ETest::WaitForFocus(const std::string& Title, TProgram* Program,
                                std::chrono::milliseconds Timeout) {
   const pid_t Pid = Program ? Program->Pid() : 0;
   std::optional<TWindow> Focused;
-  const auto Since = std::chrono::steady_clock::now();
   const bool Found = WaitUntil(
       [&] {
         Screen->PassFocusOn();
         // Without a window manager a window shown on top may not get the
-        // focus (a focus request with an older time stamp loses); a window
+        // focus (a focus request with an older time stamp loses): once the
+        // program has handled what it was sent, it gets it as a window
         // manager gives it.
         const auto Top = Screen->TopWindow();
-        if (std::chrono::steady_clock::now() - Since > 1s && Top && Top->Title == Title &&
-            Screen->FocusedWindow() != Top->Id)
-          Screen->FocusTopWindow();
+        if (Top && Top->Title == Title && Screen->FocusedWindow() != Top->Id) {
+          Screen->Settle();
+          if (Screen->FocusedWindow() != Top->Id) Screen->FocusTopWindow();
+        }
         const Window Id = Screen->FocusedWindow();
         Focused.reset();
         for (const TWindow& W : Screen->Windows())
@@ -296,6 +298,9 @@ bool TE2ETest::WaitForFileBytes(const std::string& File, const std::string& Byte
 
 std::optional<TRect> TE2ETest::MenuBarCaption(const TWindow& Window, const std::string& Caption,
                                               const std::string& MenuBar) {
+  // A window that what came before opens is shown once the program has
+  // handled it.
+  Screen->Settle();
   // The menu bar: the first band of text rows at the window's top, its
   // captions the clusters of text columns within it. A window that was
   // just uncovered may not have painted it yet.
@@ -436,4 +441,17 @@ void TE2ETest::KeepEvidence(const TImage& Shown) {
   Shown.SavePng(Folder + "/screen.png");
   WriteFile(Folder + "/stderr.txt", ErrorOutput());
   std::cerr << "Kept the screen and the program's standard error in " << Folder << "\n";
+}
+
+// GoogleTest passes a run whose filter selects no test: a journey listed under
+// a name it no longer has would pass without running. Such a run fails.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  const int Result = RUN_ALL_TESTS();
+  if (Result == 0 && !::testing::GTEST_FLAG(list_tests) &&
+      ::testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
+    std::cerr << "No test matches the filter \"" << ::testing::GTEST_FLAG(filter) << "\"\n";
+    return 1;
+  }
+  return Result;
 }

@@ -50,12 +50,12 @@ protected:
 
   // Waits for a window with exactly this title (of Program when given).
   TWindow WaitForWindow(const std::string& Title, TProgram* Program = nullptr,
-                        std::chrono::milliseconds Timeout = 30s);
+                        std::chrono::milliseconds Timeout = WaitCeiling);
   // Waits until that window is shown and has the keyboard focus.
   TWindow WaitForFocus(const std::string& Title, TProgram* Program = nullptr,
-                       std::chrono::milliseconds Timeout = 30s);
+                       std::chrono::milliseconds Timeout = WaitCeiling);
   // Waits until no window has this title.
-  bool WaitForNoWindow(const std::string& Title, std::chrono::milliseconds Timeout = 20s);
+  bool WaitForNoWindow(const std::string& Title, std::chrono::milliseconds Timeout = WaitCeiling);
   // Answers the message box titled Title by pressing the button with the
   // mnemonic Letter (alt+Letter), once the box has the focus.
   void Answer(const std::string& Title, char Letter);
@@ -96,7 +96,7 @@ protected:
 
   // Waits until the file holds exactly Bytes; true when it does.
   bool WaitForFileBytes(const std::string& File, const std::string& Bytes,
-                        std::chrono::milliseconds Timeout = 20s);
+                        std::chrono::milliseconds Timeout = WaitCeiling);
 
   std::unique_ptr<TScreen> Screen;
   std::vector<std::unique_ptr<TProgram>> Programs;

@@ -5,8 +5,6 @@
 #include <glib.h>
 #include <sys/stat.h>
 
-#include <thread>
-
 #include "e2e/E2ETest.h"
 
 namespace {
@@ -25,13 +23,13 @@ TEST_F(LinksJourney, NodeWebAndShellLinksAreFollowedFromTheCaret) {
   WriteFile(Path("bin/kde-open"),
             "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$HOME/opened.txt\"\n");
   chmod(Path("bin/kde-open").c_str(), 0755);
-  const std::string Ran = Path("ran.txt");
+  const std::string Declined = Path("declined.txt"), Ran = Path("ran.txt");
   const std::string Document = Path("links.znt");
   std::vector<TNodeText> Expected = {
       {0,
        "Notes",
        {"See [node://Notes/Target] there", "Web [" + WebAddress + "] page",
-        "Run [shell:touch " + Ran + "] now"}},
+        "Run [shell:touch " + Declined + "] now", "Run [shell:touch " + Ran + "] too"}},
       {1, "Target", {"target text"}}};
   WriteFile(Document, DocumentBytes(Expected));
   StartOn(Document);
@@ -62,10 +60,12 @@ TEST_F(LinksJourney, NodeWebAndShellLinksAreFollowedFromTheCaret) {
   CaretIntoLink(2);
   Screen->Key("ctrl+h");
   Answer("Confirmation", 'n');
-  std::this_thread::sleep_for(500ms);
-  EXPECT_FALSE(FileExists(Ran)) << "a shell link ran without the user's yes";
+  // The next link, confirmed: a command run by the first answer would have
+  // been started before it.
   WaitForFocus(MainTitle("links.znt"));
+  CaretIntoLink(3);
   Screen->Key("ctrl+h");
   Answer("Confirmation", 'y');
   EXPECT_TRUE(WaitUntil([&] { return FileExists(Ran); })) << "the confirmed shell link did not run";
+  EXPECT_FALSE(FileExists(Declined)) << "a shell link ran without the user's yes";
 }

@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <iostream>
 #include <random>
-#include <thread>
 
 #include "e2e/E2ETest.h"
 
@@ -149,17 +148,30 @@ protected:
     }
   }
 
-  // Answers whatever window took the focus from the main window, at random,
-  // until the main window has it again.
+  // Answers at random whatever window of the program the step left over the
+  // main window, until the main window is the top one and has the focus.
+  // Each look comes once the program has handled everything sent before it,
+  // so a window that the step or an answer opens is shown by then; a window
+  // shown without the focus gets it, as a window manager gives it.
   void AnswerDialogs(std::mt19937& Random, const TWindow& Main) {
-    for (int Attempt = 0; Attempt < 40; ++Attempt) {
-      std::this_thread::sleep_for(60ms);
-      Screen->PassFocusOn();
-      if (Screen->FocusedWindow() == Main.Id) return;
-      Screen->Key(Answers[Random() % Answers.size()]);
+    for (int Look = 0; Look < MaxLooks; ++Look) {
+      Screen->Settle();
+      const auto Top = Screen->TopWindow();
+      if (!Top) return; // the program ended, which the caller tells
+      if (Screen->FocusedWindow() != Top->Id)
+        Screen->FocusTopWindow();
+      else if (Top->Id == Main.Id)
+        return;
+      else
+        Screen->Key(Answers[Random() % Answers.size()]);
     }
-    FAIL() << "a window would not close";
+    FAIL() << "a window would not close: \"" << Screen->TopWindow().value_or(TWindow{}).Title
+           << "\"";
   }
+
+  // Looks enough for random answers (Escape one of seven) to close a chain
+  // of questions and file dialogs.
+  static constexpr int MaxLooks = 100;
 };
 
 TEST_F(RandomSession, RandomKeysMenusAndAnswersLeaveTheProgramAliveAndItsDocumentsLoadable) {

@@ -36,6 +36,7 @@ TEST_F(ReadmeScreenshot, DISABLED_MainWindowWithASampleDocument) {
   for (int I = 0; I < 3; ++I)
     Screen->Key("alt+Down");
   Screen->Key("F12");
+  // Not a test: a pause before the picture is taken, which nothing checks.
   std::this_thread::sleep_for(1s);
   ASSERT_TRUE(Screen->Capture(Main.Bounds).SavePng(Picture));
 }

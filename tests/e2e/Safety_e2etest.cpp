@@ -51,14 +51,20 @@ TEST_F(SafetyJourney, QuittingWithUnsavedChangesAsksAndEachAnswerDoesWhatItSays)
     StartEditingAndQuit(Document);
     TProgram& Program = *Programs.back();
     ClickAt(WaitForFocus("Confirmation", &Program), QuestionButtonX, Case.ButtonY);
-    EXPECT_EQ(Program.WaitForExit(Case.Quits ? 20s : 1s), Case.Quits);
+    if (Case.Quits) {
+      EXPECT_TRUE(Program.WaitForExit());
+    } else {
+      // The main window has the focus again once the program has handled
+      // the answer, and would be gone had it quit.
+      WaitForFocus(MainTitle("quit.znt"), &Program);
+      EXPECT_TRUE(Program.Running());
+    }
     std::vector<TNodeText> Expected = Sample;
     if (Case.Saves) Expected[0].Article = {"Some text. More."};
     EXPECT_EQ(ReadFile(Document), DocumentBytes(Expected));
     if (Case.Quits) {
       EXPECT_FALSE(FileExists(Document + ".lck"));
     } else {
-      WaitForFocus(MainTitle("quit.znt"), &Program);
       Program.Kill();
       unlink((Document + ".lck").c_str());
     }

@@ -100,7 +100,7 @@ protected:
           return Centre && std::abs(*Centre - (RootCentre + Index * RowPitch)) <= RowPitch / 4 &&
                  Shown == Lines;
         },
-        10s);
+        WaitCeiling);
     EXPECT_TRUE(Selected)
         << Step << ": row " << Index << " selected with " << Lines
         << " article lines expected; seen: "
@@ -201,7 +201,7 @@ TEST_F(TreeMouseJourney, ClicksRightClickAndDragWorkTheTree) {
         std::erase_if(Items, [](const auto& Item) { return Item.second - Item.first < 5; });
         return Items.size() == TreePopup.size();
       },
-      10s);
+      WaitCeiling);
   ASSERT_EQ(Items.size(), TreePopup.size()) << "items of the tree's pop-up menu";
   // The items whose key is not shown as designed.
   auto WrongKeys = [&] {
@@ -231,7 +231,9 @@ TEST_F(TreeMouseJourney, ClicksRightClickAndDragWorkTheTree) {
     return Wrong;
   };
   // The keys are there as the menu opens and stay while it is open (the
-  // program refreshes the keys shown four times a second).
+  // program refreshes the keys shown four times a second). A refresh that
+  // changes nothing leaves no sign to wait for: the 1.5 s stand for a few
+  // of them, fewer on a busy machine.
   std::string Wrong = WrongKeys();
   if (Wrong.empty()) WaitUntil([&] { return !(Wrong = WrongKeys()).empty(); }, 1500ms);
   EXPECT_EQ(Wrong, "") << "pop-up items whose keys are shown wrong";

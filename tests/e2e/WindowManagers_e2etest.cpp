@@ -112,7 +112,8 @@ TEST_F(TrayIconJourney, TheTrayIconIsNeverTakenForTheActiveWindow) {
 
   // The article editor's pop-up menu shows the editor's keys and keeps them
   // while it is open (the program refreshes the keys shown four times a
-  // second).
+  // second). A refresh that changes nothing leaves no sign to wait for: the
+  // 1.5 s stand for a few of them, fewer on a busy machine.
   ClickAt(Main, ArticleX, ArticleY);
   const auto Before = OpenMenus();
   Screen->Click(Main.Bounds.X + ArticleX, Main.Bounds.Y + ArticleY, 3);
@@ -120,7 +121,7 @@ TEST_F(TrayIconJourney, TheTrayIconIsNeverTakenForTheActiveWindow) {
   ASSERT_TRUE(Popup) << "the right click opened no pop-up menu";
   std::vector<bool> Keys;
   WaitUntil([&] { return (Keys = PopupItemKeys(*Popup, ArticlePopup.size())) == ArticlePopupKeys; },
-            10s);
+            WaitCeiling);
   EXPECT_EQ(ShowsKeys(Keys), ShowsKeys(ArticlePopupKeys)) << "in the open pop-up menu";
   WaitUntil([&] { return (Keys = PopupItemKeys(*Popup, ArticlePopup.size())) != ArticlePopupKeys; },
             1500ms);
@@ -254,7 +255,7 @@ TEST_F(MenuBarJourney, TheClickThatActivatesAWindowOpensItsMenu) {
       WaitForFocus(Case.Other, &Program);
       const auto Before = OpenMenus();
       Screen->Click(Case.File.CenterX(), Case.File.CenterY());
-      EXPECT_TRUE(WaitUntil([&] { return OpenMenus().size() > Before.size(); }, 10s))
+      EXPECT_TRUE(WaitUntil([&] { return OpenMenus().size() > Before.size(); }))
           << "the first click opened no menu";
       Screen->Key("Escape");
       EXPECT_TRUE(WaitUntil([&] { return OpenMenus().size() == Before.size(); }));

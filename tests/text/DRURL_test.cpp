@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -99,6 +100,30 @@ std::string Args(std::initializer_list<std::string> List) {
 
 bool BrowserAlternativeExists() {
   return std::filesystem::exists("/etc/alternatives/x-www-browser");
+}
+
+// Makes Call, which starts something that waits until Release lets it go
+// on. A call that waits for what it started would never return: after a
+// generous ceiling a watchdog releases it. Whether it had to.
+bool WaitedForWhatItStarted(const std::function<void()>& Call,
+                            const std::function<void()>& Release) {
+  std::mutex Lock;
+  std::condition_variable Changed;
+  bool Returned = false, Waited = false;
+  std::thread Watchdog([&] {
+    std::unique_lock<std::mutex> Guard(Lock);
+    if (Changed.wait_for(Guard, std::chrono::seconds(60), [&] { return Returned; })) return;
+    Waited = true;
+    Release();
+  });
+  Call();
+  {
+    std::lock_guard<std::mutex> Guard(Lock);
+    Returned = true;
+  }
+  Changed.notify_one();
+  Watchdog.join();
+  return Waited;
 }
 
 } // namespace
@@ -221,22 +246,12 @@ TEST_F(URLLauncher, ShellLinkRunsItsCommandInTheBackground) {
     std::filesystem::remove(Gate);
     ASSERT_EQ(mkfifo(Gate.c_str(), 0600), 0);
 
-    std::mutex Lock;
-    std::condition_variable Changed;
-    bool Returned = false, Waited = false;
-    std::thread Watchdog([&] {
-      std::unique_lock<std::mutex> Guard(Lock);
-      if (Changed.wait_for(Guard, std::chrono::seconds(60), [&] { return Returned; })) return;
-      Waited = true;
-      close(open(Gate.c_str(), O_RDONLY | O_NONBLOCK)); // lets the command go on
-    });
-    const bool Started = TDRURL::OpenURL(R.Link);
-    {
-      std::lock_guard<std::mutex> Guard(Lock);
-      Returned = true;
-    }
-    Changed.notify_one();
-    Watchdog.join();
+    bool Started = false;
+    const bool Waited = WaitedForWhatItStarted(
+        [&] { Started = TDRURL::OpenURL(R.Link); },
+        [&] {
+          close(open(Gate.c_str(), O_RDONLY | O_NONBLOCK)); // lets the command go on
+        });
     EXPECT_TRUE(Started);
     ASSERT_FALSE(Waited) << "the call waited for the command";
     // The command is still at the gate.
@@ -266,13 +281,17 @@ TEST_F(URLLauncher, RunDetachedPassesTheArgumentVectorWithoutShell) {
 }
 
 TEST_F(URLLauncher, DetachedProgramOutlivesTheCallAndIsNoChildOfOurs) {
+  // The program waits until the test releases it (ending by itself only
+  // long after any ceiling, so that nothing of the test stays behind).
   std::string PidFile = Temp / "pid", Release = Temp / "release", Done = Temp / "done";
   AddScript("waiter", "PATH=/usr/bin:/bin\necho $$ > '" + PidFile + ".part'; mv '" + PidFile +
-                          ".part' '" + PidFile + "'\nfor i in $(seq 1 500); do [ -e '" + Release +
+                          ".part' '" + PidFile + "'\nfor i in $(seq 1 6000); do [ -e '" + Release +
                           "' ] && break; sleep 0.02; done\ntouch '" + Done + "'\n");
-  auto Start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(TDRURL::RunDetached("waiter", {}));
-  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(2));
+  bool Started = false;
+  const bool Waited = WaitedForWhatItStarted([&] { Started = TDRURL::RunDetached("waiter", {}); },
+                                             [&] { WriteFile(Release, ""); });
+  ASSERT_TRUE(Started);
+  EXPECT_FALSE(Waited) << "the call waited for the program";
 
   // Nothing of ours is left to reap: the intermediate child is gone already.
   int Status = 0;

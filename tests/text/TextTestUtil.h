@@ -59,7 +59,7 @@ inline void WriteFile(const std::string& Name, const std::string& Content) {
 }
 
 // Waits until the file exists (at most Seconds); returns whether it does.
-inline bool WaitForFile(const std::string& Name, double Seconds = 10) {
+inline bool WaitForFile(const std::string& Name, double Seconds = 60) {
   auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
   while (!std::filesystem::exists(Name)) {
     if (std::chrono::steady_clock::now() > Deadline) return false;

@@ -8,15 +8,19 @@
 
 namespace {
 
-// Runs the event loop for Milliseconds.
-void RunFor(int Milliseconds) {
-  const gint64 End = g_get_monotonic_time() + Milliseconds * 1000;
-  while (g_get_monotonic_time() < End) {
-    if (gtk_events_pending())
-      gtk_main_iteration_do(FALSE);
-    else
-      g_usleep(1000);
-  }
+// Runs the event loop until a timeout of Interval ms, added now, has run
+// Times times: long enough for any timer of that interval to tick as often.
+void RunForTicksOf(int Interval, int Times) {
+  int Ran = 0;
+  const guint Probe = g_timeout_add(
+      Interval,
+      [](gpointer Data) -> gboolean {
+        ++*static_cast<int*>(Data);
+        return TRUE;
+      },
+      &Ran);
+  EXPECT_TRUE(PumpUntil([&] { return Ran >= Times; }));
+  g_source_remove(Probe);
 }
 
 TEST(TTimer, TicksWhileEnabled) {
@@ -25,14 +29,13 @@ TEST(TTimer, TicksWhileEnabled) {
   Timer.SetInterval(20);
   int Ticks = 0;
   Timer.OnTimer = [&](TObject*) { ++Ticks; };
-  RunFor(80);
+  RunForTicksOf(20, 4);
   EXPECT_EQ(Ticks, 0);
   Timer.SetEnabled(true);
-  RunFor(150);
-  EXPECT_GE(Ticks, 3);
+  EXPECT_TRUE(PumpUntil([&] { return Ticks >= 3; }));
   Timer.SetEnabled(false);
   const int Seen = Ticks;
-  RunFor(80);
+  RunForTicksOf(20, 4);
   EXPECT_EQ(Ticks, Seen);
 }
 
@@ -59,7 +62,8 @@ TEST(TTimer, HandlerMaySwitchItOffAndOnOrFreeIt) {
     ++GoneTicks;
     delete Gone;
   };
-  RunFor(150);
+  EXPECT_TRUE(PumpUntil([&] { return OnceTicks > 0 && AgainTicks == 3 && GoneTicks > 0; }));
+  RunForTicksOf(10, 4); // the time for ticks too many
   EXPECT_EQ(OnceTicks, 1);
   EXPECT_EQ(AgainTicks, 3);
   EXPECT_EQ(GoneTicks, 1);
@@ -76,7 +80,7 @@ TEST(TTimer, ExceptionsReachTheApplicationsHandler) {
     Timer.SetEnabled(false);
     throw std::runtime_error("tick failed");
   };
-  RunFor(60);
+  EXPECT_TRUE(PumpUntil([&] { return !Caught.empty(); }));
   Application->OnException = nullptr;
   EXPECT_EQ(Caught, "tick failed");
 }

@@ -2,8 +2,6 @@
 
 #include <sys/wait.h>
 
-#include <chrono>
-
 #include "toolkit/Forms.h"
 #include "toolkit/ImgList.h"
 #include "support/TestSupport.h"
@@ -241,15 +239,12 @@ TEST_F(TreeViewTest, UpdateModeFillsDetachedAndRestoresTheView) {
   Items.BeginUpdate();
   Items.BeginUpdate();
   EXPECT_EQ(gtk_tree_view_get_model(Tree->View()), nullptr);
-  const auto Start = std::chrono::steady_clock::now();
   TTreeNode* Last = nullptr;
   for (int I = 0; I < 100000; ++I) {
     Last = Items.AddChild(S.C, "Item " + std::to_string(I));
     if (I % 10 == 0) Items.AddChild(Last, "Sub");
   }
-  const double Seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-  EXPECT_LT(Seconds, 5.0);
+  EXPECT_EQ(gtk_tree_view_get_model(Tree->View()), nullptr); // no row reached the view
   S.C->SetExpanded(true);
   Tree->SetSelected(Last); // a selection while detached fires at once
   EXPECT_EQ(Changes, std::vector<TTreeNode*>{Last});

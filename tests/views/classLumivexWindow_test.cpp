@@ -359,7 +359,12 @@ TEST_F(TLumivexWindowTest, AShellLinkAsksFirstAndADeclinedOneRunsNothing) {
   ASSERT_EQ(ModalRecords().size(), 1u);
   EXPECT_NE(LastModal().Text.find("Execute: shell:touch " + Marker), std::string::npos)
       << LastModal().Text;
-  g_usleep(200 * 1000);
+  // A confirmed link after it: a command run by the first answer would have
+  // been started before this one's.
+  const std::string Later = std::string(g_get_home_dir()) + "/shell-link-confirmed-later";
+  AnswerNextModal("Yes");
+  Main->OpenHyperlink("shell:touch " + Later);
+  ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(Later); }));
   EXPECT_FALSE(std::filesystem::exists(Marker));
 }
 
@@ -367,9 +372,7 @@ TEST_F(TLumivexWindowTest, AConfirmedShellLinkRunsItsCommand) {
   const std::string Marker = std::string(g_get_home_dir()) + "/shell-link-confirmed";
   AnswerNextModal("Yes");
   Main->OpenHyperlink("shell:touch " + Marker);
-  for (int I = 0; I < 100 && !std::filesystem::exists(Marker); ++I)
-    g_usleep(20 * 1000);
-  EXPECT_TRUE(std::filesystem::exists(Marker));
+  EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(Marker); }));
 }
 
 TEST_F(TLumivexWindowTest, TheShellLinkQuestionShowsDirectionalCharactersEscaped) {
@@ -393,9 +396,7 @@ TEST_F(TLumivexWindowTest, TheShellLinkQuestionShowsDirectionalCharactersEscaped
     EXPECT_EQ(Shown.find("\u202e"), std::string::npos) << Shown;
   }
   // The command that ran is the link's own, override included.
-  for (int I = 0; I < 100 && !std::filesystem::exists(Marker); ++I)
-    g_usleep(20 * 1000);
-  EXPECT_TRUE(std::filesystem::exists(Marker));
+  EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(Marker); }));
 }
 
 TEST_F(TLumivexWindowTest, NoLinkAroundTheCaretGivesAPlainMessage) {
