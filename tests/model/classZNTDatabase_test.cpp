@@ -315,12 +315,22 @@ TEST_F(DatabaseTest, WorkStepsComeWhileAFileIsReadOrWritten) {
     Db.Tree->Root->GetSubtreeStatistics(Nodes, Characters);
     return static_cast<uint32_t>(Nodes);
   };
-  Db.OnWorkStep = [&] { Steps.push_back(NodesRead() <= Children ? "reading" : "all read"); };
+  Db.OnWorkStep = [&] {
+    const bool Partial = NodesRead() <= Children;
+    Steps.push_back(Partial && Db.IsReading() ? "reading" : "all read");
+  };
   Db.Close();
   Db.LoadFromFile(File);
   ASSERT_FALSE(Steps.empty());
   EXPECT_EQ(Steps, Strings(Steps.size(), "reading"));
   EXPECT_EQ(NodesRead(), Children + 1);
+  EXPECT_FALSE(Db.IsReading());
+
+  // A read that fails part way leaves no "reading" state behind.
+  Db.OnWorkStep = [] { throw Exception("read cut short"); };
+  Db.Close();
+  EXPECT_THROW(Db.LoadFromFile(File), Exception);
+  EXPECT_FALSE(Db.IsReading());
 }
 
 TEST_F(DatabaseTest, RandomTreesSurviveARoundTrip) {
