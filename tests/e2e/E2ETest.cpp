@@ -392,13 +392,17 @@ void TE2ETest::ChooseMenu(const TWindow& Window, const std::vector<std::string>&
   // The click goes to a program that has handled everything sent before it;
   // a busy machine may take long to show the menu, and a second click would
   // close it again, so a click that opened nothing is repeated only once the
-  // program has handled it too.
-  for (int Attempt = 0; Attempt < 2 && !NewMenuOpened(); ++Attempt) {
-    Screen->Settle();
-    Screen->Click(Caption->CenterX(), Caption->CenterY());
-    Screen->Settle();
-    WaitUntil(NewMenuOpened);
-  }
+  // program has handled it too. (A submenu that the pointer's stay opened
+  // before a late click is closed by that click: the second one opens it.)
+  auto ClickOpeningAMenu = [&](int X, int Y) {
+    for (int Attempt = 0; Attempt < 2 && !NewMenuOpened(); ++Attempt) {
+      Screen->Settle();
+      Screen->Click(X, Y);
+      Screen->Settle();
+      WaitUntil(NewMenuOpened);
+    }
+  };
+  ClickOpeningAMenu(Caption->CenterX(), Caption->CenterY());
   Menu = MenuBar + "/" + Path[0];
   for (size_t Step = 1; Step < Path.size(); ++Step) {
     // The menu that opened last; its items are the bands of text rows.
@@ -416,9 +420,13 @@ void TE2ETest::ChooseMenu(const TWindow& Window, const std::vector<std::string>&
     const auto Item = std::find(Expected.begin(), Expected.end(), Path[Step]) - Expected.begin();
     ASSERT_LT(Item, static_cast<long>(Expected.size())) << Path[Step];
     Before = OpenMenus();
-    Screen->Click(Popup->Bounds.X + Popup->Bounds.Width / 3,
-                  Popup->Bounds.Y + (Rows[Item].first + Rows[Item].second) / 2);
+    const int X = Popup->Bounds.X + Popup->Bounds.Width / 3;
+    const int Y = Popup->Bounds.Y + (Rows[Item].first + Rows[Item].second) / 2;
     Menu += "/" + Path[Step];
+    if (Menus.count(Menu))
+      ClickOpeningAMenu(X, Y);
+    else
+      Screen->Click(X, Y);
   }
 }
 
