@@ -70,7 +70,8 @@ std::string TempNamePart(const std::string& Target) {
   constexpr size_t Around = 1 + TempTag.size() + TempRandom.size(); // "." before, tag and X's after
   const size_t Longest = LongestNameIn(ExtractFileFolder(Target));
   if (Name.size() + Around <= Longest) return Name;
-  const std::string Digest = "~" + NameDigest(Name);
+  std::string Digest = "~";
+  Digest.append(NameDigest(Name)); // appended for the same reason as in TempFilePrefix
   size_t Keep = Longest > Around + Digest.size() ? Longest - Around - Digest.size() : 0;
   while (Keep > 0 && (static_cast<unsigned char>(Name[Keep]) & 0xC0) == 0x80)
     --Keep; // not inside a character

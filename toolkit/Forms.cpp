@@ -813,8 +813,10 @@ void TApplication::Answered(unsigned Id) {
                                   [Id](const TWaitingWork& W) { return W.Id == Id; });
   if (Found == FWaitingWork.end()) return; // cancelled meanwhile
   Found->Ready = true;
-  RunWaitingWork();
+  // The release first: work that runs a modal loop (a question, an error box)
+  // gets the input held meanwhile, and then its own, as HeldInputIdle does.
   ReleaseHeldInputSoon();
+  RunWaitingWork();
 }
 
 void TApplication::CancelBeforeInput(unsigned Id) {

@@ -367,6 +367,41 @@ TEST(TApplication, InputWaitsForAnAwaitedAnswerInTheOrderItCame) {
   EXPECT_EQ(Order, (std::vector<std::string>{"answer", "A", "B", "C"}));
 }
 
+// Work that an answer lets run may open a modal loop (an error box, a
+// question): the keys typed before the answer reach that loop, and so do the
+// keys typed to it afterwards.
+TEST(TApplication, WorkAnAnswerLetsRunGetsTheHeldInputInItsModalLoop) {
+  TForm Form(Application);
+  Form.Show();
+  PumpEvents();
+  TForm Question(Application);
+  auto* Edit = new TEdit(&Question);
+  Edit->SetParent(&Question);
+  Question.SetActiveControl(Edit);
+  Edit->OnChange = [&](TObject*) {
+    if (Edit->Text() == "abc") Question.SetModalResult(mrOk);
+  };
+  // Only a fault reaches the ceiling: without the held keys the loop never ends.
+  const guint Ceiling = g_timeout_add_seconds(
+      120,
+      [](gpointer Data) {
+        static_cast<TForm*>(Data)->SetModalResult(mrAbort);
+        return G_SOURCE_REMOVE;
+      },
+      &Question);
+  TModalResult Result = mrNone;
+  const TDeferredWork Awaited =
+      Application->AwaitBeforeInput([&] { Result = Question.ShowModal(); });
+  ASSERT_TRUE(SendKeyTo(Form.Window(), 'A'));
+  ASSERT_TRUE(SendKeyTo(Form.Window(), 'B'));
+  PumpEvents();
+  AnswerNextModal([](GtkWindow* Window) { ASSERT_TRUE(SendKeyTo(Window, 'C')); });
+  Application->Answered(Awaited.Id());
+  EXPECT_EQ(Result, mrOk);
+  EXPECT_EQ(Edit->Text(), "abc");
+  if (Result != mrAbort) g_source_remove(Ceiling);
+}
+
 TEST(TApplication, EndSignalsEndTheLoopAsTheSystemDoesUnlessIgnoredAtTheStart) {
   struct TCase {
     int Signal;
