@@ -6,6 +6,7 @@
 #   scripts/bench.sh [--sizes=10000,100000,1000000] [--deep=100000] [--runs=5] [--dir=FOLDER] [--keep]
 # (--sizes= with no size measures only the document 100,000 levels deep, --deep=0 leaves it out)
 #   LV_BENCH_BUILD_DIR   build folder (default: build-bench)
+#   LV_BENCH_BUILD_ONLY  when set, only builds (CI keeps the Release build compiling)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -14,4 +15,5 @@ build=${LV_BENCH_BUILD_DIR:-build-bench}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLV_BUILD_TESTS=OFF \
   -DLV_BUILD_BENCH=ON > /dev/null
 cmake --build "$build" --target lv_bench
+[[ -z "${LV_BENCH_BUILD_ONLY:-}" ]] || exit 0
 xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/lv_bench" "$@"
