@@ -12,6 +12,7 @@
 #include "model/FileNames.h"
 #include "model/ShownText.h"
 #include "model/classZNTDatabase.h"
+#include "settings/ShownMessage.h"
 #include "settings/classLVSettings.h"
 #include "text/classTreeSearch.h"
 #include "text/classUndoFormatBuffer.h"
@@ -47,7 +48,7 @@ constexpr int StatusFilePanel = 1;
 constexpr intptr_t NoRecentFile = -1;
 // At most as many characters of a file name are shown in the caption and the
 // status bar, the middle of a longer name left out.
-constexpr size_t ShownNameCharacters = 160;
+constexpr size_t ShownDocumentNameCharacters = 160;
 
 // The text without its leading and trailing blanks and control characters.
 std::string Trimmed(const std::string& Text) {
@@ -348,11 +349,13 @@ void TFormMain::SetStatusText(const std::string& Text) {
 }
 
 void TFormMain::ShowDocumentName(const std::string& FileName) {
-  StatusBar->Panels(StatusFilePanel)->SetText(ElideMiddleToFit(FileName, ShownNameCharacters));
+  StatusBar->Panels(StatusFilePanel)
+      ->SetText(ElideMiddleToFit(FileName, ShownDocumentNameCharacters));
   const std::string Caption =
-      Trimmed(FileName).empty() ? std::string(ProgramTitle)
-                                : ElideMiddleToFit(ExtractFileName(FileName), ShownNameCharacters) +
-                                      CaptionSeparator + ProgramTitle;
+      Trimmed(FileName).empty()
+          ? std::string(ProgramTitle)
+          : ElideMiddleToFit(ExtractFileName(FileName), ShownDocumentNameCharacters) +
+                CaptionSeparator + ProgramTitle;
   SetCaption(Caption);
   TrayIcon1->SetHint(Caption);
   Application->SetTitle(Caption);
@@ -444,12 +447,6 @@ void TFormMain::OfferRemoveRecentFile(int Index) {
 
 void TFormMain::ShowError(const std::string& Message) {
   MessageDlg("Error", ShownMessage(Message, mtError, mbOK), mtError, mbOK);
-}
-
-std::string TFormMain::ShownMessage(const std::string& Msg, TMsgDlgType DlgType,
-                                    TMsgDlgButtons Buttons) {
-  return ElideLinesToFit(
-      Msg, [&](const std::string& Shown) { return MessageDlgFitsScreen(Shown, DlgType, Buttons); });
 }
 
 void TFormMain::HandleApplicationException(TObject*, const std::exception& E) {
