@@ -67,8 +67,9 @@ std::string ReopenCaption(std::string Path) {
 // reopen menu and its new-instance submenu fit on it side by side.
 std::string ShownReopenCaption(const std::string& Caption, const TMenuItem& Item) {
   const int Room = Screen->Width() / 2;
-  return ElideMiddleToFit(Caption,
-                          [&](const std::string& Shown) { return Item.TextWidth(Shown) <= Room; });
+  return ElideMiddleToFit(
+      Caption, [&](const std::string& Shown) { return Item.TextWidth(Shown) <= Room; },
+      TEscaping::Hiding);
 }
 
 // The lock's message when a lock file holds FileName (another instance's
@@ -349,13 +350,13 @@ void TFormMain::SetStatusText(const std::string& Text) {
 }
 
 void TFormMain::ShowDocumentName(const std::string& FileName) {
-  StatusBar->Panels(StatusFilePanel)
-      ->SetText(ElideMiddleToFit(FileName, ShownDocumentNameCharacters));
-  const std::string Caption =
-      Trimmed(FileName).empty()
-          ? std::string(ProgramTitle)
-          : ElideMiddleToFit(ExtractFileName(FileName), ShownDocumentNameCharacters) +
-                CaptionSeparator + ProgramTitle;
+  auto Shown = [](const std::string& Name) {
+    return ElideMiddleToFit(Name, ShownDocumentNameCharacters, TEscaping::Hiding);
+  };
+  StatusBar->Panels(StatusFilePanel)->SetText(Shown(FileName));
+  const std::string Caption = Trimmed(FileName).empty() ? std::string(ProgramTitle)
+                                                        : Shown(ExtractFileName(FileName)) +
+                                                              CaptionSeparator + ProgramTitle;
   SetCaption(Caption);
   TrayIcon1->SetHint(Caption);
   Application->SetTitle(Caption);

@@ -133,7 +133,7 @@ void TFormQuickStart::CreateComponents() {
   ComboRecentFiles->SetBounds(ComboLeft, ComboTop, ComboWidth, ComboHeight);
   RecentFiles = &ComboRecentFiles->Items();
   ComboRecentFiles->ShownItem = [](const std::string& Name) {
-    return ElideMiddleToFit(Name, ShownRecentFileCharacters);
+    return ElideMiddleToFit(Name, ShownRecentFileCharacters, TEscaping::Hiding);
   };
 
   RadioOpenFileFromDisk = NewRadioButton(this, PanelMain, "RadioOpenFileFromDisk",
