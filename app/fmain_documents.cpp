@@ -67,9 +67,8 @@ std::string ReopenCaption(std::string Path) {
 // reopen menu and its new-instance submenu fit on it side by side.
 std::string ShownReopenCaption(const std::string& Caption, const TMenuItem& Item) {
   const int Room = Screen->Width() / 2;
-  return ElideMiddleToFit(
-      Caption, [&](const std::string& Shown) { return Item.TextWidth(Shown) <= Room; },
-      TEscaping::Hiding);
+  auto Fits = [&](const std::string& Shown) { return Item.TextWidth(Shown) <= Room; };
+  return ElideMiddleToFit(Caption, Fits, TEscaping::Hiding);
 }
 
 // The lock's message when a lock file holds FileName (another instance's

@@ -51,7 +51,7 @@ std::string ElideMiddleToFit(std::string_view Text, const TShownTextFits& Fits, 
 std::string ElideMiddleToFit(std::string_view Text, size_t MaxCharacters, TEscaping Escaping);
 
 // A message as shown: its own line breaks (CR and LF) stay, everything else
-// is escaped as a name is (TEscaping::Hiding), and when Fits refuses the message, every line longer
-// than the longest that lets it fit has its middle left out, each line by
-// itself.
+// is escaped as in a name (TEscaping::Hiding), and when Fits refuses the
+// message, every line longer than the longest that lets it fit has its middle
+// left out, each line by itself.
 std::string ElideLinesToFit(std::string_view Message, const TShownTextFits& Fits);

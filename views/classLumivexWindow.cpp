@@ -28,12 +28,10 @@ constexpr std::pair<char, char> LinkDelimiters[] = {{'[', ']'}, {'"', '"'}, {' '
 // characters are left out between them.
 std::string ShellLinkQuestion(const std::string& Link) {
   const std::string Prefix = "Execute: ";
-  return Prefix + ElideMiddleToFit(
-                      Link,
-                      [&](const std::string& Shown) {
-                        return MessageDlgFitsScreen(Prefix + Shown, mtConfirmation, mbYes | mbNo);
-                      },
-                      TEscaping::HidingAndBlank);
+  auto Fits = [&](const std::string& Shown) {
+    return MessageDlgFitsScreen(Prefix + Shown, mtConfirmation, mbYes | mbNo);
+  };
+  return Prefix + ElideMiddleToFit(Link, Fits, TEscaping::HidingAndBlank);
 }
 
 } // namespace
