@@ -12,6 +12,7 @@
 #include "app/fconfirmCloseSavechanges.h"
 #include "model/FileNames.h"
 #include "model/classZNTDatabase.h"
+#include "settings/ShownMessage.h"
 #include "settings/StartupDialogs.h"
 #include "settings/classLVSettings.h"
 #include "settings/fsettings.h"

@@ -458,12 +458,6 @@ private:
   void MenuReopenClick(TObject* Sender);
   void OfferRemoveRecentFile(int Index);
   void ShowError(const std::string& Message);
-  // Msg as a message box of DlgType with Buttons shows it: its own line
-  // breaks kept, every other character that breaks a line, shows nothing or
-  // turns the text around escaped, and the middle of its long lines (a long
-  // file name) left out until the box fits on the screen.
-  static std::string ShownMessage(const std::string& Msg, TMsgDlgType DlgType,
-                                  TMsgDlgButtons Buttons);
   void HandleApplicationException(TObject* Sender, const std::exception& E);
 
   // ---- Tree view binding (fmain_treeview.cpp)

@@ -12,6 +12,7 @@
 #include "model/FileNames.h"
 #include "model/ShownText.h"
 #include "model/classZNTDatabase.h"
+#include "settings/ShownMessage.h"
 #include "settings/classLVSettings.h"
 #include "text/classTreeSearch.h"
 #include "text/classUndoFormatBuffer.h"
@@ -47,7 +48,7 @@ constexpr int StatusFilePanel = 1;
 constexpr intptr_t NoRecentFile = -1;
 // At most as many characters of a file name are shown in the caption and the
 // status bar, the middle of a longer name left out.
-constexpr size_t ShownNameCharacters = 160;
+constexpr size_t ShownDocumentNameCharacters = 160;
 
 // The text without its leading and trailing blanks and control characters.
 std::string Trimmed(const std::string& Text) {
@@ -66,8 +67,8 @@ std::string ReopenCaption(std::string Path) {
 // reopen menu and its new-instance submenu fit on it side by side.
 std::string ShownReopenCaption(const std::string& Caption, const TMenuItem& Item) {
   const int Room = Screen->Width() / 2;
-  return ElideMiddleToFit(Caption,
-                          [&](const std::string& Shown) { return Item.TextWidth(Shown) <= Room; });
+  auto Fits = [&](const std::string& Shown) { return Item.TextWidth(Shown) <= Room; };
+  return ElideMiddleToFit(Caption, Fits, TEscaping::Hiding);
 }
 
 // The lock's message when a lock file holds FileName (another instance's
@@ -348,11 +349,13 @@ void TFormMain::SetStatusText(const std::string& Text) {
 }
 
 void TFormMain::ShowDocumentName(const std::string& FileName) {
-  StatusBar->Panels(StatusFilePanel)->SetText(ElideMiddleToFit(FileName, ShownNameCharacters));
-  const std::string Caption =
-      Trimmed(FileName).empty() ? std::string(ProgramTitle)
-                                : ElideMiddleToFit(ExtractFileName(FileName), ShownNameCharacters) +
-                                      CaptionSeparator + ProgramTitle;
+  auto Shown = [](const std::string& Name) {
+    return ElideMiddleToFit(Name, ShownDocumentNameCharacters, TEscaping::Hiding);
+  };
+  StatusBar->Panels(StatusFilePanel)->SetText(Shown(FileName));
+  const std::string Caption = Trimmed(FileName).empty() ? std::string(ProgramTitle)
+                                                        : Shown(ExtractFileName(FileName)) +
+                                                              CaptionSeparator + ProgramTitle;
   SetCaption(Caption);
   TrayIcon1->SetHint(Caption);
   Application->SetTitle(Caption);
@@ -444,12 +447,6 @@ void TFormMain::OfferRemoveRecentFile(int Index) {
 
 void TFormMain::ShowError(const std::string& Message) {
   MessageDlg("Error", ShownMessage(Message, mtError, mbOK), mtError, mbOK);
-}
-
-std::string TFormMain::ShownMessage(const std::string& Msg, TMsgDlgType DlgType,
-                                    TMsgDlgButtons Buttons) {
-  return ElideLinesToFit(
-      Msg, [&](const std::string& Shown) { return MessageDlgFitsScreen(Shown, DlgType, Buttons); });
 }
 
 void TFormMain::HandleApplicationException(TObject*, const std::exception& E) {

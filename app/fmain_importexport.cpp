@@ -13,6 +13,7 @@
 #include "model/classLumivexFile.h"
 #include "model/classTree.h"
 #include "model/classZNTDatabase.h"
+#include "settings/ShownMessage.h"
 #include "text/classLVConverter_PlainText.h"
 #include "text/classTreeExporter_HTML.h"
 #include "text/classTreeExporter_Text.h"

@@ -3,25 +3,40 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// Characters that break a line, show nothing, show as a blank other than the
-// space, or turn the text around them: the general categories Cc, Cf, Zl, Zp
-// and Zs but U+0020.
-bool IsHidden(gunichar C) {
-  switch (g_unichar_type(C)) {
-  case G_UNICODE_CONTROL:
-  case G_UNICODE_FORMAT:
-  case G_UNICODE_LINE_SEPARATOR:
-  case G_UNICODE_PARAGRAPH_SEPARATOR:
+// Unicode's Default_Ignorable_Code_Point ranges (DerivedCoreProperties.txt),
+// in order: characters that a text shows as nothing.
+constexpr std::pair<gunichar, gunichar> DefaultIgnorable[] = {
+    {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C}, {0x115F, 0x1160}, {0x17B4, 0x17B5},
+    {0x180B, 0x180F},   {0x200B, 0x200F},   {0x202A, 0x202E}, {0x2060, 0x206F}, {0x3164, 0x3164},
+    {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3},
+    {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+};
+
+bool IsDefaultIgnorable(gunichar C) {
+  const auto After =
+      std::upper_bound(std::begin(DefaultIgnorable), std::end(DefaultIgnorable), C,
+                       [](gunichar Value, const auto& Range) { return Value < Range.first; });
+  return After != std::begin(DefaultIgnorable) && C <= std::prev(After)->second;
+}
+
+constexpr gunichar BrailleBlank = 0x2800;
+
+// Whether Escaping escapes C. What breaks a line (the controls among them)
+// and what shows as nothing are escaped in both.
+bool IsEscaped(gunichar C, TEscaping Escaping) {
+  const GUnicodeType Type = g_unichar_type(C);
+  if (Type == G_UNICODE_CONTROL || Type == G_UNICODE_LINE_SEPARATOR ||
+      Type == G_UNICODE_PARAGRAPH_SEPARATOR || IsDefaultIgnorable(C))
     return true;
-  case G_UNICODE_SPACE_SEPARATOR:
-    return C != ' ';
-  default:
-    return false;
-  }
+  if (Escaping == TEscaping::Hiding) return false;
+  return Type == G_UNICODE_FORMAT || (Type == G_UNICODE_SPACE_SEPARATOR && C != ' ') ||
+         C == BrailleBlank;
 }
 
 constexpr gunichar NotUTF8 = static_cast<gunichar>(-1);
@@ -57,12 +72,14 @@ std::string LeftOutNote(size_t Count) {
 }
 
 // ElideMiddle of Text whose character starts are known.
-std::string Elided(std::string_view Text, const std::vector<size_t>& Starts, size_t Kept) {
+std::string Elided(std::string_view Text, const std::vector<size_t>& Starts, size_t Kept,
+                   TEscaping Escaping) {
   const size_t Total = Starts.size() - 1;
-  if (Total <= Kept) return EscapeInvisibleCharacters(Text);
+  if (Total <= Kept) return EscapeInvisibleCharacters(Text, Escaping);
   const size_t Head = (Kept + 1) / 2, Tail = Kept / 2;
-  return EscapeInvisibleCharacters(Text.substr(0, Starts[Head])) + LeftOutNote(Total - Kept) +
-         EscapeInvisibleCharacters(Text.substr(Starts[Total - Tail]));
+  return EscapeInvisibleCharacters(Text.substr(0, Starts[Head]), Escaping) +
+         LeftOutNote(Total - Kept) +
+         EscapeInvisibleCharacters(Text.substr(Starts[Total - Tail]), Escaping);
 }
 
 // The largest count up to Total that FitsWith accepts, 0 when it accepts
@@ -95,7 +112,7 @@ size_t CharacterCount(const std::string& Text) {
 
 } // namespace
 
-std::string EscapeInvisibleCharacters(std::string_view Text) {
+std::string EscapeInvisibleCharacters(std::string_view Text, TEscaping Escaping) {
   std::string Shown;
   Shown.reserve(Text.size());
   const char* End = Text.data() + Text.size();
@@ -103,7 +120,7 @@ std::string EscapeInvisibleCharacters(std::string_view Text) {
     const char* Next = nullptr;
     const gunichar C = CharacterAt(At, End, Next);
     // A byte that is not UTF-8 stays: the widget shows a replacement character.
-    if (C != NotUTF8 && IsHidden(C)) {
+    if (C != NotUTF8 && IsEscaped(C, Escaping)) {
       char Escaped[16];
       g_snprintf(Escaped, sizeof Escaped, "<U+%04X>", C);
       Shown += Escaped;
@@ -115,21 +132,23 @@ std::string EscapeInvisibleCharacters(std::string_view Text) {
   return Shown;
 }
 
-std::string ElideMiddle(std::string_view Text, size_t Kept) {
-  return Elided(Text, CharacterStarts(Text), Kept);
+std::string ElideMiddle(std::string_view Text, size_t Kept, TEscaping Escaping) {
+  return Elided(Text, CharacterStarts(Text), Kept, Escaping);
 }
 
-std::string ElideMiddleToFit(std::string_view Text, const TShownTextFits& Fits) {
+std::string ElideMiddleToFit(std::string_view Text, const TShownTextFits& Fits,
+                             TEscaping Escaping) {
   const std::vector<size_t> Starts = CharacterStarts(Text);
   const size_t Kept = LargestFitting(
-      Starts.size() - 1, [&](size_t Count) { return Fits(Elided(Text, Starts, Count)); });
-  return Elided(Text, Starts, Kept);
+      Starts.size() - 1, [&](size_t Count) { return Fits(Elided(Text, Starts, Count, Escaping)); });
+  return Elided(Text, Starts, Kept, Escaping);
 }
 
-std::string ElideMiddleToFit(std::string_view Text, size_t MaxCharacters) {
-  return ElideMiddleToFit(Text, [MaxCharacters](const std::string& Shown) {
-    return CharacterCount(Shown) <= MaxCharacters;
-  });
+std::string ElideMiddleToFit(std::string_view Text, size_t MaxCharacters, TEscaping Escaping) {
+  return ElideMiddleToFit(
+      Text,
+      [MaxCharacters](const std::string& Shown) { return CharacterCount(Shown) <= MaxCharacters; },
+      Escaping);
 }
 
 std::string ElideLinesToFit(std::string_view Message, const TShownTextFits& Fits) {
@@ -151,7 +170,7 @@ std::string ElideLinesToFit(std::string_view Message, const TShownTextFits& Fits
   auto Shown = [&](size_t Kept) {
     std::string All;
     for (const TLine& Line : Lines) {
-      All += Elided(Line.Text, Line.Starts, Kept);
+      All += Elided(Line.Text, Line.Starts, Kept, TEscaping::Hiding);
       if (Line.Break) All += Line.Break;
     }
     return All;

@@ -6,6 +6,7 @@
 
 #include "model/ShownText.h"
 #include "model/classDebugLog.h"
+#include "settings/ShownMessage.h"
 #include "toolkit/Dialogs.h"
 
 namespace {
@@ -43,7 +44,7 @@ constexpr int ComboMinRoom = 145; // the combo box grows only while it has this 
 constexpr const char* FileMissingText = "File does not exist";
 // At most as many characters of a recent file's name are shown in the list,
 // the middle of a longer name left out, so that its pop-up fits the screen.
-constexpr size_t ShownNameCharacters = 100;
+constexpr size_t ShownRecentFileCharacters = 100;
 
 bool FileExists(const std::string& FileName) {
   struct stat Info;
@@ -132,7 +133,7 @@ void TFormQuickStart::CreateComponents() {
   ComboRecentFiles->SetBounds(ComboLeft, ComboTop, ComboWidth, ComboHeight);
   RecentFiles = &ComboRecentFiles->Items();
   ComboRecentFiles->ShownItem = [](const std::string& Name) {
-    return ElideMiddleToFit(Name, ShownNameCharacters);
+    return ElideMiddleToFit(Name, ShownRecentFileCharacters, TEscaping::Hiding);
   };
 
   RadioOpenFileFromDisk = NewRadioButton(this, PanelMain, "RadioOpenFileFromDisk",
@@ -177,9 +178,7 @@ void TFormQuickStart::ButtonOKClick(TObject*) {
   if (FileExists(FileName))
     SetModalResult(mrOk);
   else
-    ShowMessage(ElideLinesToFit(FileName + "\r\r" + FileMissingText, [](const std::string& Shown) {
-      return MessageDlgFitsScreen(Shown, mtCustom, mbOK);
-    }));
+    ShowMessage(ShownMessage(FileName + "\r\r" + FileMissingText, mtCustom, mbOK));
 }
 
 void TFormQuickStart::FormCloseQuery(TObject*, bool& CanClose) {

@@ -22,14 +22,16 @@ namespace {
 constexpr std::pair<char, char> LinkDelimiters[] = {{'[', ']'}, {'"', '"'}, {' ', ' '}};
 
 // The question asked before a shell link runs. It shows the link as it will
-// run, with every character that breaks a line, shows nothing or turns the
-// text around escaped; where the whole would not fit on the screen, its start
-// and its end with how many characters are left out between them.
+// run, with every character that breaks a line, shows nothing or draws as a
+// blank other than the space, or turns the text around escaped; where the
+// whole would not fit on the screen, its start and its end with how many
+// characters are left out between them.
 std::string ShellLinkQuestion(const std::string& Link) {
   const std::string Prefix = "Execute: ";
-  return Prefix + ElideMiddleToFit(Link, [&](const std::string& Shown) {
-           return MessageDlgFitsScreen(Prefix + Shown, mtConfirmation, mbYes | mbNo);
-         });
+  auto Fits = [&](const std::string& Shown) {
+    return MessageDlgFitsScreen(Prefix + Shown, mtConfirmation, mbYes | mbNo);
+  };
+  return Prefix + ElideMiddleToFit(Link, Fits, TEscaping::HidingAndBlank);
 }
 
 } // namespace

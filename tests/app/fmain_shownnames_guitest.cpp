@@ -1,7 +1,8 @@
 // File names as the main window shows them, in the reopen menu, the caption,
 // the status bar, the tray icon's hint, the start-up question and the error
 // box: long names with their middle left out, characters that turn the text
-// around or hide it escaped, while the stored names stay whole.
+// around or hide it escaped, spaces shown as spaces, while the stored names
+// stay whole.
 
 #include "MainWindowTestSupport.h"
 #include "model/classDRLockFile.h"
@@ -211,4 +212,28 @@ TEST_F(ShownNamesTest, TheErrorBoxShowsTheNamesItGivesShortenedAndEscaped) {
   EXPECT_EQ(LockLine.rfind(Path("aaaa"), 0), 0u) << LockLine.substr(0, 80);
   EXPECT_NE(LockLine.find(" characters are not shown "), std::string::npos);
   EXPECT_FALSE(Database().HasFileName());
+}
+
+TEST_F(ShownNamesTest, SpacesInNamesShowAsSpacesWhereverTheWindowShowsANameOrAMessage) {
+  // Ideographic, no-break and em spaces.
+  const std::string Spaced = MakeDocument("\u4f1a\u8b70\u3000\u30e1\u30e2\u00a0\u2003.znt");
+  Settings().RecentFiles = {Spaced};
+  Form().RebuildReopenMenu();
+  EXPECT_EQ(ReopenItemOf(Spaced).Caption(), Spaced);
+
+  ReopenItemOf(Spaced).Click();
+  EXPECT_EQ(Database().FileName, Spaced);
+  const std::string Caption = "\u4f1a\u8b70\u3000\u30e1\u30e2\u00a0\u2003.znt - Lumivex Velm";
+  EXPECT_EQ(Form().Caption(), Caption);
+  EXPECT_EQ(Form().TrayIcon1->Hint(), Caption);
+  EXPECT_EQ(Application->Title(), Caption);
+  EXPECT_EQ(StatusFile(), Spaced);
+
+  // The error box names a file with its spaces, and escapes what hides text.
+  const std::string Refused = MakeDocument("\u4f1a\u8b70\u3000\u30e1\u30e2\u2060.txt");
+  AnswerNextModal("OK");
+  Run([&] { Form().OpenDocument(Refused); });
+  EXPECT_EQ(LastModal().Title, "Error");
+  EXPECT_EQ(LastModal().Text,
+            "Not a Lumivex file: " + Path("\u4f1a\u8b70\u3000\u30e1\u30e2<U+2060>.txt"));
 }

@@ -152,6 +152,9 @@ TEST_F(QuickStartTest, LongAndReversedRecentFilesAreShownShortAndOpenWhole) {
     gtk_combo_box_popdown(Combo);
     PumpEvents();
     EXPECT_EQ(Dialog->ComboRecentFiles->ShownItem(Reversed), Folder + "/notes<U+202E>txt.znt");
+    // Spaces show as spaces.
+    const std::string Spaced = Folder + "/\u4f1a\u8b70\u3000\u30e1\u30e2\u00a0.znt";
+    EXPECT_EQ(Dialog->ComboRecentFiles->ShownItem(Spaced), Spaced);
 
     // The missing file is named in a box that fits the screen.
     AnswerNextModal([&](GtkWindow* Box) {
