@@ -112,12 +112,19 @@ void TFormMain::FormDestroy(TObject*) {
 
 void TFormMain::FormShow(TObject*) {
   DebugLog(this, "FormShow");
-  if (FirstShow) TimerStartup->SetEnabled(true);
+  if (FirstShow) {
+    TimerStartup->SetEnabled(true);
+    // Keys typed into the empty window would be lost when the document opens.
+    StartupInputHold = Application->AwaitBeforeInput([] {});
+  }
   FirstShow = false;
 }
 
 void TFormMain::TimerStartupTimer(TObject*) {
   TimerStartup->SetEnabled(false);
+  // The held input goes on once the sequence has run, or in the modal loop of
+  // the first dialog it shows.
+  Application->Answered(StartupInputHold.Id());
   PanelArticleSearch->Hide();
   PanelArticleReplace->Hide();
   PanelTreeSearch->Hide();

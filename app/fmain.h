@@ -615,6 +615,9 @@ private:
                           const std::function<void(TNode*, const std::string&)>& Write);
 
   // fmain.cpp
+  // The input that comes from the first show until the start-up sequence has
+  // opened its document or shows a dialog: it acts afterwards, in order.
+  TDeferredWork StartupInputHold;
   // The command line's file, or the first document the start-up dialogs or
   // the settings choose.
   void OpenFirstDocument();
