@@ -15,12 +15,13 @@ namespace {
 
 const std::vector<TNodeText> Sample = {{0, "Notes", {"Some text."}}, {1, "Child", {}}};
 
-// The sample with a chain of nodes below Child, down to a level deeper than
-// the tree shows (256 levels), whose title is edited in a box of its own.
+// The sample with a chain of nodes below Child, each titled with its level,
+// down to a level deeper than the tree shows (256 levels), whose title is
+// edited in a box of its own.
 std::vector<TNodeText> DeepSample() {
   std::vector<TNodeText> Nodes = Sample;
   for (int Level = 2; Level <= 256; ++Level)
-    Nodes.push_back({Level, "L" + std::to_string(Level), {}});
+    Nodes.push_back({Level, std::to_string(Level), {}});
   return Nodes;
 }
 
