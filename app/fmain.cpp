@@ -113,12 +113,19 @@ void TFormMain::FormDestroy(TObject*) {
 
 void TFormMain::FormShow(TObject*) {
   DebugLog(this, "FormShow");
-  if (FirstShow) TimerStartup->SetEnabled(true);
+  if (FirstShow) {
+    TimerStartup->SetEnabled(true);
+    // Keys typed into the empty window would be lost when the document opens.
+    StartupInputHold = Application->AwaitBeforeInput([] {});
+  }
   FirstShow = false;
 }
 
 void TFormMain::TimerStartupTimer(TObject*) {
   TimerStartup->SetEnabled(false);
+  // The held input goes on once the sequence has run, or in the modal loop of
+  // the first dialog it shows.
+  Application->Answered(StartupInputHold.Id());
   PanelArticleSearch->Hide();
   PanelArticleReplace->Hide();
   PanelTreeSearch->Hide();
@@ -196,6 +203,7 @@ void TFormMain::FormCloseQuery(TObject*, bool& CanClose) {
   DebugLog(this, "FormCloseQuery");
   CanClose = false;
   if (Application->ActiveForm() != this || !Visible()) return;
+  VTree->EndEditing(false); // a title being edited is taken, as a click elsewhere does
   if (!VLumivex->Modified) {
     CanClose = true;
   } else if (Settings().AskSaveFileOnShutdown) {
@@ -242,14 +250,15 @@ void TFormMain::HandleApplicationEndsession(TObject*) {
 }
 
 // The system ends the program (SIGTERM, SIGHUP) and nothing can be asked: a
-// close as without the question. The edits are saved when saving at shutdown
-// is on and dropped otherwise, as at the desktop's session end; the settings
-// are saved and the document closed, which releases its lock. A save that
-// fails is reported on stderr: the program ends all the same, and the file
-// keeps what was saved before.
+// close as without the question. The edits, a title being edited among them,
+// are saved when saving at shutdown is on and dropped otherwise, as at the
+// desktop's session end; the settings are saved and the document closed,
+// which releases its lock. A save that fails is reported on stderr: the
+// program ends all the same, and the file keeps what was saved before.
 void TFormMain::HandleApplicationSystemEnd(TObject*) {
   DebugLog(this, "HandleApplicationSystemEnd");
   if (Closing) return; // a close the user made did all of this
+  VTree->EndEditing(false);
   if (VLumivex->StoreEditsQuietly()) SetModified(true);
   if (VLumivex->Modified && Settings().SaveFileOnShutdown) {
     try {
@@ -266,8 +275,9 @@ void TFormMain::HandleApplicationSystemEnd(TObject*) {
 // program was doing (a question open, a command in the middle of changing
 // the tree, a title being edited, a file chooser or the settings window
 // open). The tree is whole at every display call: commands change it in
-// memory and show the change afterwards. What the editors hold is read from
-// their text buffers (memory, not the display); the document is saved
+// memory and show the change afterwards. What the editors hold, a title
+// being edited included, is read from their text buffers (memory, not the
+// display) and taken as the end of the edit takes it; the document is saved
 // without touching any window, the settings are saved and the lock
 // released. Once a close was accepted, it saved what the user chose and the
 // settings: only the lock is left to release. A document cut short while it
@@ -280,7 +290,8 @@ void TFormMain::HandleApplicationDisplayLost(TObject*) {
   // The save below makes no display call, also when the loss cut a load or save short.
   Document.OnWorkStep = nullptr;
   if (!Closing) {
-    const bool Edited = VLumivex->StoreEditsQuietly() || VLumivex->Modified;
+    const bool TitleTaken = TakeTitleBeingEditedQuietly();
+    const bool Edited = VLumivex->StoreEditsQuietly() || TitleTaken || VLumivex->Modified;
     // The same conditions as the save of a close: a writable document with a name.
     if (Edited && Settings().SaveFileOnShutdown && !Document.ReadOnly && Document.HasFileName() &&
         !Document.IsReading()) {
@@ -293,6 +304,13 @@ void TFormMain::HandleApplicationDisplayLost(TObject*) {
     Settings().Save();
   }
   if (Document.LockFile) Document.LockFile->Release();
+}
+
+bool TFormMain::TakeTitleBeingEditedQuietly() {
+  std::string Title;
+  TTreeNode* Item = VTree->EditedText(Title);
+  if (!Item && TitleBoxItem && InputQueryText(Title)) Item = TitleBoxItem;
+  return Item && TakeEditedTitle(Item, Title);
 }
 
 // ---- Tray icon and windows ------------------------------------------------------------

@@ -392,6 +392,9 @@ private:
   // ---- Event handlers the form's controls call (tests reach them as a user does)
   void VTreeEditing(TObject* Sender, TTreeNode* Item, bool& AllowEdit); // fmain_treeview.cpp
   void VTreeEdited(TObject* Sender, TTreeNode* Item, std::string& S);   // fmain_treeview.cpp
+  // Makes S the title of Item's node as an accepted edit does, touching no
+  // window; false when S is its title already (fmain_treeview.cpp).
+  bool TakeEditedTitle(TTreeNode* Item, std::string& S);
   void VTreeDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
                      bool& Accept);                                    // fmain_treeview.cpp
   void VTreeDragDrop(TObject* Sender, TObject* Source, int X, int Y);  // fmain_treeview.cpp
@@ -426,6 +429,9 @@ private:
   void HandleApplicationEndsession(TObject* Sender);
   void HandleApplicationSystemEnd(TObject* Sender);
   void HandleApplicationDisplayLost(TObject* Sender);
+  // The title being edited (in place or in its box) made the node's title,
+  // read from the editor's memory: no display call. True when it changed.
+  bool TakeTitleBeingEditedQuietly();
   void HandleApplicationDeactivate(TObject* Sender);
   void FinishClose();
   void MenuExitClick(TObject* Sender);
@@ -579,6 +585,7 @@ private:
   void InsertNode(TNode* (TNode::*Make)(), bool AsSibling);
   // The title of a node deeper than the tree shows, edited in a box of its own.
   void EditTitleOutsideTree(TTreeNode* Item);
+  TTreeNode* TitleBoxItem = nullptr; // the item whose title that box edits while it is open
   void MoveNode(bool (TNode::*Move)(), bool RebuildGrandparent);
   void SortSubtree(bool (TNode::*Sort)(), bool AllLevels);
   void ChangeExpandedState(bool (TNode::*Change)(), bool AllLevels);
@@ -609,6 +616,9 @@ private:
                           const std::function<void(TNode*, const std::string&)>& Write);
 
   // fmain.cpp
+  // The input that comes from the first show until the start-up sequence has
+  // opened its document or shows a dialog: it acts afterwards, in order.
+  TDeferredWork StartupInputHold;
   // The command line's file, or the first document the start-up dialogs or
   // the settings choose.
   void OpenFirstDocument();

@@ -187,7 +187,10 @@ void TFormMain::EditTitleOutsideTree(TTreeNode* Item) {
   const TNode* Node = static_cast<TNode*>(Item->Data);
   std::string Title = Node->Title;
   // Opened at once: the keys typed after the command go into it.
-  if (!InputQuery(TitleOutsideTreeCaption, TitleOutsideTreePrompt, Title)) return;
+  TitleBoxItem = Item;
+  const bool Accepted = InputQuery(TitleOutsideTreeCaption, TitleOutsideTreePrompt, Title);
+  TitleBoxItem = nullptr;
+  if (!Accepted) return;
   VTreeEdited(VTree, Item, Title);
   Item->SetText(Node->Title);
 }

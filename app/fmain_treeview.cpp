@@ -251,14 +251,18 @@ void TFormMain::VTreeEditing(TObject*, TTreeNode*, bool& AllowEdit) {
 }
 
 void TFormMain::VTreeEdited(TObject*, TTreeNode* Item, std::string& S) {
+  if (TakeEditedTitle(Item, S)) SetModified(true);
+}
+
+bool TFormMain::TakeEditedTitle(TTreeNode* Item, std::string& S) {
   TNode* Node = NodeOf(Item);
   // The editor showed the title as valid UTF-8: taking that text back
   // unchanged is no edit, even where the stored bytes differ.
-  if (S == Node->Title || S == ToGtkText(Node->Title)) return;
+  if (S == Node->Title || S == ToGtkText(Node->Title)) return false;
   Node->SetTitle(S);
   S = Node->Title; // the item shows the title as stored, on one line
   Node->TitleEncoding = LumivexApp->EncodingIDs->SelectUTF8();
-  SetModified(true);
+  return true;
 }
 
 // ---- Drag and drop --------------------------------------------------------------------

@@ -188,6 +188,13 @@ void ShowMessage(const std::string& Msg) {
   MessageDlg(ApplicationTitle(), Msg, mtCustom, mbOK);
 }
 
+namespace {
+
+// The field of the innermost input box open now.
+GtkEntry* OpenQueryField = nullptr;
+
+} // namespace
+
 bool InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value) {
   GtkWidget* Dialog = gtk_dialog_new_with_buttons(
       ToGtkText(Caption).c_str(), DialogParent(),
@@ -211,10 +218,20 @@ bool InputQuery(const std::string& Caption, const std::string& Prompt, std::stri
   // Keys typed before the box shows reach the field too: the box holds the
   // program's input while it is open.
   gtk_widget_grab_focus(Field);
-  const bool Accepted = RunDialog(GTK_DIALOG(Dialog)) == mrOk;
+  GtkEntry* const Outer = std::exchange(OpenQueryField, GTK_ENTRY(Field));
+  const gint Response = RunDialog(GTK_DIALOG(Dialog));
+  OpenQueryField = Outer;
+  const bool Accepted = Response == mrOk ||
+                        (Response == GTK_RESPONSE_NONE && Application && Application->Terminated());
   if (Accepted) Value = gtk_entry_get_text(GTK_ENTRY(Field));
   gtk_widget_destroy(Dialog);
   return Accepted;
+}
+
+bool InputQueryText(std::string& Text) {
+  if (!OpenQueryField) return false;
+  Text = gtk_entry_get_text(OpenQueryField);
+  return true;
 }
 
 // ---- File dialogs -------------------------------------------------------------

@@ -37,7 +37,12 @@ bool MessageDlgFitsScreen(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgBu
 // field and OK and Cancel below it. The field starts with Value, all of it
 // selected, so that typing replaces it. OK or Return stores the field's text
 // in Value and returns true; Cancel, Esc and closing the box return false.
+// The program's end (Terminate) closing the box keeps the text as OK does.
 bool InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value);
+// The text typed so far into the innermost input box open now, read from
+// memory only: for an end of the program that may make no display call.
+// False when no box is open.
+bool InputQueryText(std::string& Text);
 
 // ---- File dialogs -------------------------------------------------------------
 

@@ -1096,6 +1096,16 @@ gboolean TTreeView::KeyPressed(GtkWidget*, GdkEventKey* Event, gpointer Data) {
 
 // ---- In-place editing -------------------------------------------------------------
 
+namespace {
+
+// The editor starts from the shown text: accepted as it was, it leaves a
+// text cut for display or holding invalid bytes as it is.
+std::string AcceptedText(const TTreeNode* Node, const char* Typed) {
+  return Typed == ShownText(Node->Text()) ? Node->Text() : Typed;
+}
+
+} // namespace
+
 void TTreeView::SetReadOnly(bool Value) {
   FReadOnly = Value;
   if (Value) {
@@ -1134,6 +1144,12 @@ void TTreeView::EndEditing(bool Cancel) {
   g_object_unref(Editor);
 }
 
+TTreeNode* TTreeView::EditedText(std::string& Text) const {
+  if (!FEditNode || !GTK_IS_ENTRY(FEditor)) return nullptr;
+  Text = AcceptedText(FEditNode, gtk_entry_get_text(GTK_ENTRY(FEditor)));
+  return FEditNode;
+}
+
 void TTreeView::EditingStarted(GtkCellRenderer*, GtkCellEditable* Editable, gchar*, gpointer Data) {
   auto* Self = static_cast<TTreeView*>(Data);
   Self->FEditor = Editable;
@@ -1149,10 +1165,7 @@ void TTreeView::Edited(GtkCellRendererText*, gchar*, gchar* NewText, gpointer Da
   Self->FEditNode = nullptr;
   if (!Node || Self->FDestroying) return;
   SafeCall([&] {
-    std::string Text = NewText;
-    // The editor starts from the shown text: accepted as it was, it leaves a
-    // text cut for display or holding invalid bytes as it is.
-    if (Text == ShownText(Node->FText)) Text = Node->FText;
+    std::string Text = AcceptedText(Node, NewText);
     if (Self->OnEdited) Self->OnEdited(Self, Node, Text);
     Node->SetText(Text);
     if (Self->OnEditingEnd) Self->OnEditingEnd(Self, Node, false);

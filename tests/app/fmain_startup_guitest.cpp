@@ -322,3 +322,99 @@ TEST_F(MainWindowTest, ADocumentNamedRelativeToTheStartFolderIsStoredByItsFullPa
   EXPECT_NE(Text.find("[recentfiles]\n" + File + "\n"), std::string::npos) << Text;
   EXPECT_EQ(Text.find("=doc.znt"), std::string::npos) << Text;
 }
+
+namespace {
+
+// What the start-up sequence of a new main window meets: the settings it
+// reads and its command line.
+struct TStartupChoice {
+  const char* Name;
+  std::function<void(TLVSettings&, std::string& CommandLine)> Choose;
+  bool Opens; // the document opens
+  // A dialog shows first: the typed Return answers it (its default button),
+  // and only then does the sequence go on.
+  bool Dialog;
+};
+
+// A main window made anew as the program entry makes it, with Choice's
+// settings, and shown for the first time; its start-up timer has not yet
+// ticked.
+void ShowNewMainWindow(const TStartupChoice& Choice) {
+  delete DataModuleMain;
+  delete FormMain;
+  Application->CreateForm(FormMain);
+  Application->CreateForm(DataModuleMain);
+  FormMain->ConnectDataModule(*DataModuleMain);
+  Choice.Choose(*LumivexApp->Settings, FormMain->CommandLineFileName);
+  FormMain->Show();
+  PumpEvents();
+}
+
+} // namespace
+
+// Keys typed into the window before its start-up sequence has run act
+// afterwards, in the order typed: on the first document once it is open, or
+// in the dialog the sequence shows first. Nothing waits when nothing opens.
+TEST_F(MainWindowTest, KeysTypedBeforeTheStartUpSequenceActAfterIt) {
+  const std::string File = MakeDocument("first.znt", {{0, "Root", ""}, {1, "Child", ""}});
+  const std::string Missing = Path("missing.znt");
+  auto Quiet = [](TLVSettings& S) {
+    S.ShowWarningScreen = false;
+    S.ShowStartupScreen = false;
+    S.AskLoadFileOnStartup = false;
+    S.LoadFileOnStartup = false;
+  };
+  const TStartupChoice Choices[] = {
+      {"the command line's document",
+       [&](TLVSettings& S, std::string& CommandLine) {
+         Quiet(S);
+         CommandLine = File;
+       },
+       true, false},
+      {"the quick-start dialog's recent document",
+       [&](TLVSettings& S, std::string&) {
+         Quiet(S);
+         S.ShowStartupScreen = true;
+         S.RecentFiles = {File};
+       },
+       true, true},
+      {"the question to open the last document",
+       [&](TLVSettings& S, std::string&) {
+         Quiet(S);
+         S.AskLoadFileOnStartup = true;
+         S.LastOpenedFile = File;
+       },
+       true, true},
+      {"the message that the last document is missing",
+       [&](TLVSettings& S, std::string&) {
+         Quiet(S);
+         S.AskLoadFileOnStartup = true;
+         S.LastOpenedFile = Missing;
+       },
+       false, true},
+      {"no document and no dialog", [&](TLVSettings& S, std::string&) { Quiet(S); }, false, false},
+  };
+  for (const TStartupChoice& Choice : Choices) {
+    SCOPED_TRACE(Choice.Name);
+    ShowNewMainWindow(Choice);
+    if (Choice.Dialog) {
+      ASSERT_TRUE(SendKey(VK_RETURN));
+    }
+    ASSERT_TRUE(SendKey(VK_F1 + 11)); // F12: to the article
+    ASSERT_TRUE(TypeText("Early"));
+    ASSERT_TRUE(SendKey(VK_F1 + 10)); // F11: back to the tree
+    PumpEvents();
+    EXPECT_TRUE(Form().MemoArticle->Text().empty());
+
+    StartUpAgain();
+    EXPECT_TRUE(PumpUntil([] { return Form().VTree->Focused(); }));
+    if (Choice.Opens) {
+      EXPECT_EQ(Database().FileName, File);
+      EXPECT_EQ(Form().MemoArticle->Text(), "Early");
+    } else {
+      EXPECT_FALSE(Database().HasFileName());
+      EXPECT_TRUE(Form().MemoArticle->Text().empty());
+    }
+    Form().CloseDocument();
+  }
+}

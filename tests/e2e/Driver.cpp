@@ -385,6 +385,26 @@ void TScreen::Activate(const TWindow& Window) {
   XSync(FDisplay, False);
 }
 
+void TScreen::Close(const TWindow& Window) {
+  XEvent Event{};
+  Event.xclient.type = ClientMessage;
+  Event.xclient.window = Window.Id;
+  Event.xclient.format = 32;
+  if (HasWindowManager()) {
+    Event.xclient.message_type = XInternAtom(FDisplay, "_NET_CLOSE_WINDOW", False);
+    Event.xclient.data.l[0] = CurrentTime;
+    Event.xclient.data.l[1] = 2; // from a pager or task bar
+    XSendEvent(FDisplay, DefaultRootWindow(FDisplay), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &Event);
+  } else {
+    Event.xclient.message_type = XInternAtom(FDisplay, "WM_PROTOCOLS", False);
+    Event.xclient.data.l[0] = static_cast<long>(XInternAtom(FDisplay, "WM_DELETE_WINDOW", False));
+    Event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(FDisplay, Window.Id, False, NoEventMask, &Event);
+  }
+  XSync(FDisplay, False);
+}
+
 Window TScreen::TransientFor(const TWindow& Window) {
   ::Window Owner = 0;
   return XGetTransientForHint(FDisplay, Window.Id, &Owner) ? Owner : 0;

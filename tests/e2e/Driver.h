@@ -98,6 +98,10 @@ public:
   // Asks the window manager to bring the window back and give it the focus,
   // as a task bar does when the user clicks its entry.
   void Activate(const TWindow& Window);
+  // Closes the window as its title bar's close button does: the window
+  // manager is asked to, and sends the window WM_DELETE_WINDOW; without one
+  // the message is sent as a window manager sends it.
+  void Close(const TWindow& Window);
   // The window Window is a dialog of (WM_TRANSIENT_FOR), 0 for none.
   Window TransientFor(const TWindow& Window);
   // The buttons of the window manager's own task bar (icewm's), one per

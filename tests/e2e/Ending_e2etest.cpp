@@ -15,6 +15,20 @@ namespace {
 
 const std::vector<TNodeText> Sample = {{0, "Notes", {"Some text."}}, {1, "Child", {}}};
 
+// The sample with a chain of nodes below Child, each titled with its level,
+// down to a level deeper than the tree shows (256 levels), whose title is
+// edited in a box of its own.
+std::vector<TNodeText> DeepSample() {
+  std::vector<TNodeText> Nodes = Sample;
+  for (int Level = 2; Level <= 256; ++Level)
+    Nodes.push_back({Level, std::to_string(Level), {}});
+  return Nodes;
+}
+
+// A title being edited when the program ends: none, one in the tree's own
+// editor (the root's), or one in the box of the deepest node of DeepSample.
+enum TTitleEdit { NoTitle, TitleInPlace, TitleInBox };
+
 // A point well inside the article editor, below its text.
 constexpr int ArticleX = 600, ArticleY = 400;
 
@@ -37,11 +51,12 @@ protected:
   // Starts the program on a new document with the shutdown option given and
   // types an edit into the main window's article editor, or into an article
   // window opened on the child node; the editor keeps it in its buffer.
-  TProgram& StartAndEdit(bool Save, bool InArticleWindow = false) {
+  TProgram& StartAndEdit(bool Save, bool InArticleWindow = false, bool Deep = false) {
     // A document of its own for each run: a lock left behind would refuse it.
     Document = Path("notes" + std::to_string(++Runs) + ".znt");
     WriteQuietSettings(Save ? SaveOnShutdown : AskOnShutdown);
-    WriteFile(Document, DocumentBytes(Sample));
+    Nodes = Deep ? DeepSample() : Sample;
+    WriteFile(Document, DocumentBytes(Nodes));
     Main = StartOn(Document);
     TProgram& Program = *Programs.back();
     if (InArticleWindow) {
@@ -58,15 +73,33 @@ protected:
     return Program;
   }
 
-  // What every such end leaves: the edit saved exactly when Save, the
+  // Then F2 on the root, or on the deepest node (of a Deep start), and a
+  // title typed; the editor keeps it.
+  void StartEditingTitle(TTitleEdit Title) {
+    Screen->Key("F11");
+    if (Title == TitleInBox) {
+      // Down the chain, waiting while the program is busy.
+      Screen->HoldInput(Programs.back()->Pid());
+      for (size_t Level = 1; Level < Nodes.size(); ++Level)
+        Screen->Key("alt+Right");
+      Screen->ReleaseInput();
+    }
+    Screen->Key("F2");
+    if (Title == TitleInBox) WaitForFocus("Edit Node Title", Programs.back().get());
+    Screen->Type("Renamed");
+  }
+
+  // What every such end leaves: the edits saved exactly when Save, the
   // settings written on the way out (the last file is recorded only then),
   // no lock.
-  void ExpectEndedAsAClose(bool Save, bool InArticleWindow = false) {
-    std::vector<TNodeText> Expected = Sample;
+  void ExpectEndedAsAClose(bool Save, bool InArticleWindow = false, TTitleEdit Title = NoTitle) {
+    std::vector<TNodeText> Expected = Nodes;
     if (Save && InArticleWindow)
       Expected[1].Article = {"More."};
     else if (Save)
       Expected[0].Article = {"Some text. More."};
+    if (Save && Title == TitleInPlace) Expected[0].Title = "Renamed";
+    if (Save && Title == TitleInBox) Expected.back().Title = "Renamed";
     EXPECT_EQ(ReadFile(Document), DocumentBytes(Expected));
     EXPECT_FALSE(FileExists(Document + ".lck"));
     EXPECT_NE(ReadFile(SettingsFile()).find("lastopenedfile=" + RealPath(Document) + "\n"),
@@ -75,6 +108,7 @@ protected:
   }
 
   std::string Document;
+  std::vector<TNodeText> Nodes; // the document as it was started on
   TWindow Main;
   int Runs = 0;
 };
@@ -86,22 +120,28 @@ TEST_F(EndingJourney, EndSignalsEndAsACloseWithoutTheQuestion) {
     bool Save;
     bool InArticleWindow;
     bool QuestionShown; // the quit question is on the screen when the signal comes
+    TTitleEdit Title;
   };
   const TCase Cases[] = {
-      {"SIGTERM, saving on", SIGTERM, true, false, false},
-      {"SIGTERM, asking", SIGTERM, false, false, false},
-      {"SIGHUP, saving on", SIGHUP, true, false, false},
-      {"SIGHUP, asking", SIGHUP, false, false, false},
-      {"SIGHUP, saving on, an article window's editor", SIGHUP, true, true, false},
-      {"SIGTERM, asking, the question shown", SIGTERM, false, false, true},
-      {"SIGINT, saving on", SIGINT, true, false, false},
-      {"SIGINT, asking", SIGINT, false, false, false},
-      {"SIGQUIT, saving on, an article window's editor", SIGQUIT, true, true, false},
-      {"SIGQUIT, asking, the question shown", SIGQUIT, false, false, true},
+      {"SIGTERM, saving on", SIGTERM, true, false, false, NoTitle},
+      {"SIGTERM, asking", SIGTERM, false, false, false, NoTitle},
+      {"SIGHUP, saving on", SIGHUP, true, false, false, NoTitle},
+      {"SIGHUP, asking", SIGHUP, false, false, false, NoTitle},
+      {"SIGHUP, saving on, an article window's editor", SIGHUP, true, true, false, NoTitle},
+      {"SIGTERM, asking, the question shown", SIGTERM, false, false, true, NoTitle},
+      {"SIGINT, saving on", SIGINT, true, false, false, NoTitle},
+      {"SIGINT, asking", SIGINT, false, false, false, NoTitle},
+      {"SIGQUIT, saving on, an article window's editor", SIGQUIT, true, true, false, NoTitle},
+      {"SIGQUIT, asking, the question shown", SIGQUIT, false, false, true, NoTitle},
+      {"SIGTERM, saving on, a title being edited", SIGTERM, true, false, false, TitleInPlace},
+      {"SIGTERM, saving on, a deep node's title being edited", SIGTERM, true, false, false,
+       TitleInBox},
+      {"SIGHUP, asking, a title being edited", SIGHUP, false, false, false, TitleInPlace},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    TProgram& Program = StartAndEdit(Case.Save, Case.InArticleWindow);
+    TProgram& Program = StartAndEdit(Case.Save, Case.InArticleWindow, Case.Title == TitleInBox);
+    if (Case.Title != NoTitle) StartEditingTitle(Case.Title);
     if (Case.QuestionShown) {
       Screen->Key("alt+F4");
       WaitForFocus("Confirmation", &Program);
@@ -112,7 +152,7 @@ TEST_F(EndingJourney, EndSignalsEndAsACloseWithoutTheQuestion) {
     // The program ended by itself, not by the signal.
     EXPECT_TRUE(WIFEXITED(Program.ExitStatus()) && WEXITSTATUS(Program.ExitStatus()) == 0)
         << Program.ExitStatus();
-    ExpectEndedAsAClose(Case.Save, Case.InArticleWindow);
+    ExpectEndedAsAClose(Case.Save, Case.InArticleWindow, Case.Title);
   }
 }
 
@@ -122,6 +162,7 @@ TEST_F(EndingJourney, LosingTheXServerEndsAsFarAsItCanWithoutADisplay) {
     Editing,
     DeleteQuestion, // another node selected, its deletion asked
     TitleEditor,    // a title being edited, not yet taken
+    TitleBox,       // a deep node's title being edited in its box
     FileChooser,
     SettingsWindow,
   };
@@ -137,13 +178,18 @@ TEST_F(EndingJourney, LosingTheXServerEndsAsFarAsItCanWithoutADisplay) {
       {"asking, the main window's editor", false, false, Editing},
       {"saving on, the delete question open", true, false, DeleteQuestion},
       {"saving on, a title being edited", true, false, TitleEditor},
+      {"saving on, a deep node's title being edited", true, false, TitleBox},
+      {"asking, a title being edited", false, false, TitleEditor},
       {"saving on, the save-as file chooser open", true, false, FileChooser},
       {"saving on, the settings window open", true, false, SettingsWindow},
       {"asking, the delete question open", false, false, DeleteQuestion},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    TProgram& Program = StartAndEdit(Case.Save, Case.InArticleWindow);
+    TProgram& Program = StartAndEdit(Case.Save, Case.InArticleWindow, Case.State == TitleBox);
+    const TTitleEdit Title = Case.State == TitleEditor ? TitleInPlace
+                             : Case.State == TitleBox  ? TitleInBox
+                                                       : NoTitle;
     switch (Case.State) {
     case Editing:
       break;
@@ -154,9 +200,8 @@ TEST_F(EndingJourney, LosingTheXServerEndsAsFarAsItCanWithoutADisplay) {
       WaitForFocus("Confirmation", &Program);
       break;
     case TitleEditor:
-      Screen->Key("F11");
-      Screen->Key("F2");
-      Screen->Type("Renamed");
+    case TitleBox:
+      StartEditingTitle(Title);
       break;
     case FileChooser:
       ChooseMenu(Main, {"File", "Save as"});
@@ -172,7 +217,7 @@ TEST_F(EndingJourney, LosingTheXServerEndsAsFarAsItCanWithoutADisplay) {
     ASSERT_TRUE(Program.WaitForExit());
     EXPECT_TRUE(WIFEXITED(Program.ExitStatus()) && WEXITSTATUS(Program.ExitStatus()) == 1)
         << Program.ExitStatus();
-    ExpectEndedAsAClose(Case.Save, Case.InArticleWindow);
+    ExpectEndedAsAClose(Case.Save, Case.InArticleWindow, Title);
     EXPECT_NE(ErrorOutput().find("lost the connection to the display"), std::string::npos);
     Screen = std::make_unique<TScreen>();
   }

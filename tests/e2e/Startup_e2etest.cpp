@@ -52,6 +52,39 @@ TEST_F(StartupJourney, FirstStartShowsTheReminderAndTheQuickStartAndCreatesANewD
   EXPECT_EQ(ReadFile(Document), DocumentBytes({{0, "(New node)", {}, 0, 0}}));
 }
 
+// Keys typed as soon as the window shows, while the start-up waits for its
+// timer and then reads a large document, go into that document once it is
+// open, in the order typed; none is lost in the empty window it replaces.
+TEST_F(StartupJourney, KeysTypedWhileTheFirstDocumentOpensGoIntoIt) {
+  WriteQuietSettings();
+  std::vector<TNodeText> Nodes = {{0, "Big", {}}};
+  for (int Number = 1; Number <= 500000; ++Number)
+    Nodes.push_back({1 + (Number - 1) % 3, "Node " + std::to_string(Number), {"Text"}});
+  const std::string Document = Path("big.znt");
+  const std::string Bytes = DocumentBytes(Nodes);
+  WriteFile(Document, Bytes);
+
+  TProgram& Program = Start({Document});
+  WaitForFocus(ProgramTitle, &Program);
+  // Typed while the program is stopped the moment its window shows: every
+  // key waits in its queue before it has opened anything.
+  Screen->HoldInput(Program.Pid());
+  Screen->Key("F12"); // to the article
+  Screen->Type("Typed early");
+  const bool Empty = Screen->FindWindow(ProgramTitle, Program.Pid()).has_value();
+  Screen->ReleaseInput();
+  ASSERT_TRUE(Empty) << "the document was open before the keys came";
+
+  WaitForFocus(MainTitle("big.znt"), &Program);
+  Screen->Key("ctrl+s");
+  const std::string Typed = DocumentBytes({{0, "Big", {"Typed early"}}});
+  EXPECT_TRUE(WaitUntil([&] { return ReadFile(Document).size() > Bytes.size(); }))
+      << "Ctrl+S wrote nothing";
+  const std::string Saved = ReadFile(Document);
+  EXPECT_EQ(Saved.substr(0, Typed.size()), Typed);
+  EXPECT_EQ(Saved.substr(Typed.size()), Bytes.substr(DocumentBytes({Nodes[0]}).size()));
+}
+
 TEST_F(StartupJourney, ASecondInstanceOnTheSameDocumentShowsItInUse) {
   WriteQuietSettings();
   const std::string Document = Path("shared.znt");

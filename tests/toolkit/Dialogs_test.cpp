@@ -48,6 +48,37 @@ TEST(InputQuery, ThePasteComesBeforeTheKeysTypedWhileTheClipboardAnswers) {
   EXPECT_EQ(Value, "abPASTEDxyz");
 }
 
+// What is typed into the box can be read while it is open; the program's
+// end closing it keeps the text as OK does, while the close box drops it.
+TEST(InputQuery, TheProgramsEndKeepsTheTypedText) {
+  struct TCase {
+    const char* Name;
+    std::function<void(GtkWindow*)> Close;
+    bool Kept;
+  };
+  const TCase Cases[] = {
+      {"the program's end", [](GtkWindow*) { Application->Terminate(); }, true},
+      {"the close box",
+       [](GtkWindow* Box) { gtk_dialog_response(GTK_DIALOG(Box), GTK_RESPONSE_DELETE_EVENT); },
+       false},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    std::string Value = "old";
+    std::string Read;
+    AnswerNextModal([&](GtkWindow* Box) {
+      ASSERT_TRUE(TypeText("typed"));
+      EXPECT_TRUE(InputQueryText(Read));
+      Case.Close(Box);
+    });
+    EXPECT_EQ(InputQuery("Title", "The title:", Value), Case.Kept);
+    RestartApplication();
+    EXPECT_EQ(Read, "typed");
+    EXPECT_EQ(Value, Case.Kept ? "typed" : "old");
+    EXPECT_FALSE(InputQueryText(Read));
+  }
+}
+
 TEST(MessageDlg, TheErrorBoxHasAnErrorIconAndOneOkButton) {
   GtkMessageType Type = GTK_MESSAGE_OTHER;
   AnswerNextModal([&](GtkWindow* W) {
