@@ -292,11 +292,13 @@ TEST_F(ImportExportTest, AFileLockedWhileTheOverwriteQuestionIsOpenIsNotWritten)
     AnswerNextModal("Cancel");
     (Form().*Case.Action)->Execute();
 
-    ASSERT_EQ(ModalRecords().size(), 4u);
-    EXPECT_EQ(ModalRecords()[1].Title, "Confirmation");
-    EXPECT_EQ(ModalRecords()[2].Title, "Error");
-    EXPECT_EQ(ModalRecords()[2].Text, TDRLockFile::LockedMessage(Target));
-    EXPECT_EQ(ModalRecords()[3].Title, Case.Title);
+    std::vector<std::string> Titles;
+    for (const TModalRecord& Record : ModalRecords())
+      Titles.push_back(Record.Title);
+    EXPECT_EQ(Titles, (std::vector<std::string>{Case.Title, "Confirmation", "Error", Case.Title}));
+    if (Titles.size() > 2) {
+      EXPECT_EQ(ModalRecords()[2].Text, TDRLockFile::LockedMessage(Target));
+    }
     EXPECT_EQ(FileText(Target), "another instance's document");
     EXPECT_EQ(Database().FileName, Document);
     EXPECT_EQ(Form().Caption(), "doc.znt - Lumivex Velm");
