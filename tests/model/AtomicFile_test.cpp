@@ -229,7 +229,7 @@ TEST(AtomicFile, NamesThatDifferOnlyAfterTheStartKeptHaveTemporaryNamesOfTheirOw
   std::vector<std::string> Names = TempFilesIn(Temp.Folder);
   ASSERT_EQ(Names.size(), 2u);
   for (std::string& Name : Names) {
-    EXPECT_TRUE(Name.starts_with("." + LongNameStart.substr(0, 64))) << Name;
+    EXPECT_EQ(Name.find(LongNameStart.substr(0, 64)), 1u) << Name; // after the "."
     Name.resize(Name.size() - 6); // the letters that make each file new
   }
   EXPECT_NE(Names[0], Names[1]);
