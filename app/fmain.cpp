@@ -11,6 +11,7 @@
 #include "app/classLumivex.h"
 #include "app/fconfirmCloseSavechanges.h"
 #include "model/FileNames.h"
+#include "model/HeldFiles.h"
 #include "model/classZNTDatabase.h"
 #include "settings/ShownMessage.h"
 #include "settings/StartupDialogs.h"
@@ -303,7 +304,7 @@ void TFormMain::HandleApplicationDisplayLost(TObject*) {
     }
     Settings().Save();
   }
-  if (Document.LockFile) Document.LockFile->Release();
+  ReleaseHeldFiles(); // every lock taken (a Save As's new one too), every write cut short
 }
 
 bool TFormMain::TakeTitleBeingEditedQuietly() {

@@ -65,6 +65,8 @@ public:
   TAction* ActionFileOpen = nullptr;
   TAction* ActionFileNew = nullptr;
   TAction* ActionFileSave = nullptr;
+  TAction* ActionFileSaveAs = nullptr;
+  TAction* ActionFileBackupTo = nullptr;
   TAction* ActionShowTreeAndArticle = nullptr;
   TAction* ActionShowTree = nullptr;
   TAction* ActionShowArticle = nullptr;
@@ -357,6 +359,11 @@ public:
 
   // What a chosen target file name is to do.
   enum class TTargetCheck { Use, AskAgain, Cancel };
+  // The question asked when the chosen file exists.
+  enum class TReplaceQuestion {
+    Replace,   // the save dialogs' question about the file (AskReplace)
+    Overwrite, // the exports' question (AskOverwrite)
+  };
   // How a command treats the name chosen in its save dialog.
   struct TTargetRules {
     // ".znt" is added (unless the name has it) before anything else: the
@@ -367,8 +374,7 @@ public:
     // The command closes the open document before it writes: that
     // document's own lock does not refuse its file.
     bool ClosesOpenDocument;
-    // Asked when the file exists.
-    TTargetCheck (*AskOverwrite)(const std::string& FileName);
+    TReplaceQuestion Question;
   };
 
   // ---- Key bindings (fmain_keys.cpp)
@@ -404,8 +410,6 @@ private:
   void TimerShowHideKeyboardShortcutsTimer(TObject* Sender);           // fmain_keys.cpp
 
   // ---- Components, created in fmain_components.cpp and owned by the form
-  TAction* ActionFileSaveAs = nullptr;
-  TAction* ActionFileBackupTo = nullptr;
   TAction* ActionNewLumivexInstance = nullptr;
   TMenuItem* MenuFile = nullptr;
   TMenuItem* MenuFileNew = nullptr;
@@ -637,10 +641,11 @@ private:
   // stop. A chosen save runs first (and its failure ends the caller).
   bool SaveChangesFirst(void (TDialogConfirmSaveChanges::*Ask)());
   // Runs a save dialog with Execute until the user cancels (false) or picks a
-  // usable name (FileName, completed by Rules). A name that Rules refuse or
-  // that a lock file holds is refused in the error box, and an existing file
-  // is asked about; after a refusal, or an answer that asks again, the
-  // dialog shows again.
+  // usable name (FileName, completed by Rules), to be written at once. A name
+  // that Rules refuse or that a lock file holds is refused in the error box,
+  // and an existing file is asked about (the lock is checked again after the
+  // question); after a refusal, or an answer that asks again, the dialog
+  // shows again.
   bool ChooseTargetFile(TSaveDialog& Dialog, bool (TDataModuleMain::*Execute)(),
                         const TTargetRules& Rules, std::string& FileName);
   // The document save dialog for Save As and Backup: the name gets ".znt",
@@ -649,6 +654,9 @@ private:
   bool ChooseSaveTarget(std::string& FileName);
   // The save dialogs' question before a file is replaced; No asks again.
   static TTargetCheck AskReplace(const std::string& FileName);
+  // The exports' question before a file is replaced (fmain_importexport.cpp):
+  // No asks again, Cancel ends the command.
+  static TTargetCheck AskOverwrite();
   // Removes every item of the tree view while no tree event may act on them.
   void RemoveAllViewItems();
   void AddReopenItems(TMenuItem* Parent, int& Counter, const TNotifyEvent& OnClick);

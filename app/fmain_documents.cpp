@@ -116,7 +116,10 @@ void TFormMain::NewDocument() {
   TSaveDialog& Dialog = *DataModuleMain->SaveDialogLumivexFile;
   Dialog.Title = NewTitle;
   // The new document is written at once, after the open one is closed.
-  const TTargetRules Rules = {true, false, true, &TFormMain::AskReplace};
+  const TTargetRules Rules = {.AddDocumentExtension = true,
+                              .RefuseOpenDocument = false,
+                              .ClosesOpenDocument = true,
+                              .Question = TReplaceQuestion::Replace};
   std::string FileName;
   if (!ChooseTargetFile(Dialog, &TDataModuleMain::ExecuteSaveLumivexFileDialog, Rules, FileName))
     return;
@@ -174,19 +177,27 @@ bool TFormMain::ChooseTargetFile(TSaveDialog& Dialog, bool (TDataModuleMain::*Ex
     const std::string Name = Rules.AddDocumentExtension
                                  ? TZNTDatabase::WithDocumentExtension(Dialog.FileName)
                                  : Dialog.FileName;
-    const bool OpenDocument = Database().IsCurrentFile(Name);
-    if (Rules.RefuseOpenDocument && OpenDocument) {
+    const bool IsOpenDocument = Database().IsCurrentFile(Name);
+    if (Rules.RefuseOpenDocument && IsOpenDocument) {
       ShowError(InUseText);
       continue;
     }
-    const std::string Refusal = Rules.ClosesOpenDocument && OpenDocument ? "" : LockRefusal(Name);
-    if (!Refusal.empty()) {
-      ShowError(Refusal);
-      continue;
+    auto RefusedByLock = [&] {
+      const std::string Refusal =
+          Rules.ClosesOpenDocument && IsOpenDocument ? "" : LockRefusal(Name);
+      if (!Refusal.empty()) ShowError(Refusal);
+      return !Refusal.empty();
+    };
+    if (RefusedByLock()) continue;
+    if (FileExists(Name)) {
+      const TTargetCheck Answer =
+          Rules.Question == TReplaceQuestion::Replace ? AskReplace(Name) : AskOverwrite();
+      if (Answer == TTargetCheck::AskAgain) continue;
+      if (Answer == TTargetCheck::Cancel) return false;
+      // The question may have stayed open any length of time: another
+      // instance may have opened the file meanwhile.
+      if (RefusedByLock()) continue;
     }
-    const TTargetCheck Answer = FileExists(Name) ? Rules.AskOverwrite(Name) : TTargetCheck::Use;
-    if (Answer == TTargetCheck::AskAgain) continue;
-    if (Answer == TTargetCheck::Cancel) return false;
     FileName = Name;
     return true;
   }
@@ -194,7 +205,10 @@ bool TFormMain::ChooseTargetFile(TSaveDialog& Dialog, bool (TDataModuleMain::*Ex
 }
 
 bool TFormMain::ChooseSaveTarget(std::string& FileName) {
-  const TTargetRules Rules = {true, true, false, &TFormMain::AskReplace};
+  const TTargetRules Rules = {.AddDocumentExtension = true,
+                              .RefuseOpenDocument = true,
+                              .ClosesOpenDocument = false,
+                              .Question = TReplaceQuestion::Replace};
   return ChooseTargetFile(*DataModuleMain->SaveDialogLumivexFile,
                           &TDataModuleMain::ExecuteSaveLumivexFileDialog, Rules, FileName);
 }

@@ -41,19 +41,6 @@ constexpr const char* NotATextFile = "Not a regular text file";
 constexpr const char* ImportFailures = "The following files could not be imported: \n\n";
 
 using TExportDialog = TFormMain::TExportDialog;
-using TTargetCheck = TFormMain::TTargetCheck;
-
-// The exports' question about an existing file: No shows the dialog again.
-TTargetCheck AskOverwrite(const std::string&) {
-  switch (MessageDlg(OverwriteQuestion, mtConfirmation, mbYes | mbNo | mbCancel)) {
-  case mrYes:
-    return TTargetCheck::Use;
-  case mrNo:
-    return TTargetCheck::AskAgain;
-  default:
-    return TTargetCheck::Cancel;
-  }
-}
 
 const TExportDialog ArticleAsText = {&TDataModuleMain::SaveDialogText,
                                      &TDataModuleMain::ExecuteSaveTextDialog,
@@ -74,6 +61,17 @@ const TExportDialog SubtreeAsDocument = {&TDataModuleMain::SaveDialogLumivexFile
 } // namespace
 
 // ---- Exports --------------------------------------------------------------------------
+
+TFormMain::TTargetCheck TFormMain::AskOverwrite() {
+  switch (MessageDlg(OverwriteQuestion, mtConfirmation, mbYes | mbNo | mbCancel)) {
+  case mrYes:
+    return TTargetCheck::Use;
+  case mrNo:
+    return TTargetCheck::AskAgain;
+  default:
+    return TTargetCheck::Cancel;
+  }
+}
 
 void TFormMain::ActionExportArticleAsTextFileExecute() {
   ExportSelectedNode(ArticleAsText, false, [](TNode* Node, const std::string& FileName) {
@@ -130,7 +128,10 @@ void TFormMain::ExportSelectedNode(const TExportDialog& Kind, bool RefuseOpenDoc
   Dialog.FileName = Node->GetTitleAsFileName() + Kind.Extension;
   // The name as chosen (no ".znt" added); a file that a lock holds, this
   // instance's own document among them, is refused like a save's target.
-  const TTargetRules Rules = {false, RefuseOpenDocument, false, AskOverwrite};
+  const TTargetRules Rules = {.AddDocumentExtension = false,
+                              .RefuseOpenDocument = RefuseOpenDocument,
+                              .ClosesOpenDocument = false,
+                              .Question = TReplaceQuestion::Overwrite};
   std::string FileName;
   if (ChooseTargetFile(Dialog, Kind.Execute, Rules, FileName)) Write(Node, FileName);
 }

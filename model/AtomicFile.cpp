@@ -2,10 +2,10 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdint>
-#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <glib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -13,6 +13,7 @@
 
 #include "model/Exceptions.h"
 #include "model/FileNames.h"
+#include "model/HeldFiles.h"
 
 namespace {
 
@@ -49,15 +50,16 @@ size_t LongestNameIn(const std::string& Folder) {
   return Longest > 0 ? static_cast<size_t>(Longest) : NAME_MAX;
 }
 
-// A digest of Name that stays the same from run to run (32-bit FNV-1a), as
-// eight hexadecimal digits.
+// A digest of Name that stays the same from run to run and is wide enough
+// that two names never share it by chance: the first 128 bits of its
+// SHA-256, as 32 hexadecimal digits.
 std::string NameDigest(std::string_view Name) {
-  uint32_t Hash = 2166136261u;
-  for (unsigned char C : Name)
-    Hash = (Hash ^ C) * 16777619u;
-  char Digits[9];
-  snprintf(Digits, sizeof Digits, "%08x", static_cast<unsigned>(Hash));
-  return Digits;
+  constexpr size_t Digits = 32;
+  gchar* Hex = g_compute_checksum_for_data(
+      G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(Name.data()), Name.size());
+  std::string Digest(Hex, Digits);
+  g_free(Hex);
+  return Digest;
 }
 
 // What stands for the target's name in its temporary file's name: the name
@@ -90,6 +92,54 @@ std::string TempFilePrefix(const std::string& Target) {
 // The temporary file's path before mkostemp fills in the X's.
 std::string TempFileTemplate(const std::string& Target) {
   return ExtractFileFolder(Target) + "/" + TempFilePrefix(Target) + std::string(TempRandom);
+}
+
+// Takes the lock that tells RemoveLeftoverTempFiles the file is being
+// written; false when the file was removed before it could be taken.
+bool LockTempFile(int Handle) {
+  int Result;
+  do
+    Result = flock(Handle, LOCK_EX);
+  while (Result != 0 && errno == EINTR);
+  // Its result aside: on a file system without such locks the write goes on.
+  struct stat Info;
+  return fstat(Handle, &Info) == 0 && Info.st_nlink > 0;
+}
+
+// Creates a new temporary file for Target, locked for as long as it is open,
+// and gives its name in Name. Between its creation and the lock, another
+// instance's clean-up may find it unlocked and remove it: then another is made.
+int CreateTempFile(const std::string& Target, std::string& Name) {
+  const std::string Template = TempFileTemplate(Target);
+  for (int Try = 0; Try < 16; ++Try) {
+    std::vector<char> Chosen(Template.begin(), Template.end());
+    Chosen.push_back('\0');
+    const int Handle = mkostemp(Chosen.data(), O_CLOEXEC);
+    if (Handle < 0) RaiseInOutError(errno);
+    if (LockTempFile(Handle)) {
+      Name = Chosen.data();
+      return Handle;
+    }
+    close(Handle);
+  }
+  RaiseInOutError(ENOENT);
+}
+
+// Removes the entry Name of Folder when it is a temporary file that a killed
+// write left: a regular file of this user that no write holds locked.
+void RemoveIfLeftOver(DIR* Folder, const char* Name) {
+  struct stat AtName, Opened;
+  // Nothing but a regular file of ours is opened (a device might act on it).
+  if (fstatat(dirfd(Folder), Name, &AtName, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(AtName.st_mode) ||
+      AtName.st_uid != geteuid())
+    return;
+  // Open for writing: some file systems (NFS) lock only such files.
+  const int Handle = openat(dirfd(Folder), Name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (Handle < 0) return;
+  if (fstat(Handle, &Opened) == 0 && Opened.st_dev == AtName.st_dev &&
+      Opened.st_ino == AtName.st_ino && flock(Handle, LOCK_EX | LOCK_NB) == 0)
+    unlinkat(dirfd(Folder), Name, 0);
+  close(Handle); // which lets go of the lock, after the removal
 }
 
 // A name mkostemp made from TempFileTemplate: the prefix followed by six
@@ -151,12 +201,9 @@ TAtomicFile::TAtomicFile(const std::string& FileName, TLinkHandling Links)
           : ReplacesFile                         ? (Info.st_mode & 07777)
                                                  : (0666 & ~CurrentUmask());
 
-  std::string Template = TempFileTemplate(FTarget);
-  std::vector<char> Name(Template.begin(), Template.end());
-  Name.push_back('\0');
-  FHandle = mkostemp(Name.data(), O_CLOEXEC);
-  if (FHandle < 0) RaiseInOutError(errno);
-  FTempName = Name.data();
+  FHandle = CreateTempFile(FTarget, FTempName);
+  // Reached by ReleaseHeldFiles too, when the program ends in the middle of the write.
+  HoldFile(this, [this] { Discard(); });
   // Keep the owner of a file written by someone allowed to (root); others cannot.
   if (FKeepAttributes && (Info.st_uid != geteuid() || Info.st_gid != getegid()))
     (void)!fchown(FHandle, Info.st_uid, Info.st_gid);
@@ -176,15 +223,15 @@ void TAtomicFile::Commit() {
   // The attributes first: setting an access control list changes the mode bits.
   if (FKeepAttributes) CopyExtendedAttributes(FTarget, FHandle);
   if (fchmod(FHandle, FMode) != 0 || fsync(FHandle) != 0) RaiseInOutError(errno);
-  int Handle = FHandle;
-  FHandle = -1;
-  if (close(Handle) != 0 || rename(FTempName.c_str(), FTarget.c_str()) != 0) {
-    int Err = errno;
-    unlink(FTempName.c_str());
-    FTempName.clear();
+  // Renamed while still open: the lock keeps another instance's clean-up
+  // from removing the file until it has its final name.
+  if (rename(FTempName.c_str(), FTarget.c_str()) != 0) {
+    const int Err = errno;
+    Discard();
     RaiseInOutError(Err);
   }
-  FTempName.clear();
+  ForgetTempFile();
+  Discard(); // closes it; its data is synced, closing has nothing more to report
   // Make the rename itself durable; a folder that cannot be synced changes nothing.
   int Folder = open(ExtractFileFolder(FTarget).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (Folder >= 0) {
@@ -194,14 +241,20 @@ void TAtomicFile::Commit() {
 }
 
 void TAtomicFile::Discard() {
+  // Removed before it is closed, while it is still locked as ours.
+  if (!FTempName.empty()) {
+    unlink(FTempName.c_str());
+    ForgetTempFile();
+  }
   if (FHandle >= 0) {
     close(FHandle);
     FHandle = -1;
   }
-  if (!FTempName.empty()) {
-    unlink(FTempName.c_str());
-    FTempName.clear();
-  }
+}
+
+void TAtomicFile::ForgetTempFile() {
+  FTempName.clear();
+  LetGoOfFile(this);
 }
 
 void AtomicWriteFile(const std::string& FileName, std::string_view Data, TLinkHandling Links) {
@@ -214,13 +267,7 @@ void RemoveLeftoverTempFiles(const std::string& FileName) {
   DIR* Folder = opendir(ExtractFileFolder(FileName).c_str());
   if (!Folder) return;
   const std::string Prefix = TempFilePrefix(FileName);
-  while (const dirent* Entry = readdir(Folder)) {
-    struct stat Info;
-    // Only a file of ours: made by this program (the tag), and by this user.
-    if (IsTempFileName(Entry->d_name, Prefix) &&
-        fstatat(dirfd(Folder), Entry->d_name, &Info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(Info.st_mode) && Info.st_uid == geteuid())
-      unlinkat(dirfd(Folder), Entry->d_name, 0);
-  }
+  while (const dirent* Entry = readdir(Folder))
+    if (IsTempFileName(Entry->d_name, Prefix)) RemoveIfLeftOver(Folder, Entry->d_name);
   closedir(Folder);
 }

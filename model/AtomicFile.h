@@ -10,9 +10,9 @@
 //
 // The temporary file is named "." + the target's name + ".lvsave-" + six
 // letters or digits; for a name too long for that, its start, "~" and a digest
-// of the whole name stand for it. One left behind by a killed program is
-// removed with RemoveLeftoverTempFiles once no other program can be writing the
-// target.
+// of the whole name stand for it. It is locked (flock) for as long as it is
+// written, and held where ReleaseHeldFiles reaches it. One left behind by a
+// killed program is removed with RemoveLeftoverTempFiles.
 
 #include <cstddef>
 #include <string>
@@ -47,6 +47,9 @@ public:
   const std::string& TargetName() const { return FTarget; }
 
 private:
+  // The temporary file has gone (renamed or removed): nothing more to discard.
+  void ForgetTempFile();
+
   std::string FTarget;
   std::string FTempName;
   int FHandle = -1;
@@ -55,10 +58,9 @@ private:
 };
 
 // Removes the temporary files a killed atomic write of FileName left beside it:
-// regular files named exactly as above and owned by the current user, nothing
-// else (another program's temporary file of the same document stays). The
-// caller makes sure no other instance writes FileName at the time (it holds the
-// document's lock).
+// regular files named exactly as above, owned by the current user and locked
+// by no write under way, nothing else (another program's temporary file of the
+// same document stays, and so does one that another instance is writing).
 void RemoveLeftoverTempFiles(const std::string& FileName);
 
 // Writes Data as the whole new contents of FileName, atomically (see above).

@@ -7,6 +7,7 @@
 
 #include "model/Exceptions.h"
 #include "model/FileNames.h"
+#include "model/HeldFiles.h"
 
 namespace {
 
@@ -53,10 +54,12 @@ void TDRLockFile::Acquire() {
   (void)!write(NewHandle, LockBytes, sizeof LockBytes);
   Handle = NewHandle;
   Held = true;
+  HoldFile(this, [this] { Release(); });
 }
 
 void TDRLockFile::Release() {
   if (!Held) return;
+  LetGoOfFile(this);
   // Remove the lock file only while it is still the one this object made: a
   // file of that name that someone else created after ours was removed stays.
   struct stat Ours, AtPath;

@@ -22,8 +22,9 @@ public:
   static std::string InUseMessage(const std::string& DocumentPath);
   static std::string CannotCreateMessage(const std::string& DocumentPath);
 
-  // Creates the lock file of FileName exclusively and keeps it open. Throws the
-  // in-use message when it exists, the cannot-create message when it cannot be made.
+  // Creates the lock file of FileName exclusively and keeps it open, held
+  // where ReleaseHeldFiles reaches it. Throws the in-use message when it
+  // exists, the cannot-create message when it cannot be made.
   void Acquire();
   // Closes and removes the lock file this object created; nothing otherwise.
   void Release();

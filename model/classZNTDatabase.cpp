@@ -151,8 +151,8 @@ TNode* TZNTDatabase::NewNodeWithArticle(bool AsRoot) {
 
 void TZNTDatabase::LoadFromFile(const std::string& AFileName) {
   Load(AFileName, -1);
-  // Under the document's lock no other instance saves this file: a temporary
-  // file beside it is what a killed save left behind.
+  // A temporary file of this document that no write holds locked is what a
+  // killed save left behind.
   if (!ReadOnly) RemoveLeftoverTempFiles(FileName);
 }
 

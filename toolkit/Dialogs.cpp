@@ -311,8 +311,6 @@ bool TOpenDialog::AcceptNames(std::vector<std::string>& Names) const {
     g_free(Base);
     if (!HasExtension && !DefaultExt.empty())
       Name += DefaultExt.front() == '.' ? DefaultExt : "." + DefaultExt;
-    if ((Options & ofOverwritePrompt) && Exists(Name))
-      return MessageDlg(ReplaceFileQuestion(Name), mtConfirmation, mbYes | mbNo) == mrYes;
     return true;
   }
   if (Options & ofFileMustExist)

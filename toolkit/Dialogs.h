@@ -53,9 +53,8 @@ std::string ReplaceFileQuestion(const std::string& FileName);
 
 // Options of a file dialog, a set of bits.
 using TOpenOptions = uint32_t;
-constexpr TOpenOptions ofAllowMultiSelect = 1, ofFileMustExist = 2, ofOverwritePrompt = 4,
-                       ofPathMustExist = 8, ofNoTestFileCreate = 16, ofEnableSizing = 32,
-                       ofViewDetail = 64;
+constexpr TOpenOptions ofAllowMultiSelect = 1, ofFileMustExist = 2, ofPathMustExist = 8,
+                       ofNoTestFileCreate = 16, ofEnableSizing = 32, ofViewDetail = 64;
 
 class TOpenDialog : public TComponent {
 public:

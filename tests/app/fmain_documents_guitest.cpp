@@ -192,7 +192,7 @@ TEST_F(MainWindowTest, NewAsksInItsWordingCreatesTheFileAndListsItAsRecentOnly) 
   TypeIntoArticle("!");
   AnswerNextModal("Discard changes and create a new file");
   AnswerNextFileDialog({Path("fresh.txt")});
-  Form().NewDocument();
+  Form().ActionFileNew->Execute();
 
   EXPECT_EQ(ModalTitles().back(), "Save new Lumivex file as");
   const std::string Fresh = Path("fresh.txt.znt");
@@ -236,7 +236,7 @@ TEST_F(MainWindowTest, SaveAsRefusesTheOpenFileAndALockedFileAndAsksAgain) {
     AnswerNextFileDialog({Case.Typed});
     AnswerNextModal("OK");
     AnswerNextModal("Cancel");
-    Form().SaveDocumentAs();
+    Form().ActionFileSaveAs->Execute();
 
     ASSERT_EQ(ModalTitles(),
               (std::vector<std::string>{"Save as Lumivex file", "Error", "Save as Lumivex file"}));
@@ -253,7 +253,7 @@ TEST_F(MainWindowTest, SaveAsWritesUnderTheNewNameWithoutTouchingTheRecentFiles)
   TypeIntoArticle("!");
   const std::string Copy = Path("copy.znt");
   AnswerNextFileDialog({Copy});
-  Form().SaveDocumentAs();
+  Form().ActionFileSaveAs->Execute();
 
   EXPECT_EQ(Database().FileName, Copy);
   EXPECT_EQ(Form().Caption(), "copy.znt - Lumivex Velm");
@@ -282,7 +282,8 @@ TEST_F(MainWindowTest, OpenAndSaveAsPaintTheWindowUnderTheBusyCursorFirst) {
   } Cases[] = {
       {"open", Second, [] { Form().OpenDocumentDialog(); },
        [&] { return Exists(TDRLockFile::LockFileNameOf(Second)); }, true},
-      {"save as", Copy, [] { Form().SaveDocumentAs(); }, [&] { return Exists(Copy); }, false},
+      {"save as", Copy, [] { Form().ActionFileSaveAs->Execute(); }, [&] { return Exists(Copy); },
+       false},
   };
   // What each paint of the article found.
   struct TPaint {
@@ -454,7 +455,7 @@ TEST_F(MainWindowTest, NewOntoTheOpenDocumentsOwnFileAsksAndReplacesIt) {
   AnswerNextFileDialog({Path("doc")});
   AnswerNextModal("Yes");
   ClearModalRecords();
-  Form().NewDocument();
+  Form().ActionFileNew->Execute();
 
   EXPECT_EQ(ModalTitles(), (std::vector<std::string>{"Save new Lumivex file as", "Confirmation"}));
   EXPECT_EQ(Database().FileName, File);
@@ -470,11 +471,11 @@ TEST_F(MainWindowTest, NewOntoTheOpenDocumentsOwnFileAsksAndReplacesIt) {
 TEST_F(MainWindowTest, ANameTypedWithoutItsExtensionIsAskedAboutBeforeItIsReplaced) {
   struct TCase {
     const char* Title;
-    void (TFormMain::*Command)();
+    TAction* TFormMain::*Action;
   };
-  const TCase Cases[] = {{"Save new Lumivex file as", &TFormMain::NewDocument},
-                         {"Save as Lumivex file", &TFormMain::SaveDocumentAs},
-                         {"Backup current file to...", &TFormMain::BackupDocumentTo}};
+  const TCase Cases[] = {{"Save new Lumivex file as", &TFormMain::ActionFileNew},
+                         {"Save as Lumivex file", &TFormMain::ActionFileSaveAs},
+                         {"Backup current file to...", &TFormMain::ActionFileBackupTo}};
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Title);
     Form().OpenDocument(MakeDocument("doc.znt"));
@@ -483,7 +484,7 @@ TEST_F(MainWindowTest, ANameTypedWithoutItsExtensionIsAskedAboutBeforeItIsReplac
     AnswerNextFileDialog({Path("diary")});
     AnswerNextModal("No");
     AnswerNextModal("Cancel");
-    (Form().*Case.Command)();
+    (Form().*Case.Action)->Execute();
     EXPECT_EQ(ModalTitles(), (std::vector<std::string>{Case.Title, "Confirmation", Case.Title}));
     EXPECT_EQ(ModalRecords()[1].Text, Existing + " already exists.\rDo you want to replace it?");
     EXPECT_NE(FileText(Existing).find("kept entry"), std::string::npos);
@@ -491,11 +492,11 @@ TEST_F(MainWindowTest, ANameTypedWithoutItsExtensionIsAskedAboutBeforeItIsReplac
     ClearModalRecords();
     AnswerNextFileDialog({Path("diary")});
     AnswerNextModal("Yes");
-    (Form().*Case.Command)();
+    (Form().*Case.Action)->Execute();
     EXPECT_EQ(ModalTitles(), (std::vector<std::string>{Case.Title, "Confirmation"}));
     EXPECT_EQ(FileText(Existing).find("kept entry"), std::string::npos);
-    EXPECT_NE(FileText(Existing).find(Case.Command == &TFormMain::NewDocument ? "(New node)"
-                                                                              : "root line 2"),
+    EXPECT_NE(FileText(Existing).find(Case.Action == &TFormMain::ActionFileNew ? "(New node)"
+                                                                               : "root line 2"),
               std::string::npos);
     Form().CloseDocument();
   }

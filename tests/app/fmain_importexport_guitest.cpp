@@ -258,6 +258,57 @@ TEST_F(ImportExportTest, ExportsRefuseAFileThatALockHolds) {
   EXPECT_EQ(FileText(Document), Before);
 }
 
+// The overwrite question may stay open any length of time: a file that
+// another instance opened meanwhile is refused when Yes comes, with the
+// lock's message and the dialog again, and nothing is written. New refuses
+// it before it closes the open document. The same for every command that
+// writes a chosen file.
+TEST_F(ImportExportTest, AFileLockedWhileTheOverwriteQuestionIsOpenIsNotWritten) {
+  const std::string Target = WriteFile("taken.znt", "another instance's document");
+  const std::string Before = FileText(Document);
+  struct TCase {
+    TAction* TFormMain::*Action;
+    std::string Title;
+  };
+  const TCase Cases[] = {
+      {&TFormMain::ActionExportArticleAsTextFile, "Export article as plain text file"},
+      {&TFormMain::ActionExportArticleAsHTMLFile, "Export article as HTML file"},
+      {&TFormMain::ActionExportSubtreeAsTextFile, "Export subtree as plain text file"},
+      {&TFormMain::ActionExportSubtreeAsHTMLFile, "Export subtree as HTML file"},
+      {&TFormMain::ActionExportSubtreeAsLumivexFile, "Export subtree as Lumivex file"},
+      {&TFormMain::ActionFileSaveAs, "Save as Lumivex file"},
+      {&TFormMain::ActionFileBackupTo, "Backup current file to..."},
+      {&TFormMain::ActionFileNew, "Save new Lumivex file as"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Title);
+    ClearModalRecords();
+    AnswerNextFileDialog({Target});
+    AnswerNextModal([&](GtkWindow* Question) {
+      WriteFile("taken.znt.lck", ""); // another instance opens the file
+      ClickWidget(FindButton(GTK_WIDGET(Question), "Yes"));
+    });
+    AnswerNextModal("OK");
+    AnswerNextModal("Cancel");
+    (Form().*Case.Action)->Execute();
+
+    std::vector<std::string> Titles;
+    for (const TModalRecord& Record : ModalRecords())
+      Titles.push_back(Record.Title);
+    EXPECT_EQ(Titles, (std::vector<std::string>{Case.Title, "Confirmation", "Error", Case.Title}));
+    if (Titles.size() > 2) {
+      EXPECT_EQ(ModalRecords()[2].Text, TDRLockFile::LockedMessage(Target));
+    }
+    EXPECT_EQ(FileText(Target), "another instance's document");
+    EXPECT_EQ(Database().FileName, Document);
+    EXPECT_EQ(Form().Caption(), "doc.znt - Lumivex Velm");
+    ASSERT_NE(Root(), nullptr);
+    EXPECT_EQ(Root()->Title, "Root");
+    std::remove(Path("taken.znt.lck").c_str());
+  }
+  EXPECT_EQ(FileText(Document), Before);
+}
+
 TEST_F(ImportExportTest, ExportFromAReadOnlyDocumentLeavesItReadOnly) {
   Form().CloseDocument();
   chmod(Document.c_str(), 0444);

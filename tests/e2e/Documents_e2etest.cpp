@@ -1,7 +1,8 @@
 // Documents as files, worked by instances of the program side by side: the
 // lock goes with the document to the name it is saved as, a file name with
-// line breaks never reaches the settings, and what is not a regular file is
-// refused before any lock is made for it.
+// line breaks never reaches the settings, what is not a regular file is
+// refused before any lock is made for it, and a file another instance opens
+// while the overwrite question is open is not written.
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -132,4 +133,58 @@ TEST_F(DocumentJourney, WhatIsNotARegularFileIsRefusedBeforeAnyLock) {
     ChooseMenu(WaitForFocus(ProgramTitle, &Program), {"File", "Exit"});
     EXPECT_TRUE(Program.WaitForExit());
   }
+}
+
+// The question before an existing file is replaced may stay open any length
+// of time. A second instance that opens the file meanwhile holds it when Yes
+// comes: the write is refused with the lock's message, the dialog shows
+// again, and the file stays as the second instance has it. New refuses it
+// before it closes the open document, which stays open.
+TEST_F(DocumentJourney, AFileOpenedElsewhereWhileTheOverwriteQuestionIsOpenIsNotWritten) {
+  WriteQuietSettings();
+  Menus["Main/File/New"] = {"Database", "Lumivex Instance"};
+  const std::string Document = Path("notes.znt"), Other = Path("other.znt");
+  const std::string OtherBytes = DocumentBytes({{0, "Other", {"Kept."}}});
+  WriteFile(Document, DocumentBytes(Sample));
+  const TWindow Main = StartOn(Document);
+  TProgram& First = *Programs.back();
+  struct TCase {
+    std::vector<std::string> Menu;
+    std::string Dialog;
+  };
+  const TCase Cases[] = {
+      {{"File", "Export", "Article", "As Text File"}, "Export article as plain text file"},
+      {{"File", "Export", "Subtree", "As Lumivex File"}, "Export subtree as Lumivex file"},
+      {{"File", "New", "Database"}, "Save new Lumivex file as"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Dialog);
+    WriteFile(Other, OtherBytes);
+    WaitForFocus(MainTitle("notes.znt"), &First);
+    ChooseMenu(Main, Case.Menu);
+    SaveInDialog(Case.Dialog, "other.znt");
+    const TWindow Question = WaitForFocus("Confirmation", &First);
+
+    const TWindow Second = StartOn(Other);
+    TProgram& SecondProgram = *Programs.back();
+    ASSERT_TRUE(FileExists(LockFileOf(Other)));
+    Screen->Activate(Question);
+    Answer("Confirmation", 'y');
+    WaitForFocus("Error", &First);
+    Answer("Error", 'o');
+    WaitForFocus(Case.Dialog, &First);
+    Screen->Key("Escape");
+    EXPECT_TRUE(WaitForNoWindow(Case.Dialog));
+    EXPECT_EQ(ReadFile(Other), OtherBytes);
+    EXPECT_TRUE(Screen->FindWindow(MainTitle("notes.znt"), First.Pid()).has_value());
+    EXPECT_TRUE(FileExists(LockFileOf(Document)));
+
+    Screen->Activate(Second);
+    ChooseMenu(WaitForFocus(MainTitle("other.znt"), &SecondProgram), {"File", "Exit"});
+    EXPECT_TRUE(SecondProgram.WaitForExit());
+    EXPECT_FALSE(FileExists(LockFileOf(Other)));
+  }
+  ChooseMenu(WaitForFocus(MainTitle("notes.znt"), &First), {"File", "Exit"});
+  EXPECT_TRUE(First.WaitForExit());
+  EXPECT_EQ(ReadFile(Document), DocumentBytes(Sample));
 }

@@ -373,6 +373,13 @@ void TScreen::Minimize(const TWindow& Window) {
 }
 
 void TScreen::Activate(const TWindow& Window) {
+  if (!HasWindowManager()) {
+    // What a window manager does for the task bar's click.
+    XRaiseWindow(FDisplay, Window.Id);
+    XSetInputFocus(FDisplay, Window.Id, RevertToParent, CurrentTime);
+    XSync(FDisplay, False);
+    return;
+  }
   XEvent Event{};
   Event.xclient.type = ClientMessage;
   Event.xclient.window = Window.Id;
@@ -494,6 +501,11 @@ void TScreen::PressKeysym(unsigned long Keysym, bool Press) {
 }
 
 void TScreen::Key(const std::string& Chord) {
+  KeyWithoutSettling(Chord);
+  Settle();
+}
+
+void TScreen::KeyWithoutSettling(const std::string& Chord) {
   static const std::map<std::string, const char*> Modifiers = {
       {"ctrl", "Control_L"}, {"shift", "Shift_L"}, {"alt", "Alt_L"}, {"super", "Super_L"}};
   std::vector<unsigned long> Keysyms;
@@ -513,7 +525,6 @@ void TScreen::Key(const std::string& Chord) {
     PressKeysym(Sym, true);
   for (auto Sym = Keysyms.rbegin(); Sym != Keysyms.rend(); ++Sym)
     PressKeysym(*Sym, false);
-  Settle();
 }
 
 void TScreen::Type(const std::string& Text) {

@@ -96,7 +96,8 @@ public:
   // Asks the window manager to minimize the window, as its window menu does.
   void Minimize(const TWindow& Window);
   // Asks the window manager to bring the window back and give it the focus,
-  // as a task bar does when the user clicks its entry.
+  // as a task bar does when the user clicks its entry; without one, raises
+  // the window and gives it the focus as a window manager would.
   void Activate(const TWindow& Window);
   // Closes the window as its title bar's close button does: the window
   // manager is asked to, and sends the window WM_DELETE_WINDOW; without one
@@ -113,6 +114,9 @@ public:
 
   // A key chord such as "ctrl+shift+Up", "alt+y", "F2" or "KP_Add".
   void Key(const std::string& Chord);
+  // The same without Settle: for a key that starts long work which the test
+  // watches while it goes on (the program answers the ping only after it).
+  void KeyWithoutSettling(const std::string& Chord);
   // Types Text (UTF-8) key by key; characters the keyboard lacks are put on
   // spare keys first, as a keyboard layout would have them.
   void Type(const std::string& Text);

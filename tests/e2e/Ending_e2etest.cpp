@@ -1,12 +1,16 @@
 // Ends that ask nothing: SIGTERM (a logout or shutdown), SIGHUP (a closed
 // terminal), SIGINT and SIGQUIT (Ctrl+C and Ctrl+\ in the terminal) and the
-// loss of the X server, whatever the program shows at that moment. Each ends
-// the program as a close without the question does: the edits are saved
-// exactly when saving at shutdown is on, the settings are written, and the
-// document's lock is gone, so the next start opens the document again.
+// loss of the X server, whatever the program shows at that moment, a long
+// save under way included. Each ends the program as a close without the
+// question does: the edits are saved exactly when saving at shutdown is on,
+// the settings are written, and the document's lock is gone, so the next
+// start opens the document again; no lock or temporary file is left.
 
 #include <csignal>
 #include <cstdlib>
+#include <glib.h>
+#include <string_view>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "e2e/E2ETest.h"
@@ -36,6 +40,28 @@ constexpr int ArticleX = 600, ArticleY = 400;
 // asking, or ask (which, when nothing can be asked, saves nothing).
 const std::string SaveOnShutdown = "[lumivex\\shutdown]\nsavefile=1\nasksavefile=0\n\n";
 const std::string AskOnShutdown = "[lumivex\\shutdown]\nsavefile=0\nasksavefile=1\n\n";
+
+// The temporary file of a write under way in Folder (the first found), empty
+// for none.
+std::string TemporaryFileIn(const std::string& Folder) {
+  GDir* Dir = g_dir_open(Folder.c_str(), 0, nullptr);
+  std::string Found;
+  while (const gchar* Name = Dir ? g_dir_read_name(Dir) : nullptr)
+    if (Found.empty() && std::string_view(Name).find(".lvsave-") != std::string_view::npos)
+      Found = Folder + "/" + Name;
+  if (Dir) g_dir_close(Dir);
+  return Found;
+}
+
+// Stops the program where it is, as a debugger would; SIGCONT lets it go on.
+void StopProgram(TProgram& Program) {
+  ASSERT_EQ(kill(Program.Pid(), SIGSTOP), 0);
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::string Stat = ReadFile("/proc/" + std::to_string(Program.Pid()) + "/stat");
+    const size_t Name = Stat.rfind(')');
+    return Name != std::string::npos && Name + 2 < Stat.size() && Stat[Name + 2] == 'T';
+  }));
+}
 
 std::string RealPath(const std::string& Path) {
   char* Real = realpath(Path.c_str(), nullptr);
@@ -219,6 +245,71 @@ TEST_F(EndingJourney, LosingTheXServerEndsAsFarAsItCanWithoutADisplay) {
         << Program.ExitStatus();
     ExpectEndedAsAClose(Case.Save, Case.InArticleWindow, Title);
     EXPECT_NE(ErrorOutput().find("lost the connection to the display"), std::string::npos);
+    Screen = std::make_unique<TScreen>();
+  }
+}
+
+// The X server lost in the middle of a long write: the program ends at the
+// next display call, while the write is still under way. Nothing that it took
+// outlives it: neither the lock of the name a Save As writes, nor the lock of
+// its document, nor the temporary file of the write cut short. Save As leaves
+// nothing under the new name; a Save, with saving at shutdown on, saves the
+// document whole on the way out.
+TEST_F(EndingJourney, LosingTheXServerInTheMiddleOfALongSaveLeavesNoLockAndNoTemporaryFile) {
+  // Enough nodes that the write goes on long after the test sees it start.
+  constexpr int Nodes = 1'500'000;
+  const TNodeText Root = {0, "Notes", {"Some text."}}, Edited = {0, "Notes", {"Some text. More."}};
+  const std::string Child =
+      DocumentBytes({Root, {1, "Child", {}}}).substr(DocumentBytes({Root}).size());
+  std::string Children;
+  Children.reserve(Child.size() * Nodes);
+  for (int I = 0; I < Nodes; ++I)
+    Children += Child;
+  struct TCase {
+    const char* Name;
+    bool SaveAs; // else Ctrl+S of an edited document
+  };
+  const TCase Cases[] = {{"save, saving at shutdown on", false}, {"save as", true}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const std::string Document = Path(Case.SaveAs ? "large.znt" : "edited.znt");
+    const std::string Copy = Path("copy.znt");
+    WriteQuietSettings(SaveOnShutdown);
+    WriteFile(Document, DocumentBytes({Root}) + Children);
+    Main = StartOn(Document);
+    TProgram& Program = *Programs.back();
+    if (Case.SaveAs) {
+      ChooseMenu(Main, {"File", "Save as"});
+      SaveInDialog("Save as Lumivex file", "copy.znt");
+    } else {
+      ClickAt(Main, ArticleX, ArticleY);
+      Screen->Type(" More.");
+      Screen->KeyWithoutSettling("ctrl+s");
+    }
+    // Stopped once the write holds what it takes: the new name's lock, a temporary file.
+    ASSERT_TRUE(WaitUntil([&] {
+      return Case.SaveAs ? FileExists(Copy + ".lck") : !TemporaryFileIn(Home()).empty();
+    }));
+    StopProgram(Program);
+    const std::string Temporary = TemporaryFileIn(Home());
+    ASSERT_FALSE(Temporary.empty());
+    struct stat Written;
+    ASSERT_EQ(stat(Temporary.c_str(), &Written), 0);
+    ASSERT_LT(static_cast<size_t>(Written.st_size), Children.size() / 2)
+        << "the write was nearly done";
+
+    Screen.reset(); // ends the X server
+    kill(Program.Pid(), SIGCONT);
+    ASSERT_TRUE(Program.WaitForExit());
+    EXPECT_TRUE(WIFEXITED(Program.ExitStatus()) && WEXITSTATUS(Program.ExitStatus()) == 1)
+        << Program.ExitStatus();
+    EXPECT_FALSE(FileExists(Copy));
+    EXPECT_FALSE(FileExists(Copy + ".lck"));
+    EXPECT_FALSE(FileExists(Document + ".lck"));
+    EXPECT_EQ(TemporaryFileIn(Home()), "");
+    const std::string Saved = ReadFile(Document);
+    EXPECT_TRUE(Saved == DocumentBytes({Case.SaveAs ? Root : Edited}) + Children)
+        << "the document holds " << Saved.size() << " bytes, starting " << Saved.substr(0, 200);
     Screen = std::make_unique<TScreen>();
   }
 }

@@ -50,6 +50,22 @@ std::string NobodyMayWriteList() {
   return List;
 }
 
+// The temporary files in Folder, by name.
+std::vector<std::string> TempFilesIn(const std::string& Folder) {
+  std::vector<std::string> Names;
+  for (auto& E : std::filesystem::directory_iterator(Folder))
+    if (E.path().filename().string().find(".lvsave-") != std::string::npos)
+      Names.push_back(E.path().filename());
+  return Names;
+}
+
+// Two names of 251 bytes whose first 231 characters are the same; too long
+// for a temporary name that holds them whole, their temporary names keep
+// that start. A 32-bit digest of the whole name (FNV-1a) is the same for both.
+const std::string LongNameStart(231, 'a');
+const std::string LongName = LongNameStart + "0000000000229599.znt";
+const std::string LongNeighbour = LongNameStart + "0000000000432382.znt";
+
 } // namespace
 
 TEST(AtomicFile, ReplacesContentsAndKeepsPermissionBits) {
@@ -164,4 +180,57 @@ TEST(AtomicFile, CarriesExtendedAttributesOver) {
   AtomicWriteFile(Temp.Path("link.znt"), "private", TLinkHandling::ReplacePrivate);
   EXPECT_EQ(AttributeOf(Temp.Path("link.znt"), "user.note"), "(none)");
   EXPECT_EQ(ModeOf(Temp.Path("link.znt")), 0600u);
+}
+
+// A temporary file that a write under way holds (locked for as long as it is
+// written) is not taken for a leftover of a killed write: the clean-up of a
+// document removes what a killed save of it left, and spares the file of
+// another write of it, or of a document whose name starts alike.
+TEST(AtomicFile, TheCleanUpRemovesLeftoversAndSparesWritesUnderWay) {
+  struct TCase {
+    const char* Name;
+    std::string Written; // by the write under way
+  };
+  const TCase Cases[] = {{"a write of the same document", LongName},
+                         {"a write of a document whose name starts alike", LongNeighbour}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TTempFolder Temp;
+    const std::string Document = Temp.Path(LongName);
+    RunInChild([&] {
+      TAtomicFile Save(Document);
+      Save.Write("half of a document");
+      kill(getpid(), SIGKILL);
+      return std::string();
+    });
+    const std::vector<std::string> Killed = TempFilesIn(Temp.Folder);
+    ASSERT_EQ(Killed.size(), 1u);
+    TAtomicFile Writing(Temp.Path(Case.Written));
+    Writing.Write("whole");
+    ASSERT_EQ(TempFilesIn(Temp.Folder).size(), 2u);
+
+    RemoveLeftoverTempFiles(Document);
+    EXPECT_FALSE(std::filesystem::exists(Temp.Path(Killed[0])));
+    EXPECT_EQ(TempFilesIn(Temp.Folder).size(), 1u);
+    EXPECT_EQ(MessageOf([&] { Writing.Commit(); }), "no error");
+    EXPECT_EQ(ReadBytes(Temp.Path(Case.Written)), "whole");
+    EXPECT_TRUE(TempFilesIn(Temp.Folder).empty());
+  }
+}
+
+// Names too long to be kept whole in their temporary names keep their start
+// and a digest of the whole name, wide enough that two names never share it:
+// names that differ only after the start kept have temporary files of their
+// own.
+TEST(AtomicFile, NamesThatDifferOnlyAfterTheStartKeptHaveTemporaryNamesOfTheirOwn) {
+  TTempFolder Temp;
+  ASSERT_EQ(LongName.size(), 251u);
+  TAtomicFile First(Temp.Path(LongName)), Second(Temp.Path(LongNeighbour));
+  std::vector<std::string> Names = TempFilesIn(Temp.Folder);
+  ASSERT_EQ(Names.size(), 2u);
+  for (std::string& Name : Names) {
+    EXPECT_EQ(Name.find(LongNameStart.substr(0, 64)), 1u) << Name; // after the "."
+    Name.resize(Name.size() - 6); // the letters that make each file new
+  }
+  EXPECT_NE(Names[0], Names[1]);
 }

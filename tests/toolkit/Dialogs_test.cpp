@@ -148,27 +148,26 @@ TEST_F(FileDialogTest, OpenDialogsChooseOneOrSeveralFiles) {
   EXPECT_EQ(Dialog.FileName, A);
 }
 
-TEST_F(FileDialogTest, SaveDialogsAddTheExtensionAndAskBeforeOverwriting) {
+TEST_F(FileDialogTest, SaveDialogsAddTheExtensionAndOpenOnTheNameChosenLast) {
   const std::string Existing = Make("page.html");
   TSaveDialog Dialog(nullptr);
   Dialog.DefaultExt = ".html";
   Dialog.Filter = "html|*.html|htm|*.htm";
   Dialog.FilterIndex = 0;
-  Dialog.Options |= ofOverwritePrompt;
   AnswerNextFileDialog({Folder + "/new"});
   ASSERT_TRUE(Dialog.Execute());
   EXPECT_EQ(Dialog.FileName, Folder + "/new.html");
   EXPECT_EQ(Dialog.FilterIndex, 1);
 
-  // Declining to replace runs the dialog again.
+  // An existing file is returned without a question: the program asks its own.
   ClearModalRecords();
   AnswerNextFileDialog({Folder + "/page"});
-  AnswerNextModal("No");
+  ASSERT_TRUE(Dialog.Execute());
+  EXPECT_EQ(Dialog.FileName, Existing);
+  EXPECT_EQ(ModalRecords().size(), 1u);
   AnswerNextFileDialog({Folder + "/other.htm"});
   ASSERT_TRUE(Dialog.Execute());
   EXPECT_EQ(Dialog.FileName, Folder + "/other.htm");
-  ASSERT_EQ(ModalRecords().size(), 3u);
-  EXPECT_EQ(ModalRecords()[1].Text, Existing + " already exists.\rDo you want to replace it?");
 
   // The name chosen last is where the dialog opens next time.
   std::string Preset;
@@ -248,19 +247,20 @@ TEST_F(FileDialogTest, MessageBoxesAndFileDialogsAreDialogsOfTheWindowThatOpened
   EXPECT_EQ(Box.Functions, "move close");
   EXPECT_EQ(Box.Parent, Owner.Window());
 
-  const std::string Existing = Make("page.txt");
+  // A question asked while the file dialog is open.
   TSaveDialog Dialog(nullptr);
-  Dialog.Options |= ofOverwritePrompt;
   bool QuestionOfChooser = false;
-  AnswerNextFileDialog({Existing});
   AnswerNextModal([&](GtkWindow* W) {
-    Record(Question, W);
-    QuestionOfChooser = Question.Parent && GTK_IS_FILE_CHOOSER(Question.Parent);
-    if (QuestionOfChooser) Record(Chooser, Question.Parent);
-    ClickWidget(FindButton(GTK_WIDGET(W), "Yes"));
+    AnswerNextModal([&](GtkWindow* Box) {
+      Record(Question, Box);
+      QuestionOfChooser = Question.Parent == W && GTK_IS_FILE_CHOOSER(W);
+      ClickWidget(FindButton(GTK_WIDGET(Box), "Yes"));
+    });
+    EXPECT_EQ(MessageDlg("Replace it?", mtConfirmation, mbYes | mbNo), mrYes);
+    Record(Chooser, W);
+    gtk_dialog_response(GTK_DIALOG(W), GTK_RESPONSE_CANCEL);
   });
-  ASSERT_TRUE(Dialog.Execute());
-  EXPECT_EQ(Dialog.FileName, Existing);
+  EXPECT_FALSE(Dialog.Execute());
   EXPECT_EQ(Chooser.Functions, "move resize close");
   EXPECT_EQ(Chooser.Parent, Owner.Window());
   EXPECT_EQ(Question.Functions, "move close");
