@@ -483,6 +483,9 @@ private:
   void ShowArticlePane();
   void HideArticlePane();
   void SetPaneVisibility(bool ShowArticle, bool ShowTree);
+  // When the control that had the focus (HadFocus) was hidden and left it
+  // nowhere, the article or else the tree takes it, whichever shows.
+  void KeepFocusShown(const TWinControl* HadFocus);
   void SplitterVChangeBounds(TObject* Sender);
   void SplitterVMoved(TObject* Sender);
   void SplitterHChangeBounds(TObject* Sender);

@@ -205,25 +205,31 @@ void TFormMain::CreateTreeSearchBar() {
 // ---- Showing and hiding the bars ----------------------------------------------------
 
 void TFormMain::HideArticleSearchBar() {
+  TWinControl* const HadFocus = ActiveControl();
   ActionShowArticleSearch->SetChecked(false);
   PanelArticleSearch->Hide();
   ArrangeMainPanes();
   ActionShowArticleSearch->SetHint(HintSearchArticle);
   FocusArticle();
+  KeepFocusShown(HadFocus);
 }
 
 void TFormMain::HideArticleReplaceBar() {
+  TWinControl* const HadFocus = ActiveControl();
   ActionShowArticleReplace->SetChecked(false);
   PanelArticleReplace->Hide();
   ArrangeMainPanes();
   FocusArticle();
+  KeepFocusShown(HadFocus);
 }
 
 void TFormMain::HideTreeSearchBar() {
+  TWinControl* const HadFocus = ActiveControl();
   ActionShowTreeSearch->SetChecked(false);
   PanelTreeSearch->Hide();
   ArrangeMainPanes();
   FocusTree();
+  KeepFocusShown(HadFocus);
 }
 
 void TFormMain::ShowArticleSearchBar() {
