@@ -687,6 +687,8 @@ private:
   class TLabel* AddBarLabel(TPanel* Bar, const char* Name, const char* Caption, int Left, int Top);
   void FocusBarEdit(TPanel* Bar, class TEdit* Edit);
   bool CanSearchWith(TPanel* Bar) const;
+  // Whether the keyboard is in one of Bar's edits.
+  bool BarEditHasFocus(const TPanel* Bar) const;
   void FindWithBar(TPanel* Bar, class TEdit* Edit, class TArticleSearch& Searcher, bool Forward);
   // Replaces the selection when it is an occurrence of the find text.
   void ReplaceSelectedOccurrence();

@@ -342,13 +342,22 @@ bool TFormMain::CanSearchWith(TPanel* Bar) const {
   return IsArticlePaneVisible() && Bar->Visible();
 }
 
+bool TFormMain::BarEditHasFocus(const TPanel* Bar) const {
+  const TWinControl* Focused = ActiveControl();
+  return dynamic_cast<const TEdit*>(Focused) && Focused->Parent() == Bar;
+}
+
 void TFormMain::FindWithBar(TPanel* Bar, TEdit* Edit, TArticleSearch& Searcher, bool Forward) {
   if (!CanSearchWith(Bar)) return;
+  // A find started in the bar's edit leaves the keyboard there, so that the
+  // next Enter finds again instead of typing over the found text; the
+  // article shows its selection without the focus.
+  const bool StartedInBar = BarEditHasFocus(Bar);
   if (Forward)
     FindInArticleForward(Searcher, Edit->Text());
   else
     FindInArticleBackward(Searcher, Edit->Text());
-  FocusArticle();
+  if (!StartedInBar) FocusArticle();
 }
 
 void TFormMain::ArticleFindNext() {
