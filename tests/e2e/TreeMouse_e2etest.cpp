@@ -270,13 +270,15 @@ TEST_F(TreeMouseJourney, TheSelectedNodeIsDraggedAndAClickOnItEditsItsTitle) {
   Main = StartOn(Document);
   ASSERT_NO_FATAL_FAILURE(FindRows());
 
-  // alpha (row 1) clicked, then dragged onto gamma (row 3): rows 0 Notes,
-  // 1 beta, 2 gamma, 3 alpha, 4 delta, the moved node selected.
-  ClickRow(1);
-  ExpectSelected(1, 2, "click on alpha");
+  // alpha (row 1) selected, then pressed, held a moment longer than a
+  // double click takes, and dragged onto gamma (row 3): rows 0 Notes, 1 beta,
+  // 2 gamma, 3 alpha, 4 delta, the moved node selected. (Selected with the
+  // keyboard: a click just before would make the press a double click.)
+  Screen->Key("alt+Down");
+  ExpectSelected(1, 2, "alpha selected");
   const auto [FromX, FromY] = RowPoint(1);
   const auto [ToX, ToY] = RowPoint(3);
-  Screen->Drag(FromX, FromY, ToX, ToY);
+  Screen->Drag(FromX, FromY, ToX, ToY, 1s);
   ExpectSelected(3, 2, "the selected alpha dropped onto gamma");
   Screen->Key("ctrl+s");
   std::vector<TNodeText> Expected = {

@@ -471,8 +471,7 @@ void RunPastAClicksEdit() {
 void TitleOnScreen(TTreeView* Tree, TTreeNode* Node, int& X, int& Y) {
   GtkTreePath* Path = Tree->PathOf(Node);
   GdkRectangle Cell{};
-  gtk_tree_view_get_cell_area(Tree->View(), Path, gtk_tree_view_get_column(Tree->View(), 0),
-                              &Cell);
+  gtk_tree_view_get_cell_area(Tree->View(), Path, gtk_tree_view_get_column(Tree->View(), 0), &Cell);
   gtk_tree_path_free(Path);
   gint WX = 0, WY = 0;
   gtk_tree_view_convert_bin_window_to_widget_coords(Tree->View(), Cell.x + Cell.width - 20,
