@@ -487,6 +487,9 @@ private:
   void ShowArticlePane();
   void HideArticlePane();
   void SetPaneVisibility(bool ShowArticle, bool ShowTree);
+  // When the control that had the focus (HadFocus) was hidden and left it
+  // nowhere, the article or else the tree takes it, whichever shows.
+  void KeepFocusShown(const TWinControl* HadFocus);
   void SplitterVChangeBounds(TObject* Sender);
   void SplitterVMoved(TObject* Sender);
   void SplitterHChangeBounds(TObject* Sender);
@@ -696,6 +699,8 @@ private:
   class TLabel* AddBarLabel(TPanel* Bar, const char* Name, const char* Caption, int Left, int Top);
   void FocusBarEdit(TPanel* Bar, class TEdit* Edit);
   bool CanSearchWith(TPanel* Bar) const;
+  // Whether the keyboard is in one of Bar's edits.
+  bool BarEditHasFocus(const TPanel* Bar) const;
   void FindWithBar(TPanel* Bar, class TEdit* Edit, class TArticleSearch& Searcher, bool Forward);
   // Replaces the selection when it is an occurrence of the find text.
   void ReplaceSelectedOccurrence();

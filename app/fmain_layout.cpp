@@ -114,6 +114,7 @@ void TFormMain::Panel_RightHandPaneResize(TObject*) {
 
 void TFormMain::SetPaneVisibility(bool ShowArticle, bool ShowTree) {
   if (IsArticlePaneVisible() == ShowArticle && VTree->Visible() == ShowTree) return;
+  TWinControl* const HadFocus = ActiveControl();
   if (ShowArticle && !ShowTree) {
     ShowArticlePane();
     VTree->SetAlign(alLeft);
@@ -135,6 +136,7 @@ void TFormMain::SetPaneVisibility(bool ShowArticle, bool ShowTree) {
     SplitterV->SetLeft(VTree->Width() + 1);
     ArrangeMainPanes();
   }
+  KeepFocusShown(HadFocus);
 }
 
 void TFormMain::ActionShowTreeAndArticleExecute() {
@@ -162,6 +164,15 @@ void TFormMain::FocusArticle() {
 void TFormMain::FocusTree() {
   if (!VTree->Visible() || !VTree->CanFocus()) return;
   VTree->SetFocus();
+}
+
+void TFormMain::KeepFocusShown(const TWinControl* HadFocus) {
+  const TWinControl* Focused = ActiveControl();
+  if (!HadFocus || (Focused && Focused->IsShowing())) return;
+  if (IsArticlePaneVisible())
+    FocusArticle();
+  else
+    FocusTree();
 }
 
 int TFormMain::CentredTop() const {

@@ -205,25 +205,31 @@ void TFormMain::CreateTreeSearchBar() {
 // ---- Showing and hiding the bars ----------------------------------------------------
 
 void TFormMain::HideArticleSearchBar() {
+  TWinControl* const HadFocus = ActiveControl();
   ActionShowArticleSearch->SetChecked(false);
   PanelArticleSearch->Hide();
   ArrangeMainPanes();
   ActionShowArticleSearch->SetHint(HintSearchArticle);
   FocusArticle();
+  KeepFocusShown(HadFocus);
 }
 
 void TFormMain::HideArticleReplaceBar() {
+  TWinControl* const HadFocus = ActiveControl();
   ActionShowArticleReplace->SetChecked(false);
   PanelArticleReplace->Hide();
   ArrangeMainPanes();
   FocusArticle();
+  KeepFocusShown(HadFocus);
 }
 
 void TFormMain::HideTreeSearchBar() {
+  TWinControl* const HadFocus = ActiveControl();
   ActionShowTreeSearch->SetChecked(false);
   PanelTreeSearch->Hide();
   ArrangeMainPanes();
   FocusTree();
+  KeepFocusShown(HadFocus);
 }
 
 void TFormMain::ShowArticleSearchBar() {
@@ -336,13 +342,22 @@ bool TFormMain::CanSearchWith(TPanel* Bar) const {
   return IsArticlePaneVisible() && Bar->Visible();
 }
 
+bool TFormMain::BarEditHasFocus(const TPanel* Bar) const {
+  const TWinControl* Focused = ActiveControl();
+  return dynamic_cast<const TEdit*>(Focused) && Focused->Parent() == Bar;
+}
+
 void TFormMain::FindWithBar(TPanel* Bar, TEdit* Edit, TArticleSearch& Searcher, bool Forward) {
   if (!CanSearchWith(Bar)) return;
+  // A find started in the bar's edit leaves the keyboard there, so that the
+  // next Enter finds again instead of typing over the found text; the
+  // article shows its selection without the focus.
+  const bool StartedInBar = BarEditHasFocus(Bar);
   if (Forward)
     FindInArticleForward(Searcher, Edit->Text());
   else
     FindInArticleBackward(Searcher, Edit->Text());
-  FocusArticle();
+  if (!StartedInBar) FocusArticle();
 }
 
 void TFormMain::ArticleFindNext() {

@@ -45,7 +45,12 @@ TToolButton::TToolButton(TComponent* AOwner, TToolButtonStyle AStyle)
     gtk_separator_tool_item_set_draw(GTK_SEPARATOR_TOOL_ITEM(Item), AStyle == tbsDivider);
   }
   SetWidget(GTK_WIDGET(Item));
-  if (AStyle == tbsButton) Connect(Item, "clicked", G_CALLBACK(Clicked));
+  if (AStyle == tbsButton) {
+    // Tool buttons leave the keyboard where it is, when clicked as when the
+    // focus moves between controls.
+    gtk_widget_set_can_focus(gtk_bin_get_child(GTK_BIN(Item)), FALSE);
+    Connect(Item, "clicked", G_CALLBACK(Clicked));
+  }
   SetBounds(0, 0, AStyle == tbsButton ? 23 : 8, 22);
 }
 

@@ -383,6 +383,8 @@ TTreeView::TTreeView(TComponent* AOwner) : TWinControl(AOwner) {
   Connect(Tree, "row-expanded", G_CALLBACK(RowExpanded));
   Connect(Tree, "row-collapsed", G_CALLBACK(RowCollapsed));
   Connect(Tree, "button-press-event", G_CALLBACK(ButtonPressed));
+  Connect(Tree, "button-release-event", G_CALLBACK(ButtonReleased));
+  Connect(Tree, "drag-begin", G_CALLBACK(DragBegan));
   Connect(Tree, "key-press-event", G_CALLBACK(KeyPressed));
   Connect(Tree, "query-tooltip", G_CALLBACK(QueryTooltip));
   Connect(Tree, "drag-motion", G_CALLBACK(DragMotion));
@@ -1017,15 +1019,35 @@ gboolean TTreeView::ButtonPressed(GtkWidget*, GdkEventButton* Event, gpointer Da
     // A double click on an item opens or closes it.
     if (Node->HasChildren()) SafeCall([&] { Node->SetExpanded(!Node->Expanded()); });
   } else if (Event->type == GDK_BUTTON_PRESS && Node == Self->FSelected && !Self->FReadOnly) {
-    // A single click on the selected item edits it once it is clear that
-    // no double click follows.
-    gint Delay = 400;
-    g_object_get(gtk_widget_get_settings(Self->InnerWidget()), "gtk-double-click-time", &Delay,
-                 nullptr);
+    // A press on the selected item edits it when it ends as a click: let go
+    // where it was pressed, without a drag in between.
     Self->FPendingEdit = Node;
-    Self->FEditSource = g_timeout_add(static_cast<guint>(Delay) + 50, EditTimeout, Self);
+    Self->FClickX = Event->x;
+    Self->FClickY = Event->y;
   }
   return FALSE;
+}
+
+gboolean TTreeView::ButtonReleased(GtkWidget*, GdkEventButton* Event, gpointer Data) {
+  auto* Self = static_cast<TTreeView*>(Data);
+  if (Event->button != 1 || !Self->FPendingEdit || Self->FEditSource) return FALSE;
+  if (Event->window != gtk_tree_view_get_bin_window(Self->View()) ||
+      gtk_drag_check_threshold(Self->InnerWidget(), static_cast<gint>(Self->FClickX),
+                               static_cast<gint>(Self->FClickY), static_cast<gint>(Event->x),
+                               static_cast<gint>(Event->y))) {
+    Self->CancelPendingEdit();
+    return FALSE;
+  }
+  // The edit opens once it is clear that no double click follows.
+  gint Delay = 400;
+  g_object_get(gtk_widget_get_settings(Self->InnerWidget()), "gtk-double-click-time", &Delay,
+               nullptr);
+  Self->FEditSource = g_timeout_add(static_cast<guint>(Delay) + 50, EditTimeout, Self);
+  return FALSE;
+}
+
+void TTreeView::DragBegan(GtkWidget*, GdkDragContext*, gpointer Data) {
+  static_cast<TTreeView*>(Data)->CancelPendingEdit();
 }
 
 void TTreeView::RightClicked(const GdkEventButton& Event) {

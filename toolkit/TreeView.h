@@ -265,6 +265,8 @@ private:
   static void RowExpanded(GtkTreeView*, GtkTreeIter* Iter, GtkTreePath* Path, gpointer Data);
   static void RowCollapsed(GtkTreeView*, GtkTreeIter* Iter, GtkTreePath* Path, gpointer Data);
   static gboolean ButtonPressed(GtkWidget*, GdkEventButton* Event, gpointer Data);
+  static gboolean ButtonReleased(GtkWidget*, GdkEventButton* Event, gpointer Data);
+  static void DragBegan(GtkWidget*, GdkDragContext* Context, gpointer Data);
   static gboolean KeyPressed(GtkWidget*, GdkEventKey* Event, gpointer Data);
   static gboolean EditTimeout(gpointer Data);
   void OpenPendingEdit();
@@ -292,6 +294,7 @@ private:
   TTreeNode* FSelected = nullptr;
   TTreeNode* FEditNode = nullptr;    // the item being edited
   TTreeNode* FPendingEdit = nullptr; // a click on the selected item edits it soon
+  gdouble FClickX = 0, FClickY = 0;  // where that click's press was
   GtkCellEditable* FEditor = nullptr;
   TImageList* FImages = nullptr;
   int FUpdateCount = 0;

@@ -2,6 +2,7 @@
 // bars, both splitters, the three view modes, focus and centring.
 
 #include <cmath>
+#include <functional>
 
 #include "MainWindowTestSupport.h"
 #include "toolkit/ActnList.h"
@@ -197,6 +198,70 @@ TEST_F(LayoutTest, FocusCommandsMoveTheFocus) {
   EXPECT_TRUE(Form().MemoArticle->Focused());
   Form().ActionFocusTree->Execute();
   EXPECT_TRUE(Form().VTree->Focused());
+}
+
+// A view mode, or a search bar closed, that hides the control with the
+// keyboard focus leaves it in the pane that stays; a control that stays
+// shown keeps it.
+TEST_F(LayoutTest, HidingTheFocusedControlLeavesTheFocusInThePaneThatStays) {
+  TFormMain& F = Form();
+  struct TCase {
+    const char* Name;
+    std::function<void()> Prepare; // shows what the case needs and focuses a control
+    std::function<void()> Hide;
+    TWinControl* Expected;
+  };
+  auto Execute = [](TAction* Action) { return [Action] { ASSERT_TRUE(Action->Execute()); }; };
+  auto Key = [](uint16_t Key) { return [Key] { ASSERT_TRUE(SendKey(Key)); }; };
+  const TCase Cases[] = {
+      {"tree only, the article focused", [&] { F.FocusArticle(); }, Execute(F.ActionShowTree),
+       F.VTree},
+      {"tree only, the article search edit focused", [&] { F.ShowArticleSearchBar(); },
+       Execute(F.ActionShowTree), F.VTree},
+      {"tree only, the result list focused",
+       [&] {
+         ASSERT_TRUE(F.ActionShowSearchResults->Execute());
+         F.ListViewAccessoryPane->SetFocus();
+       },
+       Execute(F.ActionShowTree), F.VTree},
+      {"tree only, the replace bar closed", [&] { F.ShowArticleReplaceBar(); },
+       [&] {
+         ASSERT_TRUE(F.ActionShowTree->Execute());
+         F.EditArticleReplace_FindText->SetFocus();
+         PumpEvents();
+         ASSERT_TRUE(SendKey(VK_ESCAPE));
+       },
+       F.VTree},
+      {"article only, the tree focused", [&] { F.FocusTree(); }, Execute(F.ActionShowArticle),
+       F.MemoArticle},
+      {"article only, the tree search edit keeps it", [&] { F.ShowTreeSearchBar(); },
+       Execute(F.ActionShowArticle), F.EditTreeSearch},
+      {"article only, the tree search bar closed",
+       [&] {
+         F.ShowTreeSearchBar();
+         ASSERT_TRUE(F.ActionShowArticle->Execute());
+       },
+       Key(VK_ESCAPE), F.MemoArticle},
+      {"article only, the article keeps it", [&] { F.FocusArticle(); },
+       Execute(F.ActionShowArticle), F.MemoArticle},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Case.Prepare();
+    PumpEvents();
+    ASSERT_NE(F.ActiveControl(), nullptr);
+    Case.Hide();
+    PumpEvents();
+    EXPECT_EQ(F.ActiveControl(), Case.Expected);
+    EXPECT_TRUE(Case.Expected->Focused());
+    ASSERT_TRUE(F.ActionShowTreeAndArticle->Execute());
+    F.HideArticleSearchBar();
+    F.HideArticleReplaceBar();
+    F.HideTreeSearchBar();
+    if (F.ActionShowSearchResults->Checked()) {
+      ASSERT_TRUE(F.ActionShowSearchResults->Execute());
+    }
+  }
 }
 
 TEST_F(LayoutTest, CentredPositionTruncatesTowardZero) {

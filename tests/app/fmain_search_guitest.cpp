@@ -82,6 +82,7 @@ TEST_F(SearchBarTest, FindNextAndPreviousWrapAndSelectCharactersInNonASCIIText) 
   Form().ShowArticleSearchBar();
   Form().EditArticleSearch->SetText("äRGER");
   Select(0, 0);
+  Form().FocusTree(); // the finds start outside the bar
   for (int Start : {2, 8, 14, 2}) {
     ASSERT_TRUE(Click(Form().ButtonFindNext));
     PumpEvents();
@@ -121,11 +122,70 @@ TEST_F(SearchBarTest, AnEmptySearchTextFindsNothingAndOnlyFocusesTheArticle) {
   OpenArticle("some text");
   Form().ShowArticleSearchBar();
   ASSERT_TRUE(Form().EditArticleSearch->Focused());
+  Form().FocusTree(); // the finds start outside the bar
   Select(2, 3);
   Form().ArticleFindNext();
   Form().ArticleFindPrevious();
   EXPECT_EQ(Selection(), (TSelection{2, 3}));
   EXPECT_TRUE(Memo().Focused());
+}
+
+// A find started by a key in a bar's edit leaves the keyboard there, so that
+// Enter after Enter goes on finding (and replacing) instead of typing over
+// the text found.
+TEST_F(SearchBarTest, AFindStartedInABarsEditKeepsTheKeyboardThere) {
+  struct TCase {
+    const char* Name;
+    void (TFormMain::*ShowBar)();
+    TEdit* TFormMain::*Edit;
+    uint16_t Key;
+    std::vector<TSelection> Found; // after each press of Key
+    const char* Text;              // the article after the last
+  };
+  const TCase Cases[] = {
+      {"article search, Enter",
+       &TFormMain::ShowArticleSearchBar,
+       &TFormMain::EditArticleSearch,
+       VK_RETURN,
+       {{4, 3}, {12, 3}, {4, 3}},
+       "one cat two cat"},
+      {"replace, Enter in the replacement",
+       &TFormMain::ShowArticleReplaceBar,
+       &TFormMain::EditArticleReplace_ReplaceText,
+       VK_RETURN,
+       {{4, 3}, {12, 3}, {12, 0}},
+       "one dog two dog"},
+      {"tree search, F3",
+       &TFormMain::ShowTreeSearchBar,
+       &TFormMain::EditTreeSearch,
+       VK_F1 + 2,
+       {{4, 3}, {12, 3}},
+       "one cat two cat"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    OpenArticle("one cat two cat");
+    (Form().*Case.ShowBar)();
+    TEdit& Edit = *(Form().*Case.Edit);
+    Form().EditArticleSearch->SetText("cat");
+    Form().EditArticleReplace_FindText->SetText("cat");
+    Form().EditArticleReplace_ReplaceText->SetText("dog");
+    Form().EditTreeSearch->SetText("cat");
+    Edit.SetFocus();
+    PumpEvents();
+    ASSERT_TRUE(Edit.Focused());
+    for (const TSelection& Found : Case.Found) {
+      ASSERT_TRUE(SendKey(Case.Key));
+      PumpEvents();
+      EXPECT_EQ(Selection(), Found);
+      EXPECT_TRUE(Edit.Focused());
+    }
+    EXPECT_EQ(Memo().Text(), Case.Text);
+    Form().SaveDocument();
+    Form().HideArticleSearchBar();
+    Form().HideArticleReplaceBar();
+    Form().HideTreeSearchBar();
+  }
 }
 
 TEST_F(SearchBarTest, FindCommandsDoNothingWhileTheirBarIsHidden) {

@@ -605,11 +605,12 @@ void TScreen::DoubleClick(int X, int Y) {
   Settle();
 }
 
-void TScreen::Drag(int FromX, int FromY, int ToX, int ToY) {
+void TScreen::Drag(int FromX, int FromY, int ToX, int ToY, std::chrono::milliseconds Hold) {
   MoveMouse(FromX, FromY);
   std::this_thread::sleep_for(30ms);
   XTestFakeButtonEvent(FDisplay, 1, True, CurrentTime);
   XSync(FDisplay, False);
+  std::this_thread::sleep_for(Hold);
   // Past the drag threshold in small steps, as a hand moves.
   constexpr int Steps = 20;
   for (int Step = 1; Step <= Steps; ++Step) {

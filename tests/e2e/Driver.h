@@ -128,9 +128,9 @@ public:
   void MoveMouse(int X, int Y);
   void Click(int X, int Y, int Button = 1);
   void DoubleClick(int X, int Y);
-  // Presses the first button at one point, moves the mouse in small steps to
-  // another and lets go there.
-  void Drag(int FromX, int FromY, int ToX, int ToY);
+  // Presses the first button at one point, holds it there for Hold, moves
+  // the mouse in small steps to another and lets go there.
+  void Drag(int FromX, int FromY, int ToX, int ToY, std::chrono::milliseconds Hold = 0ms);
 
   // While input is held, the program of process Pid is stopped, as on a
   // machine too busy to run it: what is sent meanwhile waits in its queue,

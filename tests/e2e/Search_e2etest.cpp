@@ -71,7 +71,8 @@ TEST_F(SearchJourney, FindReplaceAndTreeSearchWorkFromTheKeyboard) {
   };
 
   // Find: Enter finds the first "cat", F3 the second and the third,
-  // Shift+F3 the second again, which typing then replaces.
+  // Shift+F3 the second again, which typing in the article (F12) then
+  // replaces.
   Screen->Key("F12");
   Screen->Key("ctrl+f");
   Screen->Type("cat");
@@ -79,6 +80,7 @@ TEST_F(SearchJourney, FindReplaceAndTreeSearchWorkFromTheKeyboard) {
   Screen->Key("F3");
   Screen->Key("F3");
   Screen->Key("shift+F3");
+  Screen->Key("F12");
   Screen->Type("CAT");
   Expected[0].Article = {"cat dog CAT bird cat"};
   SaveAndCompare("find");
@@ -125,6 +127,7 @@ TEST_F(SearchJourney, KeysTypedAheadActInTheOrderTyped) {
   Screen->Key("F3");
   Screen->Key("F3");
   Screen->Key("shift+F3");
+  Screen->Key("F12");
   Screen->Type("CAT");
   Screen->ReleaseInput();
   Screen->Key("ctrl+s");
@@ -137,4 +140,48 @@ TEST_F(SearchJourney, KeysTypedAheadActInTheOrderTyped) {
   Screen->ReleaseInput();
   Expected[0].Article = {"cat dog cow bird cow"};
   WaitForFileBytes(Document, DocumentBytes(Expected));
+}
+
+// Enter after Enter in a bar goes on finding, as F3 does: the keyboard stays
+// in the bar, and nothing is typed over the text found. The article search
+// bar finds the one "of" again and again; the replace bar replaces one
+// "foo" after the other.
+TEST_F(SearchJourney, EnterAfterEnterInABarGoesOnFinding) {
+  WriteQuietSettings();
+  const std::string Document = Path("notes.znt");
+  std::vector<TNodeText> Expected = {{0, "Root", {"article of Root"}},
+                                     {1, "Child", {"foo bar foo baz"}}};
+  WriteFile(Document, DocumentBytes(Expected));
+  StartOn(Document);
+  auto SaveAndCompare = [&](const char* Step) {
+    SCOPED_TRACE(Step);
+    Screen->Key("ctrl+s");
+    WaitForFileBytes(Document, DocumentBytes(Expected));
+  };
+
+  Screen->Key("F12");
+  Screen->Key("ctrl+f");
+  Screen->Type("of");
+  Screen->Key("Return");
+  Screen->Key("Return");
+  SaveAndCompare("find: the article as it was");
+  // The "of" found is selected: typing in the article (F12) replaces it.
+  Screen->Key("F12");
+  Screen->Type("on");
+  Expected[0].Article = {"article on Root"};
+  SaveAndCompare("find: the occurrence selected");
+
+  // The first Enter selects the first "foo", each further one replaces the
+  // selected occurrence and selects the next.
+  Screen->Key("alt+Down");
+  Screen->Key("F12");
+  Screen->Key("ctrl+r");
+  Screen->Type("foo");
+  Screen->Key("Tab");
+  Screen->Type("qux");
+  Screen->Key("Return");
+  Screen->Key("Return");
+  Screen->Key("Return");
+  Expected[1].Article = {"qux bar qux baz"};
+  SaveAndCompare("replace");
 }

@@ -118,6 +118,23 @@ protected:
     if (Busy) Screen->ReleaseInput();
   }
 
+  // Rows: 0 Notes, 1 alpha, 2 beta, 3 gamma, 4 delta. The root is selected
+  // at the start; the icons of the rows below give the rows' pitch.
+  void FindRows() {
+    std::optional<int> Root;
+    ASSERT_TRUE(WaitUntil([&] { return (Root = SelectedCentre()).has_value(); }))
+        << "no selected row at the start";
+    RootCentre = *Root;
+    std::vector<std::pair<int, int>> Icons;
+    ASSERT_TRUE(WaitUntil([&] {
+      Icons = TreeBands(TreeLeft + 20, TextLuminance, 0.0, RootCentre + 8);
+      return Icons.size() >= 4;
+    })) << "the rows below the root";
+    RowPitch = (Icons[3].first - Icons[0].first) / 3;
+    ASSERT_GT(RowPitch, 10);
+    ExpectSelected(0, 1, "start");
+  }
+
   // The pop-up menus shown.
   std::vector<TWindow> OpenMenus() {
     std::vector<TWindow> Menus;
@@ -139,20 +156,7 @@ TEST_F(TreeMouseJourney, ClicksRightClickAndDragWorkTheTree) {
     EXPECT_GT(Main.Bounds.Y, Main.Frame.Y) << "the window manager frames the main window";
   }
 
-  // Rows: 0 Notes, 1 alpha, 2 beta, 3 gamma, 4 delta. The root is selected
-  // at the start; the icons of the rows below give the rows' pitch.
-  std::optional<int> Root;
-  ASSERT_TRUE(WaitUntil([&] { return (Root = SelectedCentre()).has_value(); }))
-      << "no selected row at the start";
-  RootCentre = *Root;
-  std::vector<std::pair<int, int>> Icons;
-  ASSERT_TRUE(WaitUntil([&] {
-    Icons = TreeBands(TreeLeft + 20, TextLuminance, 0.0, RootCentre + 8);
-    return Icons.size() >= 4;
-  })) << "the rows below the root";
-  RowPitch = (Icons[3].first - Icons[0].first) / 3;
-  ASSERT_GT(RowPitch, 10);
-  ExpectSelected(0, 1, "start");
+  ASSERT_NO_FATAL_FAILURE(FindRows());
 
   // Each click selects its row and shows its article, whether the program
   // keeps up with the mouse or is too busy to see the press before the
@@ -253,5 +257,46 @@ TEST_F(TreeMouseJourney, ClicksRightClickAndDragWorkTheTree) {
   Screen->Key("ctrl+s");
   const std::vector<TNodeText> Expected = {
       Sample[0], Sample[2], Sample[4], Sample[3], {2, "alpha", Sample[1].Article}};
+  WaitForFileBytes(Document, DocumentBytes(Expected));
+}
+
+// The selected node is dragged as any other: a press on it that turns into a
+// drag moves it. Only a click without a move between press and release opens
+// its title for editing.
+TEST_F(TreeMouseJourney, TheSelectedNodeIsDraggedAndAClickOnItEditsItsTitle) {
+  WriteQuietSettings();
+  const std::string Document = Path("tree.znt");
+  WriteFile(Document, DocumentBytes(Sample));
+  Main = StartOn(Document);
+  ASSERT_NO_FATAL_FAILURE(FindRows());
+
+  // alpha (row 1) selected, then pressed, held a moment longer than a
+  // double click takes, and dragged onto gamma (row 3): rows 0 Notes, 1 beta,
+  // 2 gamma, 3 alpha, 4 delta, the moved node selected. (Selected with the
+  // keyboard: a click just before would make the press a double click.)
+  Screen->Key("alt+Down");
+  ExpectSelected(1, 2, "alpha selected");
+  const auto [FromX, FromY] = RowPoint(1);
+  const auto [ToX, ToY] = RowPoint(3);
+  Screen->Drag(FromX, FromY, ToX, ToY, 1s);
+  ExpectSelected(3, 2, "the selected alpha dropped onto gamma");
+  Screen->Key("ctrl+s");
+  std::vector<TNodeText> Expected = {
+      Sample[0], Sample[2], Sample[3], {2, "alpha", Sample[1].Article}, Sample[4]};
+  WaitForFileBytes(Document, DocumentBytes(Expected));
+
+  // A click on the selected alpha's title, a level deeper now, opens its
+  // editor, which takes the place of the row's highlight; what is typed
+  // there becomes the title.
+  const auto [TitleX, TitleY] = RowPoint(3);
+  Screen->Click(TitleX + 40, TitleY);
+  EXPECT_TRUE(WaitUntil([&] { return !SelectedCentre().has_value(); }))
+      << "a click on the selected node opened no title editor";
+  Screen->Key("ctrl+a");
+  Screen->Type("Omega");
+  Screen->Key("Return");
+  ExpectSelected(3, 2, "alpha renamed");
+  Screen->Key("ctrl+s");
+  Expected[3].Title = "Omega";
   WaitForFileBytes(Document, DocumentBytes(Expected));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "toolkit/ImgList.h"
+#include "toolkit/StdCtrls.h"
 #include "support/TestSupport.h"
 #include "toolkit/ToolBar.h"
 
@@ -73,6 +74,46 @@ TEST(TToolBar, ButtonsFollowTheirActions) {
   EXPECT_EQ(gtk_frame_get_shadow_type(GTK_FRAME(Bar->Widget())), GTK_SHADOW_NONE);
   Bar->SetEdgeOuter(esRaised);
   EXPECT_EQ(gtk_frame_get_shadow_type(GTK_FRAME(Bar->Widget())), GTK_SHADOW_OUT);
+}
+
+// Tool buttons leave the keyboard in the controls: clicked, and when keys
+// move the focus from control to control.
+TEST(TToolBar, ButtonsNeverTakeTheKeyboardFocus) {
+  TForm Form(Application);
+  Form.SetBounds(0, 0, 400, 300);
+  TActionList List(nullptr);
+  auto* New = new TAction(&List);
+  int News = 0;
+  New->OnExecute = [&](TObject*) { ++News; };
+  auto* Bar = new TToolBar(&Form);
+  Bar->SetParent(&Form);
+  TToolButton* NewButton = AddToolButton(&Form, *Bar, New);
+  AddToolButton(&Form, *Bar, New);
+  auto* Edit = new TEdit(&Form);
+  Edit->SetParent(&Form);
+  Edit->SetBounds(10, 100, 200, 25);
+  Form.Show();
+  PumpEvents();
+  Edit->SetFocus();
+  PumpEvents();
+  ASSERT_TRUE(Edit->Focused());
+
+  GtkWidget* Inner = gtk_bin_get_child(GTK_BIN(NewButton->Widget()));
+  ASSERT_TRUE(ClickAt(Inner, gtk_widget_get_window(Inner), 5, 5));
+  PumpEvents();
+  EXPECT_TRUE(Edit->Focused()) << "a click";
+
+  const struct {
+    uint16_t Key;
+    TShiftState Shift;
+  } Moves[] = {{VK_TAB, 0}, {VK_TAB, ssShift}, {VK_UP, 0}, {VK_DOWN, 0}};
+  for (const auto& Move : Moves)
+    for (int Time = 1; Time <= 3; ++Time) {
+      ASSERT_TRUE(SendKey(Move.Key, Move.Shift));
+      PumpEvents();
+      EXPECT_TRUE(Edit->Focused())
+          << "key " << Move.Key << " with shift state " << Move.Shift << ", time " << Time;
+    }
 }
 
 struct TButtonForm : public TForm {

@@ -450,6 +450,81 @@ TEST_F(TreeViewTest, ItemsAreDraggedOntoOtherItems) {
   EXPECT_TRUE(Drops.empty());
 }
 
+// Runs the events until a click's edit would have opened: past the double
+// click time after the last release.
+void RunPastAClicksEdit() {
+  gint Delay = 400;
+  g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &Delay, nullptr);
+  bool Passed = false;
+  g_timeout_add(
+      static_cast<guint>(Delay) + 500,
+      [](gpointer Data) {
+        *static_cast<bool*>(Data) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &Passed);
+  RunEventsUntil([&] { return Passed; });
+}
+
+// A point of an item's title (its text cell reaches to the view's right
+// edge), on the screen.
+void TitleOnScreen(TTreeView* Tree, TTreeNode* Node, int& X, int& Y) {
+  GtkTreePath* Path = Tree->PathOf(Node);
+  GdkRectangle Cell{};
+  gtk_tree_view_get_cell_area(Tree->View(), Path, gtk_tree_view_get_column(Tree->View(), 0), &Cell);
+  gtk_tree_path_free(Path);
+  gint WX = 0, WY = 0;
+  gtk_tree_view_convert_bin_window_to_widget_coords(Tree->View(), Cell.x + Cell.width - 20,
+                                                    Cell.y + Cell.height / 2, &WX, &WY);
+  gint OX = 0, OY = 0;
+  gdk_window_get_origin(gtk_widget_get_window(Tree->InnerWidget()), &OX, &OY);
+  X = OX + WX;
+  Y = OY + WY;
+}
+
+// A click at a point of the screen, once or twice.
+void ClickOnScreen(int X, int Y, int Times) {
+  auto S = [](int V) { return std::to_string(V); };
+  RunXdotool({"mousemove", "--sync", S(X), S(Y), "sleep", "0.1", "click", "--repeat", S(Times),
+              "--delay", "80", "1"});
+}
+
+TEST_F(TreeViewTest, APressOnTheSelectedItemDragsItAndOnlyAClickEditsIt) {
+  TSample S = Fill(Tree);
+  ShowForm();
+  S.Root->Expand(true);
+  Tree->SetSelected(S.B1);
+  PumpEvents();
+  std::vector<TTreeNode*> Drops;
+  Tree->OnDragOver = [&](TObject*, TObject*, int, int, TDragState, bool& Accept) { Accept = true; };
+  Tree->OnDragDrop = [&](TObject*, TObject*, int X, int Y) {
+    Drops.push_back(Tree->GetNodeAt(X, Y));
+  };
+  int FromX = 0, FromY = 0, ToX = 0, ToY = 0;
+  TitleOnScreen(Tree, S.B1, FromX, FromY);
+  RowOnScreen(S.A1, ToX, ToY);
+  Drag(FromX, FromY, ToX, ToY);
+  EXPECT_EQ(Drops, std::vector<TTreeNode*>{S.A1});
+  RunPastAClicksEdit();
+  EXPECT_FALSE(Tree->IsEditing()) << "after a drag";
+
+  ClickOnScreen(FromX, FromY, 1);
+  EXPECT_TRUE(RunEventsUntil([&] { return Tree->IsEditing(); })) << "after a click";
+  Tree->EndEditing(true);
+  PumpEvents();
+
+  // A double click on the selected B closes it and edits nothing.
+  Tree->SetSelected(S.B);
+  PumpEvents();
+  ASSERT_TRUE(ShownExpanded(S.B));
+  int BX = 0, BY = 0;
+  TitleOnScreen(Tree, S.B, BX, BY);
+  ClickOnScreen(BX, BY, 2);
+  RunPastAClicksEdit();
+  EXPECT_FALSE(Tree->IsEditing()) << "after a double click";
+  EXPECT_FALSE(ShownExpanded(S.B));
+}
+
 // ---- Rows of one height, moved and reordered items ------------------------------------
 
 // The items in the view's row order that the view itself shows (every
