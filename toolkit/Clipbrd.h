@@ -16,13 +16,8 @@ public:
   // answer: whoever asked holds it as long as Use may run (a paste into an
   // editor that is gone is dropped).
   [[nodiscard]] TDeferredWork RequestText(std::function<void(const std::string&)> Use) const;
-  // The clipboard's text, read while a nested loop runs until the owner
-  // answers: like ProcessMessages, for tests, never for a handler.
-  std::string AsText() const;
   // Invalid UTF-8 bytes are put on the clipboard as U+FFFD.
   void SetAsText(const std::string& Value);
-  // Asks the owner as AsText does.
-  bool HasText() const;
 };
 
 // The one clipboard object of the process.

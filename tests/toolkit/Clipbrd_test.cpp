@@ -11,10 +11,10 @@ namespace {
 
 TEST(TClipboard, KeepsText) {
   Clipboard()->SetAsText("[node:/Notes/Ideas] \xC3\xA9t\xC3\xA9");
-  EXPECT_TRUE(Clipboard()->HasText());
-  EXPECT_EQ(Clipboard()->AsText(), "[node:/Notes/Ideas] \xC3\xA9t\xC3\xA9");
+  EXPECT_TRUE(ClipboardHasText());
+  EXPECT_EQ(ClipboardText(), "[node:/Notes/Ideas] \xC3\xA9t\xC3\xA9");
   Clipboard()->SetAsText("Latin-1 \xE9!");
-  EXPECT_EQ(Clipboard()->AsText(), "Latin-1 \xEF\xBF\xBD!");
+  EXPECT_EQ(ClipboardText(), "Latin-1 \xEF\xBF\xBD!");
 }
 
 // The owner is another program that answers late: nothing runs a loop of
