@@ -63,4 +63,25 @@ TEST(TClipboard, TheTextOfASlowOwnerComesBeforeTheKeysTypedMeanwhile) {
   EXPECT_EQ(Order, (std::vector<std::string>{"answer", "K", "L"}));
 }
 
+// Another program that takes the clipboard while a paste waits ends the
+// wait: the request ends at once without text, and the next one asks the
+// new owner (GTK would ask it for the first request's text too, once it gave
+// up waiting for the first owner).
+TEST(TClipboard, AnOwnerThatLosesTheClipboardIsNotWaitedFor) {
+  TSlowClipboardOwner First("from the first owner");
+  ASSERT_TRUE(First.Owns());
+  std::vector<std::string> Answers;
+  const auto Use = [&](const std::string& Answer) { Answers.push_back(Answer); };
+  const TDeferredWork Lost = Clipboard()->RequestText(Use);
+  ASSERT_TRUE(PumpUntil([&] { return First.Waiting() > 0; }));
+  TSlowClipboardOwner Next("from the next owner");
+  ASSERT_TRUE(Next.Owns());
+  PumpEvents(); // the notice that the owner changed comes
+  const TDeferredWork Asked = Clipboard()->RequestText(Use);
+  ASSERT_TRUE(PumpUntil([&] { return Next.Waiting() > 0; }));
+  Next.Answer();
+  EXPECT_TRUE(PumpUntil([&] { return Answers.size() == 2; }));
+  EXPECT_EQ(Answers, (std::vector<std::string>{"", "from the next owner"}));
+}
+
 } // namespace
