@@ -139,6 +139,22 @@ protected:
     Screen->Key("F12");
     Screen->Key("ctrl+End");
   }
+  // The centre of the tree's root row and the rows' pitch, in the main
+  // window's coordinates, seen from the rows selected; the caret is put back
+  // at the end of the root's article.
+  std::pair<int, int> TreeRows() {
+    std::optional<int> Root, Alpha;
+    EXPECT_TRUE(WaitUntil([&] { return (Root = HighlightedTreeRow(*Screen, Main)).has_value(); }));
+    Screen->Key("alt+Down");
+    EXPECT_TRUE(WaitUntil([&] {
+      Alpha = HighlightedTreeRow(*Screen, Main);
+      return Alpha && Root && *Alpha > *Root;
+    }));
+    Screen->Key("alt+Up");
+    Screen->Key("F12");
+    Screen->Key("ctrl+End");
+    return {Root.value_or(0), Alpha.value_or(0) - Root.value_or(0)};
+  }
   // Ctrl+V, and waits for the owner to be asked.
   void Paste(TSlowClipboardOwner& Owner) {
     ASSERT_TRUE(Owner.Owns());
@@ -154,24 +170,14 @@ protected:
 
 TEST_F(PasteWaitJourney, ANodeDraggedWhileThePasteWaitsIsMovedOnceItIsDone) {
   StartOnTree();
-  // The rows' pitch: the root's row is selected, then alpha's.
-  std::optional<int> Root, Alpha;
-  ASSERT_TRUE(WaitUntil([&] { return (Root = HighlightedTreeRow(*Screen, Main)).has_value(); }));
-  Screen->Key("alt+Down");
-  ASSERT_TRUE(WaitUntil([&] {
-    Alpha = HighlightedTreeRow(*Screen, Main);
-    return Alpha && *Alpha > *Root;
-  }));
-  const int Pitch = *Alpha - *Root;
-  Screen->Key("alt+Up");
-  Screen->Key("F12");
-  Screen->Key("ctrl+End");
+  const auto [Root, Pitch] = TreeRows();
+  ASSERT_FALSE(HasFailure());
 
   TSlowClipboardOwner Owner("PASTED", Screen->Name());
   Paste(Owner);
   // alpha dragged onto gamma.
   const int X = Main.Bounds.X + 90;
-  Screen->Drag(X, Main.Bounds.Y + *Root + Pitch, X, Main.Bounds.Y + *Root + 3 * Pitch);
+  Screen->Drag(X, Main.Bounds.Y + Root + Pitch, X, Main.Bounds.Y + Root + 3 * Pitch);
   Owner.Answer();
   Screen->Key("ctrl+s");
   std::vector<TNodeText> Expected = Pasted("PASTED");
@@ -202,6 +208,44 @@ TEST_F(PasteWaitJourney, AMenuItemClickedWhileThePasteWaitsRunsOnceItIsDone) {
   Owner.Answer();
   EXPECT_TRUE(WaitForFileBytes(Document, DocumentBytes(Pasted("PASTED"))))
       << "File, Save clicked during the paste did not save after it";
+}
+
+// The tree's pop-up menu opens with the time of the right click that opens
+// it, which came before the click on its item.
+TEST_F(PasteWaitJourney, AnItemOfAPopUpMenuClickedWhileThePasteWaitsRunsOnceItIsDone) {
+  StartOnTree();
+  const auto [Root, Pitch] = TreeRows();
+  ASSERT_FALSE(HasFailure());
+  // Where the pop-up menu of gamma's row shows its item Delete Node, as the
+  // user knows it.
+  const int X = Main.Bounds.X + 90, Y = Main.Bounds.Y + Root + 3 * Pitch;
+  const std::vector<TWindow> Before = OpenMenus();
+  Screen->Click(X, Y, 3);
+  const std::optional<TWindow> Menu = WaitForNewMenu(Before);
+  ASSERT_TRUE(Menu) << "the tree's pop-up menu did not open";
+  Menus["Tree"] = {"Insert Node", "Delete Node", "Search Tree", "Edit Node Title",
+                   "Copy",        "Paste",       "Move",        "Sort",
+                   "Collapse",    "Expand",      "Import",      "Export"};
+  const std::optional<TRect> Delete = MenuItem(*Menu, "Tree", "Delete Node");
+  ASSERT_TRUE(Delete);
+  Screen->Key("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return OpenMenus().size() == Before.size(); }));
+  for (int Row = 3; Row > 0; --Row) // the root again
+    Screen->Key("alt+Up");
+  Screen->Key("F12");
+  Screen->Key("ctrl+End");
+
+  TSlowClipboardOwner Owner("PASTED", Screen->Name());
+  Paste(Owner);
+  Screen->Click(X, Y, 3);
+  Screen->Click(Delete->X + Delete->Width / 3, Delete->CenterY());
+  Owner.Answer();
+  Answer("Confirmation", 'y');
+  Screen->Key("ctrl+s");
+  std::vector<TNodeText> Expected = Pasted("PASTED");
+  Expected.pop_back();
+  EXPECT_TRUE(WaitForFileBytes(Document, DocumentBytes(Expected)))
+      << "Delete Node clicked during the paste did not delete gamma after it";
 }
 
 // The busy cursor's name differs between cursor themes: it shows as another

@@ -64,12 +64,13 @@ TEST(TClipboard, TheTextOfASlowOwnerComesBeforeTheKeysTypedMeanwhile) {
 }
 
 // Another program that takes the clipboard while a paste waits ends the
-// wait: the request ends at once without text, and the next one asks the
-// new owner (GTK would ask it for the first request's text too, once it gave
-// up waiting for the first owner).
+// wait: the request ends without text as soon as the notice of the change
+// comes, and the next one asks the new owner (GTK would ask it for the first
+// request's text too, once it gave up waiting for the first owner).
 TEST(TClipboard, AnOwnerThatLosesTheClipboardIsNotWaitedFor) {
   TSlowClipboardOwner First("from the first owner");
   ASSERT_TRUE(First.Owns());
+  PumpEvents(); // as the user's paste comes after the notice of the new owner
   std::vector<std::string> Answers;
   const auto Use = [&](const std::string& Answer) { Answers.push_back(Answer); };
   const TDeferredWork Lost = Clipboard()->RequestText(Use);
@@ -77,6 +78,7 @@ TEST(TClipboard, AnOwnerThatLosesTheClipboardIsNotWaitedFor) {
   TSlowClipboardOwner Next("from the next owner");
   ASSERT_TRUE(Next.Owns());
   PumpEvents(); // the notice that the owner changed comes
+  EXPECT_EQ(Answers, (std::vector<std::string>{""}));
   const TDeferredWork Asked = Clipboard()->RequestText(Use);
   ASSERT_TRUE(PumpUntil([&] { return Next.Waiting() > 0; }));
   Next.Answer();
