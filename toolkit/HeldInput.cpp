@@ -149,6 +149,20 @@ void ForgetPressedWindow() {
   PressedWindow = nullptr;
 }
 
+bool IsPointer(const GdkEvent* Event) {
+  switch (Event->type) {
+  case GDK_BUTTON_PRESS:
+  case GDK_2BUTTON_PRESS:
+  case GDK_3BUTTON_PRESS:
+  case GDK_BUTTON_RELEASE:
+  case GDK_MOTION_NOTIFY:
+  case GDK_SCROLL:
+    return true;
+  default:
+    return false;
+  }
+}
+
 // Sends a pointer event on to where it would go now (see ReplayAsNow).
 void AddressAsNow(GdkEvent* Event) {
   GdkModifierType State = GdkModifierType(0);
@@ -190,5 +204,5 @@ void AddressAsNow(GdkEvent* Event) {
 
 void ReplayAsNow(GdkEvent* Event, guint32 LatestPress) {
   if (guint32* Time = TimeOf(Event)) *Time = Later(*Time, LatestPress);
-  if (Event->any.window) AddressAsNow(Event);
+  if (Event->any.window && IsPointer(Event)) AddressAsNow(Event);
 }
