@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -11,43 +13,87 @@ GtkClipboard* Board() {
 }
 
 // A request on its way: the text comes to Text, and the work that uses it
-// is told it may run.
+// is told it may run. It lives until GTK's last answer to it.
 struct TTextRequest {
   std::shared_ptr<std::string> Text;
   unsigned Work;
+  bool Answered = false;
 };
 
-void TextReceived(GtkClipboard*, const gchar* Text, gpointer Data) {
-  std::unique_ptr<TTextRequest> Request(static_cast<TTextRequest*>(Data));
-  if (Text) *Request->Text = Text;
+// The requests whose answers GTK has still to bring.
+std::vector<TTextRequest*> Requests;
+
+void Answer(TTextRequest* Request) {
+  if (Request->Answered) return;
+  Request->Answered = true;
   if (Application) Application->Answered(Request->Work);
+}
+
+// GTK's last answer to a request; Text null: none came.
+void End(TTextRequest* Request, const guchar* Text) {
+  std::erase(Requests, Request);
+  const std::unique_ptr<TTextRequest> Gone(Request);
+  if (!Request->Answered && Text) *Request->Text = reinterpret_cast<const char*>(Text);
+  Answer(Request);
+}
+
+void ContentsReceived(GtkClipboard*, GtkSelectionData* Data, gpointer Request) {
+  guchar* Text = gtk_selection_data_get_text(Data);
+  End(static_cast<TTextRequest*>(Request), Text);
+  g_free(Text);
+}
+
+// The text target asked for: UTF-8 where the owner offers it, else another
+// kind of text. One only: an owner that never answers is waited for once
+// (GTK waits 30 s for an answer), not once for each kind of text.
+GdkAtom TextTarget(GdkAtom* Targets, gint Count) {
+  const GdkAtom Utf8 = gdk_atom_intern_static_string("UTF8_STRING");
+  GdkAtom Found = GDK_NONE;
+  for (gint I = 0; I < Count; ++I) {
+    if (Targets[I] == Utf8) return Utf8;
+    if (Found == GDK_NONE && gtk_targets_include_text(&Targets[I], 1)) Found = Targets[I];
+  }
+  return Found;
+}
+
+void TargetsReceived(GtkClipboard*, GdkAtom* Targets, gint Count, gpointer Data) {
+  auto* Request = static_cast<TTextRequest*>(Data);
+  const GdkAtom Target = Request->Answered ? GDK_NONE : TextTarget(Targets, Count);
+  if (Target == GDK_NONE)
+    End(Request, nullptr);
+  else
+    gtk_clipboard_request_contents(Board(), Target, ContentsReceived, Request);
+}
+
+// The owner asked has ended, or another program has taken the clipboard:
+// what it may still send is not waited for, and the requests end without
+// text. (A request made since went to the new owner: the notice came before
+// the input that made it.)
+void OwnerChanged(GtkClipboard*, GdkEvent*, gpointer) {
+  const std::vector<TTextRequest*> Waiting = Requests;
+  for (TTextRequest* Request : Waiting)
+    Answer(Request);
 }
 
 } // namespace
 
 TDeferredWork TClipboard::RequestText(std::function<void(const std::string&)> Use) const {
+  static bool OwnerWatched = false;
+  if (!std::exchange(OwnerWatched, true))
+    g_signal_connect(Board(), "owner-change", G_CALLBACK(OwnerChanged), nullptr);
   auto Text = std::make_shared<std::string>();
-  TDeferredWork Work = Application->AwaitBeforeInput([Text, Use = std::move(Use)] { Use(*Text); });
+  TDeferredWork Work =
+      Application->AwaitBeforeInput([Text, Use = std::move(Use)] { Use(*Text); }, true);
+  Requests.push_back(new TTextRequest{Text, Work.Id()});
   // The answer may come at once (the clipboard is this program's own).
-  gtk_clipboard_request_text(Board(), TextReceived, new TTextRequest{Text, Work.Id()});
+  gtk_clipboard_request_targets(Board(), TargetsReceived, Requests.back());
   return Work;
-}
-
-std::string TClipboard::AsText() const {
-  gchar* Text = gtk_clipboard_wait_for_text(Board());
-  std::string Result = Text ? Text : "";
-  g_free(Text);
-  return Result;
 }
 
 void TClipboard::SetAsText(const std::string& Value) {
   gchar* Valid = g_utf8_make_valid(Value.data(), static_cast<gssize>(Value.size()));
   gtk_clipboard_set_text(Board(), Valid, -1);
   g_free(Valid);
-}
-
-bool TClipboard::HasText() const {
-  return gtk_clipboard_wait_is_text_available(Board());
 }
 
 TClipboard* Clipboard() {

@@ -15,14 +15,13 @@ public:
   // TApplication::AwaitBeforeInput). Destroying the handle returned drops the
   // answer: whoever asked holds it as long as Use may run (a paste into an
   // editor that is gone is dropped).
+  //
+  // The user sees the busy cursor while the answer is awaited, and may give
+  // the paste up with Escape. An owner that ends meanwhile, or loses the
+  // clipboard to another program, is not waited for: Use gets no text.
   [[nodiscard]] TDeferredWork RequestText(std::function<void(const std::string&)> Use) const;
-  // The clipboard's text, read while a nested loop runs until the owner
-  // answers: like ProcessMessages, for tests, never for a handler.
-  std::string AsText() const;
   // Invalid UTF-8 bytes are put on the clipboard as U+FFFD.
   void SetAsText(const std::string& Value);
-  // Asks the owner as AsText does.
-  bool HasText() const;
 };
 
 // The one clipboard object of the process.

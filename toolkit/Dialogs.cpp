@@ -236,6 +236,19 @@ bool InputQueryText(std::string& Text) {
 
 // ---- File dialogs -------------------------------------------------------------
 
+namespace {
+
+// The entries of a file chooser (the name field of a save dialog) paste as
+// the program's own do; GTK's paste would let the keys typed before the
+// clipboard answers go first.
+void PasteInTurnInEntries(GtkWidget* Widget, gpointer = nullptr) {
+  if (GTK_IS_ENTRY(Widget)) PasteInTurn(GTK_ENTRY(Widget));
+  if (GTK_IS_CONTAINER(Widget))
+    gtk_container_forall(GTK_CONTAINER(Widget), PasteInTurnInEntries, nullptr);
+}
+
+} // namespace
+
 std::string ReplaceFileQuestion(const std::string& FileName) {
   return FileName + " already exists.\rDo you want to replace it?";
 }
@@ -255,6 +268,7 @@ GtkWidget* TOpenDialog::NewChooser() const {
   gtk_file_chooser_set_select_multiple(Chooser, !Saving && (Options & ofAllowMultiSelect));
   AddFilters(Chooser);
   PlaceOnFileName(Chooser);
+  PasteInTurnInEntries(Dialog);
   if (!Saving)
     g_signal_connect(Chooser, "selection-changed", G_CALLBACK(SelectNameFromList), nullptr);
   return Dialog;

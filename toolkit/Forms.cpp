@@ -1,14 +1,11 @@
 #include "toolkit/Forms.h"
 
-#include <glib-unix.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <stdexcept>
 
 #include "toolkit/DisplayLoss.h"
+#include "toolkit/EndSignals.h"
+#include "toolkit/HeldInput.h"
 #include "toolkit/PendingPaint.h"
 
 TApplication* Application = nullptr;
@@ -354,7 +351,7 @@ void TForm::Show() {
     // A form minimized before it was hidden comes back restored.
     if (FWindowState == wsMinimized) SetWindowState(wsNormal);
     gtk_widget_show(Widget());
-    if (Screen) Screen->ApplyCursor(this);
+    if (Screen) Screen->ApplyCursor(gtk_widget_get_window(Widget()));
   }
   gtk_window_present(Window());
 }
@@ -600,18 +597,39 @@ gboolean TForm::WindowStateChanged(GtkWidget*, GdkEventWindowState* Event, gpoin
 void TScreen::SetCursor(TCursor Value) {
   if (Value == FCursor) return;
   FCursor = Value;
-  for (TForm* Form : FForms)
-    ApplyCursor(Form);
+  ApplyCursorToAll();
+}
+
+void TScreen::SetWaiting(bool Waiting) {
+  if (Waiting == FWaiting) return;
+  FWaiting = Waiting;
+  ApplyCursorToAll();
+}
+
+void TScreen::ApplyCursorToAll() const {
+  GList* Windows = gtk_window_list_toplevels();
+  for (GList* L = Windows; L; L = L->next)
+    if (gtk_window_get_window_type(GTK_WINDOW(L->data)) == GTK_WINDOW_TOPLEVEL &&
+        !GTK_IS_PLUG(L->data))
+      ApplyCursor(gtk_widget_get_window(GTK_WIDGET(L->data)));
+  g_list_free(Windows);
   gdk_flush();
 }
 
-void TScreen::ApplyCursor(TForm* Form) const {
-  GdkWindow* Window = Form->Widget() ? gtk_widget_get_window(Form->Widget()) : nullptr;
+void TScreen::ApplyCursor(GdkWindow* Window) const {
   if (!Window) return;
-  GdkCursor* Cursor = FCursor == crHourGlass ? gdk_cursor_new(GDK_WATCH) : nullptr;
+  GdkCursor* Cursor = Busy() ? gdk_cursor_new(GDK_WATCH) : nullptr;
   gdk_window_set_cursor(Window, Cursor);
   if (!Cursor) return;
   // The busy cursor shows over a text too, whose I-beam would hide it.
+  CoverWithCursor(Window, Cursor);
+  gdk_cursor_unref(Cursor);
+}
+
+void TScreen::CoverAgain(GdkWindow* Window) const {
+  // Input may still come for a window that is gone (a dialog just closed).
+  if (!Busy() || gdk_window_is_destroyed(Window)) return;
+  GdkCursor* Cursor = gdk_cursor_new(GDK_WATCH);
   CoverWithCursor(Window, Cursor);
   gdk_cursor_unref(Cursor);
 }
@@ -660,72 +678,6 @@ TForm* TApplication::ActiveForm() const {
   if (Window && !TForm::FromWindow(Window)) return nullptr;
   return FActiveForm;
 }
-
-namespace {
-
-// The signals that end the program as the system does (see Run).
-constexpr int EndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-
-// A caught end signal reaches the event loop through this pipe: a handler
-// may do next to nothing, and GLib's own watch takes no SIGQUIT.
-int EndSignalPipe[2] = {-1, -1};
-
-void EndSignalCaught(int) {
-  const int Saved = errno;
-  const char Byte = 0;
-  [[maybe_unused]] const ssize_t Written = write(EndSignalPipe[1], &Byte, 1);
-  errno = Saved;
-}
-
-// While it lives, the end signals that are not ignored (a signal the program
-// was started ignoring, as under nohup, stays ignored) run Handler from the
-// event loop; afterwards they do what they did before.
-class TEndSignalWatch {
-public:
-  TEndSignalWatch(GSourceFunc Handler, gpointer Data) {
-    if (!g_unix_open_pipe(EndSignalPipe, FD_CLOEXEC, nullptr)) return;
-    for (const int End : EndSignalPipe)
-      g_unix_set_fd_nonblocking(End, TRUE, nullptr);
-    FHandler = Handler;
-    FData = Data;
-    FSource = g_unix_fd_add(EndSignalPipe[0], G_IO_IN, SignalArrived, this);
-    struct sigaction Catch {};
-    Catch.sa_handler = EndSignalCaught;
-    Catch.sa_flags = SA_RESTART;
-    sigemptyset(&Catch.sa_mask);
-    for (size_t I = 0; I < std::size(EndSignals); ++I) {
-      sigaction(EndSignals[I], nullptr, &FBefore[I]);
-      FCaught[I] = FBefore[I].sa_handler != SIG_IGN;
-      if (FCaught[I]) sigaction(EndSignals[I], &Catch, nullptr);
-    }
-  }
-  ~TEndSignalWatch() {
-    for (size_t I = 0; I < std::size(EndSignals); ++I)
-      if (FCaught[I]) sigaction(EndSignals[I], &FBefore[I], nullptr);
-    if (FSource) g_source_remove(FSource);
-    for (int& End : EndSignalPipe)
-      if (End >= 0) close(std::exchange(End, -1));
-  }
-  TEndSignalWatch(const TEndSignalWatch&) = delete;
-  TEndSignalWatch& operator=(const TEndSignalWatch&) = delete;
-
-private:
-  static gboolean SignalArrived(gint Fd, GIOCondition, gpointer Data) {
-    char Bytes[16];
-    while (read(Fd, Bytes, sizeof Bytes) > 0) {
-    }
-    auto* Self = static_cast<TEndSignalWatch*>(Data);
-    return Self->FHandler(Self->FData);
-  }
-
-  GSourceFunc FHandler = nullptr;
-  gpointer FData = nullptr;
-  guint FSource = 0;
-  struct sigaction FBefore[std::size(EndSignals)]{};
-  bool FCaught[std::size(EndSignals)] = {};
-};
-
-} // namespace
 
 void TApplication::Run() {
   const TEndSignalWatch Watch(SystemEndRequested, this);
@@ -793,8 +745,8 @@ void TDeferredWork::Cancel() {
   FId = 0;
 }
 
-unsigned TApplication::AddWaitingWork(std::function<void()> Work, bool Ready) {
-  FWaitingWork.push_back({++FLastWorkId, std::move(Work), Ready});
+unsigned TApplication::AddWaitingWork(std::function<void()> Work, bool Ready, bool UserMayGiveUp) {
+  FWaitingWork.push_back({++FLastWorkId, std::move(Work), Ready, UserMayGiveUp});
   return FLastWorkId;
 }
 
@@ -804,8 +756,10 @@ TDeferredWork TApplication::RunBeforeInput(std::function<void()> Work) {
   return TDeferredWork(Id);
 }
 
-TDeferredWork TApplication::AwaitBeforeInput(std::function<void()> Work) {
-  return TDeferredWork(AddWaitingWork(std::move(Work), false));
+TDeferredWork TApplication::AwaitBeforeInput(std::function<void()> Work, bool UserMayGiveUp) {
+  TDeferredWork Awaited(AddWaitingWork(std::move(Work), false, UserMayGiveUp));
+  ShowWaiting();
+  return Awaited;
 }
 
 void TApplication::Answered(unsigned Id) {
@@ -813,6 +767,7 @@ void TApplication::Answered(unsigned Id) {
                                   [Id](const TWaitingWork& W) { return W.Id == Id; });
   if (Found == FWaitingWork.end()) return; // cancelled meanwhile
   Found->Ready = true;
+  ShowWaiting();
   // The release first: work that runs a modal loop (a question, an error box)
   // gets the input held meanwhile, and then its own, as HeldInputIdle does.
   ReleaseHeldInputSoon();
@@ -821,6 +776,7 @@ void TApplication::Answered(unsigned Id) {
 
 void TApplication::CancelBeforeInput(unsigned Id) {
   std::erase_if(FWaitingWork, [Id](const TWaitingWork& W) { return W.Id == Id; });
+  ShowWaiting();
   // The work behind it may run now, and the input held behind it go on.
   RunWaitingWorkSoon();
   ReleaseHeldInputSoon();
@@ -860,10 +816,45 @@ bool TApplication::HoldsInput() const {
   return !FHeldInput.empty() || AwaitsAnswer();
 }
 
+void TApplication::ShowWaiting() {
+  if (Screen)
+    Screen->SetWaiting(
+        std::any_of(FWaitingWork.begin(), FWaitingWork.end(),
+                    [](const TWaitingWork& W) { return !W.Ready && W.UserMayGiveUp; }));
+}
+
+bool TApplication::GiveUpOnEscape(const GdkEvent* Event) {
+  if (Event->type != GDK_KEY_PRESS || Event->key.keyval != GDK_KEY_Escape) return false;
+  std::vector<unsigned> GivenUp;
+  for (const TWaitingWork& W : FWaitingWork)
+    if (!W.Ready && W.UserMayGiveUp) GivenUp.push_back(W.Id);
+  for (const unsigned Id : GivenUp)
+    CancelBeforeInput(Id);
+  return !GivenUp.empty();
+}
+
+void TApplication::Hold(const GdkEvent* Event) {
+  GdkEvent* Copy = gdk_event_copy(Event);
+  // GDK has shown the cursor of the inner window the pointer moved onto.
+  if (Copy->type == GDK_MOTION_NOTIFY || Copy->type == GDK_ENTER_NOTIFY ||
+      Copy->type == GDK_LEAVE_NOTIFY)
+    Screen->CoverAgain(gdk_window_get_toplevel(Copy->any.window));
+  if (Copy->type == GDK_MOTION_NOTIFY && Copy->motion.is_hint) {
+    // To a window that asks for hints, GDK sends no further move until the
+    // program asks for one: asked now, every move made while input waits is
+    // held, with its own position, which it keeps when it goes on.
+    gdk_event_request_motions(&Copy->motion);
+    Copy->motion.is_hint = FALSE;
+  }
+  FHeldInput.push_back(Copy);
+}
+
 void TApplication::ReleaseHeldInputSoon() {
   if (FHeldInput.empty() || FHeldInputSource) return;
-  // At the event loop's own priority: the held input goes on as if it came now.
-  FHeldInputSource = g_idle_add_full(G_PRIORITY_DEFAULT, HeldInputIdle, this, nullptr);
+  // After what GTK left for later, as if the input came now: a drag that a
+  // held move started follows the moves after it only from an idle of its
+  // own (and a drop that comes before its target answered is refused).
+  FHeldInputSource = g_idle_add_full(G_PRIORITY_LOW, HeldInputIdle, this, nullptr);
 }
 
 gboolean TApplication::HeldInputIdle(gpointer Data) {
@@ -876,6 +867,7 @@ gboolean TApplication::HeldInputIdle(gpointer Data) {
   GdkEvent* Event = Self->FHeldInput.front();
   Self->FHeldInput.pop_front();
   Self->ReleaseHeldInputSoon();
+  ReplayAsNow(Event, Self->FLatestPress);
   DeliverInput(Event);
   gdk_event_free(Event);
   return G_SOURCE_REMOVE;
@@ -928,11 +920,14 @@ void TApplication::DeliverInput(GdkEvent* Event) {
 void TApplication::DispatchEvent(GdkEvent* Event, gpointer) {
   if (!Application || !IsInput(Event)) {
     gtk_main_do_event(Event);
-  } else if (Application->HoldsInput()) {
-    Application->FHeldInput.push_back(gdk_event_copy(Event));
-  } else {
-    DeliverInput(Event);
+    return;
   }
+  const guint32 Time = gdk_event_get_time(Event);
+  if (IsPress(Event) && Time != GDK_CURRENT_TIME) Application->FLatestPress = Time;
+  if (!Application->HoldsInput())
+    DeliverInput(Event);
+  else if (!Application->GiveUpOnEscape(Event))
+    Application->Hold(Event);
 }
 
 void TApplication::Minimize() {

@@ -182,16 +182,28 @@ public:
   TScreen() : TComponent(nullptr) {}
 
   TCursor Cursor() const { return FCursor; }
-  // Shown over every form at once (the busy cursor during long commands).
+  // Shown over every window of the program at once (the busy cursor during
+  // long commands), dialogs included.
   void SetCursor(TCursor Value);
+  // While Waiting, the busy cursor shows whatever Cursor is: the program
+  // waits for an answer that the user may give up (see
+  // TApplication::AwaitBeforeInput).
+  void SetWaiting(bool Waiting);
+  // Shows the busy cursor again, while it shows, over Window, a top-level
+  // window of the program whose input waits: the pointer moved onto an inner
+  // window with a cursor of its own (a text's I-beam), which GDK showed.
+  void CoverAgain(GdkWindow* Window) const;
   int Width() const;
   int Height() const;
   const std::vector<TForm*>& Forms() const { return FForms; }
 
 private:
   friend class TForm;
-  void ApplyCursor(TForm* Form) const;
+  bool Busy() const { return FWaiting || FCursor == crHourGlass; }
+  void ApplyCursorToAll() const;
+  void ApplyCursor(GdkWindow* Window) const;
   TCursor FCursor = crDefault;
+  bool FWaiting = false;
   std::vector<TForm*> FForms;
 };
 
@@ -284,8 +296,16 @@ public:
   // Work whose moment comes from outside, such as an asynchronous answer:
   // from now on the program's input (keys, mouse buttons and moves, window
   // close requests) waits, in the order it came, until Answered(Id) lets the
-  // work run in its turn, or until it is cancelled. Then the input goes on.
-  [[nodiscard]] TDeferredWork AwaitBeforeInput(std::function<void()> Work);
+  // work run in its turn, or until it is cancelled. Then the input goes on,
+  // as if it came then: a press opens a menu or starts a drag as it would
+  // have, and a click on where that menu shows now reaches it.
+  //
+  // A wait the user may give up (a paste waiting for the clipboard's owner,
+  // another program) shows the busy cursor while it lasts, and Escape typed
+  // meanwhile gives it up: the work is cancelled, and the input held behind
+  // it goes on.
+  [[nodiscard]] TDeferredWork AwaitBeforeInput(std::function<void()> Work,
+                                               bool UserMayGiveUp = false);
   void Answered(unsigned Id);
   void CancelBeforeInput(unsigned Id);
   // Runs the waiting work now, oldest first, up to work still awaiting its
@@ -354,7 +374,7 @@ private:
   static void DisplayLost();
   static gboolean WorkIdle(gpointer Data);
   static gboolean HeldInputIdle(gpointer Data);
-  unsigned AddWaitingWork(std::function<void()> Work, bool Ready);
+  unsigned AddWaitingWork(std::function<void()> Work, bool Ready, bool UserMayGiveUp = false);
   // Runs the work that is ready at the front once the pending events ran.
   void RunWaitingWorkSoon();
   bool AwaitsAnswer() const;
@@ -362,14 +382,22 @@ private:
   bool HoldsInput() const;
   // Lets the held input go on once nothing awaits an answer any more.
   void ReleaseHeldInputSoon();
+  void Hold(const GdkEvent* Event);
+  // Escape gives up the waits the user may give up; false when none awaits.
+  bool GiveUpOnEscape(const GdkEvent* Event);
+  // Shows the busy cursor exactly while a wait the user may give up lasts.
+  void ShowWaiting();
   static void DeliverInput(GdkEvent* Event);
   struct TWaitingWork {
     unsigned Id;
     std::function<void()> Work;
     bool Ready; // false while it awaits its answer
+    bool UserMayGiveUp;
   };
   std::deque<TWaitingWork> FWaitingWork;
   std::deque<GdkEvent*> FHeldInput; // copies, oldest first
+  // The time of the latest key or button press that came (X server time).
+  guint32 FLatestPress = 0;
   unsigned FLastWorkId = 0;
   guint FWorkSource = 0;
   guint FHeldInputSource = 0;

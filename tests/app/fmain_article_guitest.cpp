@@ -209,7 +209,7 @@ TEST_F(ArticleCommandsTest, EditCommandsOfTheMenusWorkOnTheEditor) {
   ExpectSelection(0, 4);
   Form().ActionEditCopy->Execute();
   PumpEvents();
-  EXPECT_EQ(Clipboard()->AsText(), "of A");
+  EXPECT_EQ(ClipboardText(), "of A");
   Form().ActionEditCut->Execute();
   EXPECT_EQ(Memo().Text(), "");
   Form().ActionEditPaste->Execute();

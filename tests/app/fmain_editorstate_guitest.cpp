@@ -82,7 +82,7 @@ protected:
       ASSERT_EQ(Memo.SelLength(), Memo.TextLength());
       ASSERT_TRUE(SendKey(Key, Shift));
       PumpEvents();
-      EXPECT_EQ(Clipboard()->AsText(), "before");
+      EXPECT_EQ(ClipboardText(), "before");
       EXPECT_EQ(Memo.Text(), Text);
     }
     ASSERT_TRUE(ClickAt(Memo.InnerWidget(), gtk_widget_get_window(Memo.InnerWidget()), 10, 10, 3));
@@ -93,7 +93,7 @@ protected:
     EXPECT_FALSE(ClickWidget(Item->Handle()));
     gtk_menu_shell_deactivate(GTK_MENU_SHELL(Popup.Handle()));
     PumpEvents();
-    EXPECT_EQ(Clipboard()->AsText(), "before");
+    EXPECT_EQ(ClipboardText(), "before");
     EXPECT_EQ(Memo.Text(), Text);
     EXPECT_FALSE(Modified());
   }
@@ -123,7 +123,7 @@ TEST_F(EditorStateTest, CutTakesNothingOutOfAReadOnlyDocumentInEitherEditor) {
   ASSERT_TRUE(SendKey('A', ssCtrl));
   ASSERT_TRUE(SendKey('C', ssCtrl));
   PumpEvents();
-  EXPECT_EQ(Clipboard()->AsText(), "text of A");
+  EXPECT_EQ(ClipboardText(), "text of A");
 }
 
 TEST_F(EditorStateTest, AnArticleWithALineTooLongToEditSaysSoAndChangesNothing) {
@@ -186,7 +186,7 @@ TEST_F(EditorStateTest, AnArticleWithALineTooLongToEditSaysSoAndChangesNothing) 
   ASSERT_TRUE(TypeText("typed"));
   PumpEvents();
   EXPECT_EQ(Memo().Text(), Shown);
-  EXPECT_EQ(Clipboard()->AsText(), "pasted");
+  EXPECT_EQ(ClipboardText(), "pasted");
   EXPECT_FALSE(Modified());
   EXPECT_FALSE(LumivexApp->UndoBuffer->HasData());
   EXPECT_EQ(StatusText(), LongLineNotice);

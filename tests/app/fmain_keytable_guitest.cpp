@@ -460,10 +460,10 @@ std::vector<TKeyCase> KeyTableTest::Cases() {
       {61, "editor", Writable, InEditor("Beta", 0, 5), 'X', Ctrl,
        [] {
          EXPECT_EQ(Memo().Text(), "of Beta");
-         EXPECT_EQ(Clipboard()->AsText(), "text ");
+         EXPECT_EQ(ClipboardText(), "text ");
        }},
       {62, "editor", Writable, InEditor("Beta", 0, 4), 'C', Ctrl,
-       [] { EXPECT_EQ(Clipboard()->AsText(), "text"); }},
+       [] { EXPECT_EQ(ClipboardText(), "text"); }},
       {63, "editor", Writable, InEditor("Beta", 0, 5), VK_DELETE, None,
        [] {
          EXPECT_EQ(Memo().Text(), "of Beta");
@@ -510,7 +510,7 @@ std::vector<TKeyCase> KeyTableTest::Cases() {
        [] { EXPECT_NE(VLumivex->WindowList->FindByNode(NodeTitled("Beta")), nullptr); }},
       // The form's own key for the node link.
       {0, "tree", Writable, InTree("Alpha"), 'H', ShiftCtrl,
-       [] { EXPECT_EQ(Clipboard()->AsText(), "[node:" + NodeTitled("Alpha")->GetPath() + "]"); }},
+       [] { EXPECT_EQ(ClipboardText(), "[node:" + NodeTitled("Alpha")->GetPath() + "]"); }},
       {0, "editor", Writable, InEditor("Beta"), F(2), None,
        [] { EXPECT_FALSE(FormMain->VTree->IsEditing()); }},
   };

@@ -748,12 +748,12 @@ TEST_F(NodeCommandsTest, NavigationFollowsTheVisibleNodes) {
 TEST_F(NodeCommandsTest, NodeNameAndHyperlinkAddressGoToTheClipboard) {
   Select(Root());
   Form().ActionCopyNodeHyperlinkAddress->Execute();
-  EXPECT_EQ(Clipboard()->AsText(), "[node:/Root]");
+  EXPECT_EQ(ClipboardText(), "[node:/Root]");
   Select(Child(A, "A2"));
   Form().ActionCopyNodeHyperlinkAddress->Execute();
-  EXPECT_EQ(Clipboard()->AsText(), "[node:/Root/A/A2]");
+  EXPECT_EQ(ClipboardText(), "[node:/Root/A/A2]");
   Form().ActionCopyNodeName->Execute();
-  EXPECT_EQ(Clipboard()->AsText(), "A2");
+  EXPECT_EQ(ClipboardText(), "A2");
   EXPECT_FALSE(Modified());
 }
 

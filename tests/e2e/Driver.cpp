@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
@@ -731,4 +732,39 @@ void TProgram::Kill() {
     kill(FPid, SIGKILL);
     WaitForExit();
   }
+}
+
+TCursorRecorder::TCursorRecorder(const std::string& DisplayName)
+    : FDisplay(XOpenDisplay(DisplayName.c_str())) {
+  int Error = 0;
+  if (!FDisplay || !XFixesQueryExtension(FDisplay, &FEventBase, &Error))
+    throw std::runtime_error("no XFIXES on " + DisplayName);
+  XFixesSelectCursorInput(FDisplay, DefaultRootWindow(FDisplay), XFixesDisplayCursorNotifyMask);
+  XSync(FDisplay, False);
+}
+
+TCursorRecorder::~TCursorRecorder() {
+  XCloseDisplay(FDisplay);
+}
+
+std::vector<std::string> TCursorRecorder::Shown() {
+  XSync(FDisplay, False);
+  std::vector<std::string> Names;
+  while (XPending(FDisplay)) {
+    XEvent Event;
+    XNextEvent(FDisplay, &Event);
+    if (Event.type != FEventBase + XFixesCursorNotify) continue;
+    const auto& Notify = reinterpret_cast<const XFixesCursorNotifyEvent&>(Event);
+    char* Name = Notify.cursor_name ? XGetAtomName(FDisplay, Notify.cursor_name) : nullptr;
+    Names.push_back(Name ? Name : "");
+    if (Name) XFree(Name);
+  }
+  return Names;
+}
+
+std::string Listed(const std::vector<std::string>& Names) {
+  std::string Text;
+  for (const std::string& Name : Names)
+    Text += " '" + Name + "'";
+  return Text;
 }

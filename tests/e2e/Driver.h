@@ -178,6 +178,27 @@ private:
   long FPings = 0;
 };
 
+// The names of the cursors the X server shows, as they change, read from a
+// connection of its own (the screen's reads its own events).
+class TCursorRecorder {
+public:
+  explicit TCursorRecorder(const std::string& DisplayName);
+  ~TCursorRecorder();
+  TCursorRecorder(const TCursorRecorder&) = delete;
+  TCursorRecorder& operator=(const TCursorRecorder&) = delete;
+
+  // The cursors shown since the last call, oldest first ("" for one without
+  // a name).
+  std::vector<std::string> Shown();
+
+private:
+  Display* FDisplay;
+  int FEventBase = 0;
+};
+
+// Names as a list for a message: 'a' 'b'.
+std::string Listed(const std::vector<std::string>& Names);
+
 // One run of the program with its own standard error file.
 class TProgram {
 public:

@@ -331,6 +331,27 @@ std::optional<TRect> TE2ETest::MenuBarCaption(const TWindow& Window, const std::
                BarRows[0].second - BarRows[0].first + 1};
 }
 
+std::optional<TRect> TE2ETest::MenuItem(const TWindow& Popup, const std::string& Menu,
+                                        const std::string& Caption) {
+  // The items are the bands of text rows.
+  const std::vector<std::string>& Expected = Menus.at(Menu);
+  TRuns Rows;
+  WaitUntil([&] {
+    const TImage Items = Screen->Capture(Popup.Bounds);
+    Rows = Runs(TextRows(Items, Margin, Items.Width - Margin), 2);
+    std::erase_if(Rows, [](const auto& Run) { return Run.second - Run.first < MinTextHeight; });
+    return Rows.size() == Expected.size();
+  });
+  const auto Item = std::find(Expected.begin(), Expected.end(), Caption) - Expected.begin();
+  if (Rows.size() != Expected.size() || Item == static_cast<long>(Expected.size())) {
+    ADD_FAILURE() << "no item " << Caption << " in the menu " << Menu << ": " << Rows.size()
+                  << " items of " << Expected.size();
+    return std::nullopt;
+  }
+  return TRect{Popup.Bounds.X, Popup.Bounds.Y + Rows[Item].first, Popup.Bounds.Width,
+               Rows[Item].second - Rows[Item].first + 1};
+}
+
 std::vector<TWindow> TE2ETest::OpenMenus() {
   std::vector<TWindow> Open;
   for (const TWindow& W : Screen->Windows())
@@ -405,23 +426,14 @@ void TE2ETest::ChooseMenu(const TWindow& Window, const std::vector<std::string>&
   ClickOpeningAMenu(Caption->CenterX(), Caption->CenterY());
   Menu = MenuBar + "/" + Path[0];
   for (size_t Step = 1; Step < Path.size(); ++Step) {
-    // The menu that opened last; its items are the bands of text rows.
+    // The menu that opened last.
     const std::optional<TWindow> Popup = WaitForNewMenu(Before);
     ASSERT_TRUE(Popup) << "the menu " << Menu << " did not open";
-    const std::vector<std::string>& Expected = Menus.at(Menu);
-    TRuns Rows;
-    WaitUntil([&] {
-      const TImage Items = Screen->Capture(Popup->Bounds);
-      Rows = Runs(TextRows(Items, Margin, Items.Width - Margin), 2);
-      std::erase_if(Rows, [](const auto& Run) { return Run.second - Run.first < MinTextHeight; });
-      return Rows.size() == Expected.size();
-    });
-    ASSERT_EQ(Rows.size(), Expected.size()) << "items of the menu " << Menu;
-    const auto Item = std::find(Expected.begin(), Expected.end(), Path[Step]) - Expected.begin();
-    ASSERT_LT(Item, static_cast<long>(Expected.size())) << Path[Step];
+    const std::optional<TRect> Item = MenuItem(*Popup, Menu, Path[Step]);
+    ASSERT_TRUE(Item);
     Before = OpenMenus();
-    const int X = Popup->Bounds.X + Popup->Bounds.Width / 3;
-    const int Y = Popup->Bounds.Y + (Rows[Item].first + Rows[Item].second) / 2;
+    const int X = Item->X + Item->Width / 3;
+    const int Y = Item->CenterY();
     Menu += "/" + Path[Step];
     if (Menus.count(Menu))
       ClickOpeningAMenu(X, Y);

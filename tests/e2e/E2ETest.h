@@ -77,6 +77,10 @@ protected:
   // and a failure, when the bar does not show it.
   std::optional<TRect> MenuBarCaption(const TWindow& Window, const std::string& Caption,
                                       const std::string& MenuBar = "Main");
+  // Where the item Caption of the open menu Popup shows; Menu names that
+  // menu as Menus does ("Main/File"). None, and a failure, when it does not.
+  std::optional<TRect> MenuItem(const TWindow& Popup, const std::string& Menu,
+                                const std::string& Caption);
   // The menus popped up now.
   std::vector<TWindow> OpenMenus();
   // Waits for a menu that was not open among Before; the one that opened

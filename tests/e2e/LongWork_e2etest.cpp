@@ -5,56 +5,7 @@
 
 #include "e2e/E2ETest.h"
 
-#include <X11/extensions/Xfixes.h>
-
-#include <stdexcept>
-
 namespace {
-
-// The names of the cursors the X server shows, as they change, read from a
-// connection of its own (the driver's reads its own events).
-class TCursorRecorder {
-public:
-  explicit TCursorRecorder(const std::string& DisplayName)
-      : FDisplay(XOpenDisplay(DisplayName.c_str())) {
-    int Error = 0;
-    if (!FDisplay || !XFixesQueryExtension(FDisplay, &FEventBase, &Error))
-      throw std::runtime_error("no XFIXES on " + DisplayName);
-    XFixesSelectCursorInput(FDisplay, DefaultRootWindow(FDisplay), XFixesDisplayCursorNotifyMask);
-    XSync(FDisplay, False);
-  }
-  ~TCursorRecorder() { XCloseDisplay(FDisplay); }
-  TCursorRecorder(const TCursorRecorder&) = delete;
-  TCursorRecorder& operator=(const TCursorRecorder&) = delete;
-
-  // The cursors shown since the last call, oldest first ("" for one without
-  // a name).
-  std::vector<std::string> Shown() {
-    XSync(FDisplay, False);
-    std::vector<std::string> Names;
-    while (XPending(FDisplay)) {
-      XEvent Event;
-      XNextEvent(FDisplay, &Event);
-      if (Event.type != FEventBase + XFixesCursorNotify) continue;
-      const auto& Notify = reinterpret_cast<const XFixesCursorNotifyEvent&>(Event);
-      char* Name = Notify.cursor_name ? XGetAtomName(FDisplay, Notify.cursor_name) : nullptr;
-      Names.push_back(Name ? Name : "");
-      if (Name) XFree(Name);
-    }
-    return Names;
-  }
-
-private:
-  Display* FDisplay;
-  int FEventBase = 0;
-};
-
-std::string Listed(const std::vector<std::string>& Names) {
-  std::string Text;
-  for (const std::string& Name : Names)
-    Text += " '" + Name + "'";
-  return Text;
-}
 
 const std::vector<TNodeText> Small = {{0, "Notes", {"notes 1"}}, {1, "alpha", {"alpha 1"}}};
 

@@ -30,10 +30,15 @@ TSlowClipboardOwner::TSlowClipboardOwner(const std::string& Text, const std::str
 TSlowClipboardOwner::~TSlowClipboardOwner() {
   if (FIn >= 0) close(FIn); // it ends when its input closes
   if (FOut >= 0) close(FOut);
+  Die(); // also when it waits for the X server
+}
+
+void TSlowClipboardOwner::Die() {
   if (FPid <= 0) return;
-  kill(FPid, SIGTERM); // also when it waits for the X server
+  kill(FPid, SIGKILL);
   waitpid(FPid, nullptr, 0);
   g_spawn_close_pid(FPid);
+  FPid = 0;
 }
 
 void TSlowClipboardOwner::ReadReports(bool Wait) {

@@ -24,6 +24,9 @@ public:
   int Waiting();
   // Answers the oldest waiting request.
   void Answer();
+  // Ends the owner at once, the requests waiting unanswered, as a program
+  // that crashes.
+  void Die();
 
 private:
   // Reads the lines the owner wrote; waits for one when Wait.

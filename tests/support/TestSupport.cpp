@@ -577,6 +577,17 @@ bool TypeText(const std::string& Text) {
   return true;
 }
 
+std::string ClipboardText() {
+  gchar* Text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  std::string Result = Text ? Text : "";
+  g_free(Text);
+  return Result;
+}
+
+bool ClipboardHasText() {
+  return gtk_clipboard_wait_is_text_available(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+}
+
 bool ClickWidget(GtkWidget* Widget) {
   if (!Widget || !UserReachable(Widget)) return false;
   if (GTK_IS_TOOL_BUTTON(Widget)) {

@@ -93,6 +93,12 @@ bool SendKeyTo(GtkWindow* Window, uint16_t Key, TShiftState Shift = 0);
 // Types Text character by character into the focused control.
 bool TypeText(const std::string& Text);
 
+// The clipboard's text, read while a nested loop runs until its owner
+// answers (as ProcessMessages does: for tests, never for a handler).
+std::string ClipboardText();
+// Whether the clipboard holds text, asked as ClipboardText does.
+bool ClipboardHasText();
+
 // Clicks as a user would: nothing happens (and false is returned) when the
 // widget or one of its parents is hidden or disabled. Buttons, check and radio
 // buttons, tool buttons and menu items are activated; other widgets get a

@@ -11,10 +11,10 @@ namespace {
 
 TEST(TClipboard, KeepsText) {
   Clipboard()->SetAsText("[node:/Notes/Ideas] \xC3\xA9t\xC3\xA9");
-  EXPECT_TRUE(Clipboard()->HasText());
-  EXPECT_EQ(Clipboard()->AsText(), "[node:/Notes/Ideas] \xC3\xA9t\xC3\xA9");
+  EXPECT_TRUE(ClipboardHasText());
+  EXPECT_EQ(ClipboardText(), "[node:/Notes/Ideas] \xC3\xA9t\xC3\xA9");
   Clipboard()->SetAsText("Latin-1 \xE9!");
-  EXPECT_EQ(Clipboard()->AsText(), "Latin-1 \xEF\xBF\xBD!");
+  EXPECT_EQ(ClipboardText(), "Latin-1 \xEF\xBF\xBD!");
 }
 
 // The owner is another program that answers late: nothing runs a loop of
@@ -61,6 +61,29 @@ TEST(TClipboard, TheTextOfASlowOwnerComesBeforeTheKeysTypedMeanwhile) {
   Owner.Answer();
   EXPECT_TRUE(PumpUntil([&] { return Used; }));
   EXPECT_EQ(Order, (std::vector<std::string>{"answer", "K", "L"}));
+}
+
+// Another program that takes the clipboard while a paste waits ends the
+// wait: the request ends without text as soon as the notice of the change
+// comes, and the next one asks the new owner (GTK would ask it for the first
+// request's text too, once it gave up waiting for the first owner).
+TEST(TClipboard, AnOwnerThatLosesTheClipboardIsNotWaitedFor) {
+  TSlowClipboardOwner First("from the first owner");
+  ASSERT_TRUE(First.Owns());
+  PumpEvents(); // as the user's paste comes after the notice of the new owner
+  std::vector<std::string> Answers;
+  const auto Use = [&](const std::string& Answer) { Answers.push_back(Answer); };
+  const TDeferredWork Lost = Clipboard()->RequestText(Use);
+  ASSERT_TRUE(PumpUntil([&] { return First.Waiting() > 0; }));
+  TSlowClipboardOwner Next("from the next owner");
+  ASSERT_TRUE(Next.Owns());
+  PumpEvents(); // the notice that the owner changed comes
+  EXPECT_EQ(Answers, (std::vector<std::string>{""}));
+  const TDeferredWork Asked = Clipboard()->RequestText(Use);
+  ASSERT_TRUE(PumpUntil([&] { return Next.Waiting() > 0; }));
+  Next.Answer();
+  EXPECT_TRUE(PumpUntil([&] { return Answers.size() == 2; }));
+  EXPECT_EQ(Answers, (std::vector<std::string>{"", "from the next owner"}));
 }
 
 } // namespace

@@ -223,6 +223,25 @@ TEST_F(FileDialogTest, SaveDialogsSuggestThePresetNameInTheNameField) {
   EXPECT_EQ(Dialog.FileName, Folder + "/Node title.txt");
 }
 
+// The name field's paste waits for the clipboard's owner, another program;
+// the keys typed meanwhile, Return among them, act after it.
+TEST_F(FileDialogTest, TheNameFieldPastesBeforeTheKeysTypedWhileTheClipboardAnswers) {
+  TSlowClipboardOwner Owner("PASTED");
+  ASSERT_TRUE(Owner.Owns());
+  TSaveDialog Dialog(nullptr);
+  Dialog.InitialDir = Folder;
+  Dialog.FileName = "suggested.txt";
+  AnswerNextModal([&](GtkWindow* W) {
+    ASSERT_TRUE(SendKeyTo(W, 'A', ssCtrl)); // the whole suggested name
+    ASSERT_TRUE(SendKeyTo(W, 'V', ssCtrl));
+    ASSERT_TRUE(PumpUntil([&] { return Owner.Waiting() > 0; }));
+    ASSERT_TRUE(TypeText("xyz\n"));
+    Owner.Answer();
+  });
+  ASSERT_TRUE(Dialog.Execute());
+  EXPECT_EQ(Dialog.FileName, Folder + "/PASTEDxyz");
+}
+
 // Message boxes and file dialogs belong to the window that opened them (a
 // message box asked from inside a file dialog to the file dialog) and offer
 // neither minimize nor maximize.

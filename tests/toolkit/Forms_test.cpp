@@ -402,6 +402,50 @@ TEST(TApplication, WorkAnAnswerLetsRunGetsTheHeldInputInItsModalLoop) {
   if (Result != mrAbort) g_source_remove(Ceiling);
 }
 
+// A wait the user may give up (a paste waiting for another program) shows
+// the busy cursor while it lasts, whatever the program sets the screen's
+// cursor to meanwhile; Escape gives it up: its work never runs, and the keys
+// typed before Escape go on. During another wait Escape is a key as any.
+TEST(TApplication, EscapeGivesUpAWaitTheUserMayGiveUp) {
+  TForm Form(Application);
+  auto* Edit = new TEdit(&Form);
+  Edit->SetParent(&Form);
+  std::vector<std::string> Order;
+  Form.KeyPreview = true;
+  Form.OnKeyDown = [&](TObject*, uint16_t& Key, TShiftState) {
+    Order.push_back(Key == VK_ESCAPE ? "Escape" : std::string(1, static_cast<char>(Key)));
+  };
+  Form.Show();
+  PumpEvents();
+  Edit->SetFocus();
+  auto Busy = [&] {
+    GdkCursor* Cursor = gdk_window_get_cursor(gtk_widget_get_window(Form.Widget()));
+    return Cursor && gdk_cursor_get_cursor_type(Cursor) == GDK_WATCH;
+  };
+
+  TDeferredWork Paste = Application->AwaitBeforeInput([&] { Order.push_back("paste"); }, true);
+  EXPECT_TRUE(Busy());
+  Screen->SetCursor(crDefault);
+  EXPECT_TRUE(Busy());
+  ASSERT_TRUE(SendKeyTo(Form.Window(), 'A'));
+  ASSERT_TRUE(SendKeyTo(Form.Window(), VK_ESCAPE));
+  EXPECT_TRUE(PumpUntil([&] { return Edit->Text() == "a"; }));
+  EXPECT_FALSE(Busy());
+  Application->Answered(Paste.Id());
+  PumpEvents();
+  EXPECT_EQ(Order, (std::vector<std::string>{"A"}));
+
+  TDeferredWork Quiet = Application->AwaitBeforeInput([&] { Order.push_back("quiet"); });
+  EXPECT_FALSE(Busy());
+  ASSERT_TRUE(SendKeyTo(Form.Window(), VK_ESCAPE));
+  ASSERT_TRUE(SendKeyTo(Form.Window(), 'B'));
+  PumpEvents();
+  EXPECT_EQ(Order.size(), 1u);
+  Application->Answered(Quiet.Id());
+  EXPECT_TRUE(PumpUntil([&] { return Edit->Text() == "ab"; }));
+  EXPECT_EQ(Order, (std::vector<std::string>{"A", "quiet", "Escape", "B"}));
+}
+
 TEST(TApplication, EndSignalsEndTheLoopAsTheSystemDoesUnlessIgnoredAtTheStart) {
   struct TCase {
     int Signal;
@@ -620,17 +664,22 @@ TEST(TForm, TextHeightFollowsTheFont) {
 TEST(TScreen, BusyCursorOverEveryForm) {
   TForm A(Application), B(Application);
   A.Show();
+  // A window of the program that is not a form (a file dialog).
+  GtkWidget* Dialog = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_widget_show(Dialog);
   PumpEvents();
   Screen->SetCursor(crHourGlass);
   B.Show();
   PumpEvents();
-  for (TForm* F : {&A, &B}) {
-    GdkCursor* C = gdk_window_get_cursor(gtk_widget_get_window(F->Widget()));
+  for (GtkWidget* W : {A.Widget(), B.Widget(), Dialog}) {
+    GdkCursor* C = gdk_window_get_cursor(gtk_widget_get_window(W));
     ASSERT_NE(C, nullptr);
     EXPECT_EQ(gdk_cursor_get_cursor_type(C), GDK_WATCH);
   }
   Screen->SetCursor(crDefault);
   EXPECT_EQ(gdk_window_get_cursor(gtk_widget_get_window(A.Widget())), nullptr);
+  EXPECT_EQ(gdk_window_get_cursor(gtk_widget_get_window(Dialog)), nullptr);
+  gtk_widget_destroy(Dialog);
   EXPECT_GE(Screen->Width(), 1280);
 }
 

@@ -195,7 +195,7 @@ TEST(TMemo, CutDoesNothingOnAMemoThatTakesNoEdits) {
       ASSERT_TRUE(SendKey(Key, Shift));
       PumpEvents();
       // Compared whole: a shown cut line is too long to print.
-      EXPECT_TRUE(Clipboard()->AsText() == (TakesEdits ? Shown : "before")) << Key;
+      EXPECT_TRUE(ClipboardText() == (TakesEdits ? Shown : "before")) << Key;
       EXPECT_TRUE(M.Text() == (TakesEdits ? "" : Shown)) << Key;
     }
 
@@ -226,7 +226,7 @@ TEST(TMemo, CutDoesNothingOnAMemoThatTakesNoEdits) {
     if (!TakesEdits && gtk_widget_is_sensitive(Cut)) gtk_menu_item_activate(GTK_MENU_ITEM(Cut));
     gtk_menu_popdown(GTK_MENU(Menu));
     PumpEvents();
-    EXPECT_TRUE(Clipboard()->AsText() == (TakesEdits ? Shown : "before"));
+    EXPECT_TRUE(ClipboardText() == (TakesEdits ? Shown : "before"));
     EXPECT_TRUE(M.Text() == (TakesEdits ? "" : Shown));
   }
 }

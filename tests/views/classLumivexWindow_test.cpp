@@ -236,7 +236,7 @@ TEST_F(TLumivexWindowTest, PasteAsHyperlinkBracketsTheTrimmedText) {
     Main->PasteAsHyperlink();
     EXPECT_EQ(Memo->Text(), "<" + Case.Pasted + ">") << Case.Clipboard;
     EXPECT_EQ(Memo->SelStart(), 1 + static_cast<int>(Case.Pasted.size()));
-    EXPECT_EQ(Clipboard()->AsText(), Case.Clipboard);
+    EXPECT_EQ(ClipboardText(), Case.Clipboard);
   }
 }
 
@@ -251,9 +251,9 @@ TEST_F(TLumivexWindowTest, EditCommandsOnAReadOnlyMemoOnlyCopyAndSelect) {
   Main->PasteFromClipboard();
   Main->PasteAsHyperlink();
   EXPECT_EQ(Memo->Text(), "alpha\nsecond line");
-  EXPECT_EQ(Clipboard()->AsText(), "clip");
+  EXPECT_EQ(ClipboardText(), "clip");
   Main->CopyToClipboard();
-  EXPECT_EQ(Clipboard()->AsText(), "alpha");
+  EXPECT_EQ(ClipboardText(), "alpha");
   Main->SelectAll();
   EXPECT_EQ(Memo->SelLength(), Memo->TextLength());
   EXPECT_FALSE(Main->Modified);
@@ -264,7 +264,7 @@ TEST_F(TLumivexWindowTest, CutAndDeleteKeepTheCaretAtTheSelectionStart) {
   Memo->SetSelStart(1);
   Memo->SetSelLength(3);
   Main->CutToClipboard();
-  EXPECT_EQ(Clipboard()->AsText(), "lph");
+  EXPECT_EQ(ClipboardText(), "lph");
   EXPECT_EQ(Memo->Text(), "aa\nsecond line");
   EXPECT_EQ(Memo->SelStart(), 1);
   Memo->SetSelLength(4);

@@ -359,7 +359,7 @@ TEST_F(FormArticleTest, OnAReadOnlyDocumentOnlyCopyAndSelectAllWork) {
   EXPECT_EQ(Form->MemoArticle->SelLength(), Form->MemoArticle->TextLength());
   ASSERT_TRUE(SendKey('C', ssCtrl));
   PumpEvents();
-  EXPECT_EQ(Clipboard()->AsText(), "alpha\nsecond line");
+  EXPECT_EQ(ClipboardText(), "alpha\nsecond line");
 
   // Writable again on the next activation.
   Database->ReadOnly = false;
