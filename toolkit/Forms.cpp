@@ -1043,7 +1043,9 @@ void RunModalLoop(GtkWindow* Window, const std::function<bool()>& Finished) {
   guint Source = 0;
   if (Application && Application->OnModalLoop) {
     g_object_ref(Window);
-    Source = g_idle_add_full(G_PRIORITY_LOW, ModalLoopStarted, new TModalStart{Window, &Source},
+    // Behind the input held before the loop began (replayed at G_PRIORITY_LOW):
+    // what the user typed ahead reaches the window first, as it would have.
+    Source = g_idle_add_full(G_PRIORITY_LOW + 1, ModalLoopStarted, new TModalStart{Window, &Source},
                              FreeModalStart);
   }
   while (!Finished() && !(Application && Application->Terminated()))

@@ -429,8 +429,9 @@ void SetDialogFunctions(GtkWindow* Window, bool Resizable, bool Closable);
 
 // Runs a nested event loop until Finished() returns true or the application
 // terminates. Every modal window of the toolkit (forms, message boxes, file
-// dialogs) runs through here: Window is presented and, once the loop runs,
-// handed to Application->OnModalLoop. A form it blocks that is clicked,
+// dialogs) runs through here: Window is presented and, once the loop runs
+// and the input held before it has reached it, handed to
+// Application->OnModalLoop. A form it blocks that is clicked,
 // focused or restored brings it back on top with the focus, whatever the
 // window manager let happen to it (minimized, or hidden behind the form).
 void RunModalLoop(GtkWindow* Window, const std::function<bool()>& Finished);
