@@ -21,6 +21,19 @@
 
 namespace {
 
+// A command that writes a file the user chooses, and its file dialog's title.
+struct TChosenFileCommand {
+  TAction* TFormMain::*Action;
+  std::string Title;
+};
+const std::vector<TChosenFileCommand> Exports = {
+    {&TFormMain::ActionExportArticleAsTextFile, "Export article as plain text file"},
+    {&TFormMain::ActionExportArticleAsHTMLFile, "Export article as HTML file"},
+    {&TFormMain::ActionExportSubtreeAsTextFile, "Export subtree as plain text file"},
+    {&TFormMain::ActionExportSubtreeAsHTMLFile, "Export subtree as HTML file"},
+    {&TFormMain::ActionExportSubtreeAsLumivexFile, "Export subtree as Lumivex file"},
+};
+
 class ImportExportTest : public MainWindowTest {
 protected:
   void SetUp() override {
@@ -226,18 +239,7 @@ TEST_F(ImportExportTest, ExportsRefuseAFileThatALockHolds) {
   const std::string Taken = WriteFile("taken.znt", "another instance's document");
   WriteFile("taken.znt.lck", "");
   const std::string Before = FileText(Document);
-  struct TCase {
-    TAction* TFormMain::*Action;
-    std::string Title;
-  };
-  const TCase Cases[] = {
-      {&TFormMain::ActionExportArticleAsTextFile, "Export article as plain text file"},
-      {&TFormMain::ActionExportArticleAsHTMLFile, "Export article as HTML file"},
-      {&TFormMain::ActionExportSubtreeAsTextFile, "Export subtree as plain text file"},
-      {&TFormMain::ActionExportSubtreeAsHTMLFile, "Export subtree as HTML file"},
-      {&TFormMain::ActionExportSubtreeAsLumivexFile, "Export subtree as Lumivex file"},
-  };
-  for (const TCase& Case : Cases) {
+  for (const TChosenFileCommand& Case : Exports) {
     SCOPED_TRACE(Case.Title);
     const bool DocumentExport = Case.Action == &TFormMain::ActionExportSubtreeAsLumivexFile;
     for (const std::string& Target : {Taken, Document}) {
@@ -266,21 +268,11 @@ TEST_F(ImportExportTest, ExportsRefuseAFileThatALockHolds) {
 TEST_F(ImportExportTest, AFileLockedWhileTheOverwriteQuestionIsOpenIsNotWritten) {
   const std::string Target = WriteFile("taken.znt", "another instance's document");
   const std::string Before = FileText(Document);
-  struct TCase {
-    TAction* TFormMain::*Action;
-    std::string Title;
-  };
-  const TCase Cases[] = {
-      {&TFormMain::ActionExportArticleAsTextFile, "Export article as plain text file"},
-      {&TFormMain::ActionExportArticleAsHTMLFile, "Export article as HTML file"},
-      {&TFormMain::ActionExportSubtreeAsTextFile, "Export subtree as plain text file"},
-      {&TFormMain::ActionExportSubtreeAsHTMLFile, "Export subtree as HTML file"},
-      {&TFormMain::ActionExportSubtreeAsLumivexFile, "Export subtree as Lumivex file"},
-      {&TFormMain::ActionFileSaveAs, "Save as Lumivex file"},
-      {&TFormMain::ActionFileBackupTo, "Backup current file to..."},
-      {&TFormMain::ActionFileNew, "Save new Lumivex file as"},
-  };
-  for (const TCase& Case : Cases) {
+  std::vector<TChosenFileCommand> Cases = Exports;
+  Cases.insert(Cases.end(), {{&TFormMain::ActionFileSaveAs, "Save as Lumivex file"},
+                             {&TFormMain::ActionFileBackupTo, "Backup current file to..."},
+                             {&TFormMain::ActionFileNew, "Save new Lumivex file as"}});
+  for (const TChosenFileCommand& Case : Cases) {
     SCOPED_TRACE(Case.Title);
     ClearModalRecords();
     AnswerNextFileDialog({Target});

@@ -296,6 +296,21 @@ bool TE2ETest::WaitForFileBytes(const std::string& File, const std::string& Byte
   return false;
 }
 
+void TE2ETest::RestPointerOnArticle(const TWindow& Main) {
+  const int X = Main.Bounds.X + Main.Bounds.Width * 3 / 4,
+            Y = Main.Bounds.Y + Main.Bounds.Height / 2;
+  Screen->MoveMouse(X, Y);
+  Screen->MoveMouse(X + 5, Y + 5);
+  Screen->Settle();
+}
+
+void TE2ETest::SaveAndCompare(const std::string& Document, const std::vector<TNodeText>& Expected,
+                              const char* Step) {
+  SCOPED_TRACE(Step);
+  Screen->Key("ctrl+s");
+  WaitForFileBytes(Document, DocumentBytes(Expected));
+}
+
 std::optional<TRect> TE2ETest::MenuBarCaption(const TWindow& Window, const std::string& Caption,
                                               const std::string& MenuBar) {
   // A window that what came before opens is shown once the program has

@@ -93,6 +93,9 @@ protected:
   // The captions of every menu, as designed; a test adds the items that
   // appear at run time (such as the article windows in the Window menus).
   std::map<std::string, std::vector<std::string>> Menus;
+  // Brings the pointer to rest over the article of the main window Main,
+  // where the I-beam shows.
+  void RestPointerOnArticle(const TWindow& Main);
   // Clicks at a point of a window's client area.
   void ClickAt(const TWindow& Window, int X, int Y) {
     Screen->Click(Window.Bounds.X + X, Window.Bounds.Y + Y);
@@ -101,6 +104,10 @@ protected:
   // Waits until the file holds exactly Bytes; true when it does.
   bool WaitForFileBytes(const std::string& File, const std::string& Bytes,
                         std::chrono::milliseconds Timeout = WaitCeiling);
+  // Presses Ctrl+S and waits until Document holds the nodes Expected; a
+  // failure names Step.
+  void SaveAndCompare(const std::string& Document, const std::vector<TNodeText>& Expected,
+                      const char* Step);
 
   std::unique_ptr<TScreen> Screen;
   std::vector<std::unique_ptr<TProgram>> Programs;

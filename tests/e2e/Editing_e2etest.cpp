@@ -13,11 +13,6 @@ TEST_F(EditingJourney, KeyboardOnlyEditingSavesTheExpectedDocument) {
       {0, "Notes", {"Root text."}}, {1, "Beta", {"b"}}, {1, "Alpha", {"a"}}};
   WriteFile(Document, DocumentBytes(Expected));
   StartOn(Document);
-  auto SaveAndCompare = [&](const char* Step) {
-    SCOPED_TRACE(Step);
-    Screen->Key("ctrl+s");
-    WaitForFileBytes(Document, DocumentBytes(Expected));
-  };
 
   // A new child of the root, named with letters beyond ASCII, with an article.
   Screen->Key("F11");
@@ -27,7 +22,7 @@ TEST_F(EditingJourney, KeyboardOnlyEditingSavesTheExpectedDocument) {
   Screen->Key("F12");
   Screen->Type("Zeile één\nsecond line");
   Expected.push_back({1, "Grüße Ωmega", {"Zeile één", "second line"}});
-  SaveAndCompare("insert");
+  SaveAndCompare(Document, Expected, "insert");
 
   Screen->Key("F11");
   Screen->Key("F2");
@@ -35,20 +30,20 @@ TEST_F(EditingJourney, KeyboardOnlyEditingSavesTheExpectedDocument) {
   Screen->Type("Gamma");
   Screen->Key("Return");
   Expected[3].Title = "Gamma";
-  SaveAndCompare("rename");
+  SaveAndCompare(Document, Expected, "rename");
 
   Screen->Key("shift+Up"); // before Alpha
   std::swap(Expected[2], Expected[3]);
-  SaveAndCompare("move up");
+  SaveAndCompare(Document, Expected, "move up");
   Screen->Key("shift+Right"); // into Beta, the sibling before it
   Expected[2].Level = 2;
-  SaveAndCompare("move right");
+  SaveAndCompare(Document, Expected, "move right");
   Screen->Key("shift+Left"); // out again, after Beta
   Expected[2].Level = 1;
-  SaveAndCompare("move left");
+  SaveAndCompare(Document, Expected, "move left");
   Screen->Key("shift+Down"); // after Alpha
   std::swap(Expected[2], Expected[3]);
-  SaveAndCompare("move down");
+  SaveAndCompare(Document, Expected, "move down");
 
   // Deleting asks first; No keeps the node, Yes removes it.
   Screen->Key("Delete");
@@ -57,13 +52,13 @@ TEST_F(EditingJourney, KeyboardOnlyEditingSavesTheExpectedDocument) {
   Answer("Confirmation", 'y');
   WaitForFocus(MainTitle("notes.znt"));
   Expected.pop_back();
-  SaveAndCompare("delete");
+  SaveAndCompare(Document, Expected, "delete");
 
   // The root's children sorted by title.
   Screen->Key("alt+Left");
   Screen->Key("shift+ctrl+s");
   std::swap(Expected[1], Expected[2]);
-  SaveAndCompare("sort");
+  SaveAndCompare(Document, Expected, "sort");
 }
 
 // Keys typed faster than the program answers: a new node named, its article

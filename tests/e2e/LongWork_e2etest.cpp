@@ -23,11 +23,7 @@ TEST_F(LongWorkJourney, SaveShowsTheBusyCursorOverTheArticle) {
   Screen->Key("F12");
   Screen->Type("Zq");
   // The pointer comes to rest on the article: the I-beam shows (typing hid it).
-  const int X = Main.Bounds.X + Main.Bounds.Width * 3 / 4,
-            Y = Main.Bounds.Y + Main.Bounds.Height / 2;
-  Screen->MoveMouse(X, Y);
-  Screen->MoveMouse(X + 5, Y + 5);
-  Screen->Settle();
+  RestPointerOnArticle(Main);
   TCursorRecorder Cursors(Screen->Name());
   Screen->Key("ctrl+s");
   EXPECT_TRUE(WaitUntil([&] { return ReadFile(Document).find("Zq") != std::string::npos; }))

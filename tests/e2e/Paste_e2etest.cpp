@@ -253,11 +253,7 @@ TEST_F(PasteWaitJourney, AnItemOfAPopUpMenuClickedWhileThePasteWaitsRunsOnceItIs
 TEST_F(PasteWaitJourney, ThePasteShowsTheBusyCursorAndEscapeGivesItUp) {
   StartOnTree();
   // The pointer comes to rest on the article: the I-beam shows.
-  const int X = Main.Bounds.X + Main.Bounds.Width * 3 / 4,
-            Y = Main.Bounds.Y + Main.Bounds.Height / 2;
-  Screen->MoveMouse(X, Y);
-  Screen->MoveMouse(X + 5, Y + 5);
-  Screen->Settle();
+  RestPointerOnArticle(Main);
   TCursorRecorder Cursors(Screen->Name());
   std::vector<std::string> Shown;
   const auto Showing = [&](bool IBeam) {
@@ -271,10 +267,8 @@ TEST_F(PasteWaitJourney, ThePasteShowsTheBusyCursorAndEscapeGivesItUp) {
   Paste(Owner);
   EXPECT_TRUE(Showing(false)) << "while the paste waited the screen showed:" << Listed(Shown);
   // It stays when the pointer moves over the tree and back onto the text.
-  Screen->MoveMouse(Main.Bounds.X + 100, Y);
-  Screen->MoveMouse(X, Y);
-  Screen->MoveMouse(X + 5, Y + 5);
-  Screen->Settle();
+  Screen->MoveMouse(Main.Bounds.X + 100, Main.Bounds.Y + Main.Bounds.Height / 2);
+  RestPointerOnArticle(Main);
   EXPECT_TRUE(Showing(false)) << "the pointer moved, the screen showed:" << Listed(Shown);
   Screen->Key("Escape");
   EXPECT_TRUE(Showing(true)) << "after Escape the screen showed:" << Listed(Shown);

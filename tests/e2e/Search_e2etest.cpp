@@ -64,11 +64,6 @@ TEST_F(SearchJourney, FindReplaceAndTreeSearchWorkFromTheKeyboard) {
                                      {1, "Bird", {"no match here"}}};
   WriteFile(Document, DocumentBytes(Expected));
   const TWindow Main = StartOn(Document);
-  auto SaveAndCompare = [&](const char* Step) {
-    SCOPED_TRACE(Step);
-    Screen->Key("ctrl+s");
-    WaitForFileBytes(Document, DocumentBytes(Expected));
-  };
 
   // Find: Enter finds the first "cat", F3 the second and the third,
   // Shift+F3 the second again, which typing in the article (F12) then
@@ -83,14 +78,14 @@ TEST_F(SearchJourney, FindReplaceAndTreeSearchWorkFromTheKeyboard) {
   Screen->Key("F12");
   Screen->Type("CAT");
   Expected[0].Article = {"cat dog CAT bird cat"};
-  SaveAndCompare("find");
+  SaveAndCompare(Document, Expected, "find");
 
   // Replace "cat" with "cow": the first F3 finds the next occurrence, the
   // second replaces it and finds the next (the first "cat", after wrapping
   // around), Shift+Ctrl+Right skips that one to "CAT", F3 replaces it.
   ReplaceCatWithCowTwice();
   Expected[0].Article = {"cat dog cow bird cow"};
-  SaveAndCompare("replace");
+  SaveAndCompare(Document, Expected, "replace");
 
   // The tree search lists the one node that holds "fish"; a double click on
   // the result selects it, and what is typed goes into its article.
@@ -104,7 +99,7 @@ TEST_F(SearchJourney, FindReplaceAndTreeSearchWorkFromTheKeyboard) {
   Screen->Key("ctrl+Home");
   Screen->Type("found ");
   Expected[1].Article = {"found a cat fish"};
-  SaveAndCompare("tree search");
+  SaveAndCompare(Document, Expected, "tree search");
 }
 
 // A user who types faster than the program answers: every key of the find
@@ -153,23 +148,18 @@ TEST_F(SearchJourney, EnterAfterEnterInABarGoesOnFinding) {
                                      {1, "Child", {"foo bar foo baz"}}};
   WriteFile(Document, DocumentBytes(Expected));
   StartOn(Document);
-  auto SaveAndCompare = [&](const char* Step) {
-    SCOPED_TRACE(Step);
-    Screen->Key("ctrl+s");
-    WaitForFileBytes(Document, DocumentBytes(Expected));
-  };
 
   Screen->Key("F12");
   Screen->Key("ctrl+f");
   Screen->Type("of");
   Screen->Key("Return");
   Screen->Key("Return");
-  SaveAndCompare("find: the article as it was");
+  SaveAndCompare(Document, Expected, "find: the article as it was");
   // The "of" found is selected: typing in the article (F12) replaces it.
   Screen->Key("F12");
   Screen->Type("on");
   Expected[0].Article = {"article on Root"};
-  SaveAndCompare("find: the occurrence selected");
+  SaveAndCompare(Document, Expected, "find: the occurrence selected");
 
   // The first Enter selects the first "foo", each further one replaces the
   // selected occurrence and selects the next.
@@ -183,5 +173,5 @@ TEST_F(SearchJourney, EnterAfterEnterInABarGoesOnFinding) {
   Screen->Key("Return");
   Screen->Key("Return");
   Expected[1].Article = {"qux bar qux baz"};
-  SaveAndCompare("replace");
+  SaveAndCompare(Document, Expected, "replace");
 }

@@ -14,11 +14,6 @@ TEST_F(ViewModeJourney, AHiddenPaneLeavesTheFocusInThePaneThatStays) {
       {0, "Notes", {"Root text."}}, {1, "Alpha", {"a"}}, {1, "Beta", {"b"}}};
   WriteFile(Document, DocumentBytes(Expected));
   StartOn(Document);
-  auto SaveAndCompare = [&](const char* Step) {
-    SCOPED_TRACE(Step);
-    Screen->Key("ctrl+s");
-    WaitForFileBytes(Document, DocumentBytes(Expected));
-  };
 
   // Tree only with the keyboard in the article: the tree takes it, so Down
   // selects Alpha and Return starts nothing. Back with both panes, F12 puts
@@ -31,14 +26,14 @@ TEST_F(ViewModeJourney, AHiddenPaneLeavesTheFocusInThePaneThatStays) {
   Screen->Key("F12");
   Screen->Type("1");
   Expected[1].Article = {"1a"};
-  SaveAndCompare("tree only");
+  SaveAndCompare(Document, Expected, "tree only");
 
   // Article only with the keyboard in the tree: the article takes it.
   Screen->Key("F11");
   Screen->Key("ctrl+F12");
   Screen->Type("2");
   Expected[1].Article = {"12a"};
-  SaveAndCompare("article only");
+  SaveAndCompare(Document, Expected, "article only");
 
   // The tree search bar stays in the article-only mode; closing it there
   // leaves the keyboard in the article.
@@ -49,5 +44,5 @@ TEST_F(ViewModeJourney, AHiddenPaneLeavesTheFocusInThePaneThatStays) {
   Screen->Key("Escape");
   Screen->Type("3");
   Expected[1].Article = {"123a"};
-  SaveAndCompare("tree search bar closed in the article-only mode");
+  SaveAndCompare(Document, Expected, "tree search bar closed in the article-only mode");
 }
