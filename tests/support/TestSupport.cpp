@@ -133,6 +133,11 @@ GtkWindow* FocusedWindow() {
   for (GList* L = Toplevels; L && !Found; L = L->next)
     if (gtk_window_has_toplevel_focus(GTK_WINDOW(L->data))) Found = GTK_WINDOW(L->data);
   g_list_free(Toplevels);
+  // A modal window that showed a moment ago may not have the focus yet; keys
+  // go to it all the same, as GTK hands them to the window holding the grab.
+  GtkWidget* Grab = gtk_grab_get_current();
+  if (!Found && Grab && GTK_IS_WINDOW(gtk_widget_get_toplevel(Grab)))
+    Found = GTK_WINDOW(gtk_widget_get_toplevel(Grab));
   if (!Found && Application && Application->ActiveForm())
     Found = Application->ActiveForm()->Window();
   return Found;

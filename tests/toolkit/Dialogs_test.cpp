@@ -67,7 +67,7 @@ TEST(InputQuery, TheProgramsEndKeepsTheTypedText) {
     std::string Value = "old";
     std::string Read;
     AnswerNextModal([&](GtkWindow* Box) {
-      ASSERT_TRUE(TypeText("typed"));
+      EXPECT_TRUE(TypeText("typed"));
       EXPECT_TRUE(InputQueryText(Read));
       Case.Close(Box);
     });
