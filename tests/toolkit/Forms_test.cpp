@@ -200,6 +200,22 @@ private:
   TModalResult FResult;
 };
 
+// A shown form whose edit has the keyboard; the form sees every key first
+// (KeyDown, through OnKeyDown).
+class TFormWithEdit {
+public:
+  explicit TFormWithEdit(decltype(TForm::OnKeyDown) KeyDown) {
+    Edit->SetParent(&Form);
+    Form.KeyPreview = true;
+    Form.OnKeyDown = std::move(KeyDown);
+    Form.Show();
+    PumpEvents();
+    Edit->SetFocus();
+  }
+  TForm Form{Application};
+  TEdit* const Edit = new TEdit(&Form);
+};
+
 TEST(TForm, ModalAnsweredByCaptionAndNested) {
   TForm Outer(Application);
   Outer.SetCaption("Outer");
@@ -279,17 +295,11 @@ TEST(TApplication, ProcessMessagesRunsPendingWorkInsideHandlers) {
 }
 
 TEST(TApplication, WorkLeftForLaterRunsBeforeTheNextKeyPress) {
-  TForm Form(Application);
-  auto* Edit = new TEdit(&Form);
-  Edit->SetParent(&Form);
   std::vector<std::string> Order;
-  Form.KeyPreview = true;
-  Form.OnKeyDown = [&](TObject*, uint16_t& Key, TShiftState) {
+  TFormWithEdit Shown([&](TObject*, uint16_t& Key, TShiftState) {
     if (Key == 'K') Order.push_back("key");
-  };
-  Form.Show();
-  PumpEvents();
-  Edit->SetFocus();
+  });
+  TForm& Form = Shown.Form;
 
   // Left for later, the work waits for the events pending now...
   const TDeferredWork First = Application->RunBeforeInput([&] { Order.push_back("first"); });
@@ -331,17 +341,12 @@ TEST(TApplication, WorkCancelledBeforeItRunsNeverRuns) {
 }
 
 TEST(TApplication, InputWaitsForAnAwaitedAnswerInTheOrderItCame) {
-  TForm Form(Application);
-  auto* Edit = new TEdit(&Form);
-  Edit->SetParent(&Form);
   std::vector<std::string> Order;
-  Form.KeyPreview = true;
-  Form.OnKeyDown = [&](TObject*, uint16_t& Key, TShiftState) {
+  TFormWithEdit Shown([&](TObject*, uint16_t& Key, TShiftState) {
     Order.push_back(std::string(1, static_cast<char>(Key)));
-  };
-  Form.Show();
-  PumpEvents();
-  Edit->SetFocus();
+  });
+  TForm& Form = Shown.Form;
+  TEdit* const Edit = Shown.Edit;
 
   // Keys typed before the answer wait for it, and come in their order.
   TDeferredWork Awaited = Application->AwaitBeforeInput([&] { Order.push_back("answer"); });
@@ -407,17 +412,12 @@ TEST(TApplication, WorkAnAnswerLetsRunGetsTheHeldInputInItsModalLoop) {
 // cursor to meanwhile; Escape gives it up: its work never runs, and the keys
 // typed before Escape go on. During another wait Escape is a key as any.
 TEST(TApplication, EscapeGivesUpAWaitTheUserMayGiveUp) {
-  TForm Form(Application);
-  auto* Edit = new TEdit(&Form);
-  Edit->SetParent(&Form);
   std::vector<std::string> Order;
-  Form.KeyPreview = true;
-  Form.OnKeyDown = [&](TObject*, uint16_t& Key, TShiftState) {
+  TFormWithEdit Shown([&](TObject*, uint16_t& Key, TShiftState) {
     Order.push_back(Key == VK_ESCAPE ? "Escape" : std::string(1, static_cast<char>(Key)));
-  };
-  Form.Show();
-  PumpEvents();
-  Edit->SetFocus();
+  });
+  TForm& Form = Shown.Form;
+  TEdit* const Edit = Shown.Edit;
   auto Busy = [&] {
     GdkCursor* Cursor = gdk_window_get_cursor(gtk_widget_get_window(Form.Widget()));
     return Cursor && gdk_cursor_get_cursor_type(Cursor) == GDK_WATCH;
