@@ -64,16 +64,35 @@ TEST_F(StartupJourney, KeysTypedWhileTheFirstDocumentOpensGoIntoIt) {
   const std::string Bytes = DocumentBytes(Nodes);
   WriteFile(Document, Bytes);
 
-  TProgram& Program = Start({Document});
-  WaitForFocus(ProgramTitle, &Program);
-  // Typed while the program is stopped the moment its window shows: every
-  // key waits in its queue before it has opened anything.
-  Screen->HoldInput(Program.Pid());
+  // The program is stopped the moment its empty window shows with the focus,
+  // before the start-up opens the document 300 ms later; a start that a busy
+  // machine let open it first is ended and tried again. Typed while it is
+  // stopped, every key waits in its queue before it has opened anything.
+  TProgram* Stopped = nullptr;
+  for (int Attempt = 1; !Stopped; ++Attempt) {
+    ASSERT_LE(Attempt, 5) << "the document was open before every stop";
+    TProgram& Program = Start({Document});
+    std::optional<TWindow> Empty;
+    ASSERT_TRUE(WaitUntil([&] {
+      Empty = Screen->FindWindow(ProgramTitle, Program.Pid());
+      return Empty || Screen->FindWindow(MainTitle("big.znt"), Program.Pid());
+    })) << "the program showed no window";
+    Screen->HoldInput(Program.Pid());
+    if (Empty && Screen->FindWindow(ProgramTitle, Program.Pid())) {
+      ASSERT_TRUE(WaitUntil([&] {
+        Screen->PassFocusOn();
+        return Screen->FocusedWindow() == Empty->Id;
+      })) << "the stopped program's window did not get the focus";
+      Stopped = &Program;
+    } else {
+      Screen->ReleaseInput();
+      Program.Kill();
+    }
+  }
+  TProgram& Program = *Stopped;
   Screen->Key("F12"); // to the article
   Screen->Type("Typed early");
-  const bool Empty = Screen->FindWindow(ProgramTitle, Program.Pid()).has_value();
   Screen->ReleaseInput();
-  ASSERT_TRUE(Empty) << "the document was open before the keys came";
 
   WaitForFocus(MainTitle("big.znt"), &Program);
   Screen->Key("ctrl+s");
