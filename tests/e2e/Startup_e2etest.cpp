@@ -72,17 +72,13 @@ TEST_F(StartupJourney, KeysTypedWhileTheFirstDocumentOpensGoIntoIt) {
   for (int Attempt = 1; !Stopped; ++Attempt) {
     ASSERT_LE(Attempt, 5) << "the document was open before every stop";
     TProgram& Program = Start({Document});
-    std::optional<TWindow> Empty;
     ASSERT_TRUE(WaitUntil([&] {
-      Empty = Screen->FindWindow(ProgramTitle, Program.Pid());
-      return Empty || Screen->FindWindow(MainTitle("big.znt"), Program.Pid());
+      return Screen->FindWindow(ProgramTitle, Program.Pid()) ||
+             Screen->FindWindow(MainTitle("big.znt"), Program.Pid());
     })) << "the program showed no window";
     Screen->HoldInput(Program.Pid());
-    if (Empty && Screen->FindWindow(ProgramTitle, Program.Pid())) {
-      ASSERT_TRUE(WaitUntil([&] {
-        Screen->PassFocusOn();
-        return Screen->FocusedWindow() == Empty->Id;
-      })) << "the stopped program's window did not get the focus";
+    if (Screen->FindWindow(ProgramTitle, Program.Pid())) {
+      WaitForFocus(ProgramTitle, &Program); // asks nothing of a stopped program
       Stopped = &Program;
     } else {
       Screen->ReleaseInput();
