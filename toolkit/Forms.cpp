@@ -654,6 +654,7 @@ int TScreen::Height() const {
 TApplication::TApplication() : TComponent(nullptr) {
   Application = this;
   Screen = new TScreen;
+  FHeldInput = std::make_unique<THeldInput>(*this);
   gdk_event_handler_set(DispatchEvent, nullptr, nullptr);
 }
 
@@ -663,9 +664,7 @@ TApplication::~TApplication() {
   if (FReleaseSource) g_source_remove(FReleaseSource);
   if (FDeactivateSource) g_source_remove(FDeactivateSource);
   if (FWorkSource) g_source_remove(FWorkSource);
-  if (FHeldInputSource) g_source_remove(FHeldInputSource);
-  for (GdkEvent* Event : FHeldInput)
-    gdk_event_free(Event);
+  FHeldInput.reset();
   gdk_event_handler_set([](GdkEvent* Event, gpointer) { gtk_main_do_event(Event); }, nullptr,
                         nullptr);
   delete Screen;
@@ -769,8 +768,8 @@ void TApplication::Answered(unsigned Id) {
   Found->Ready = true;
   ShowWaiting();
   // The release first: work that runs a modal loop (a question, an error box)
-  // gets the input held meanwhile, and then its own, as HeldInputIdle does.
-  ReleaseHeldInputSoon();
+  // gets the input held meanwhile, and then its own, as the held input does.
+  FHeldInput->ReleaseSoon();
   RunWaitingWork();
 }
 
@@ -779,7 +778,7 @@ void TApplication::CancelBeforeInput(unsigned Id) {
   ShowWaiting();
   // The work behind it may run now, and the input held behind it go on.
   RunWaitingWorkSoon();
-  ReleaseHeldInputSoon();
+  FHeldInput->ReleaseSoon();
 }
 
 void TApplication::RunWaitingWork() {
@@ -812,10 +811,6 @@ bool TApplication::AwaitsAnswer() const {
                      [](const TWaitingWork& W) { return !W.Ready; });
 }
 
-bool TApplication::HoldsInput() const {
-  return !FHeldInput.empty() || AwaitsAnswer();
-}
-
 void TApplication::ShowWaiting() {
   if (Screen)
     Screen->SetWaiting(
@@ -823,8 +818,7 @@ void TApplication::ShowWaiting() {
                     [](const TWaitingWork& W) { return !W.Ready && W.UserMayGiveUp; }));
 }
 
-bool TApplication::GiveUpOnEscape(const GdkEvent* Event) {
-  if (Event->type != GDK_KEY_PRESS || Event->key.keyval != GDK_KEY_Escape) return false;
+bool TApplication::GiveUpWaits() {
   std::vector<unsigned> GivenUp;
   for (const TWaitingWork& W : FWaitingWork)
     if (!W.Ready && W.UserMayGiveUp) GivenUp.push_back(W.Id);
@@ -833,101 +827,11 @@ bool TApplication::GiveUpOnEscape(const GdkEvent* Event) {
   return !GivenUp.empty();
 }
 
-void TApplication::Hold(const GdkEvent* Event) {
-  GdkEvent* Copy = gdk_event_copy(Event);
-  // GDK has shown the cursor of the inner window the pointer moved onto.
-  if (Copy->type == GDK_MOTION_NOTIFY || Copy->type == GDK_ENTER_NOTIFY ||
-      Copy->type == GDK_LEAVE_NOTIFY)
-    Screen->CoverAgain(gdk_window_get_toplevel(Copy->any.window));
-  if (Copy->type == GDK_MOTION_NOTIFY && Copy->motion.is_hint) {
-    // To a window that asks for hints, GDK sends no further move until the
-    // program asks for one: asked now, every move made while input waits is
-    // held, with its own position, which it keeps when it goes on.
-    gdk_event_request_motions(&Copy->motion);
-    Copy->motion.is_hint = FALSE;
-  }
-  FHeldInput.push_back(Copy);
-}
-
-void TApplication::ReleaseHeldInputSoon() {
-  if (FHeldInput.empty() || FHeldInputSource) return;
-  // After what GTK left for later, as if the input came now: a drag that a
-  // held move started follows the moves after it only from an idle of its
-  // own (and a drop that comes before its target answered is refused).
-  FHeldInputSource = g_idle_add_full(G_PRIORITY_LOW, HeldInputIdle, this, nullptr);
-}
-
-gboolean TApplication::HeldInputIdle(gpointer Data) {
-  auto* Self = static_cast<TApplication*>(Data);
-  Self->FHeldInputSource = 0;
-  if (Self->AwaitsAnswer() || Self->FHeldInput.empty()) return G_SOURCE_REMOVE;
-  // One event at a time, the next one already asked for: an event whose
-  // handler runs a modal loop (a question) lets the input behind it reach
-  // that loop, as it would have.
-  GdkEvent* Event = Self->FHeldInput.front();
-  Self->FHeldInput.pop_front();
-  Self->ReleaseHeldInputSoon();
-  ReplayAsNow(Event, Self->FLatestPress);
-  DeliverInput(Event);
-  gdk_event_free(Event);
-  return G_SOURCE_REMOVE;
-}
-
-namespace {
-
-// The events of the user's input, which must reach the program in the order
-// the user made them.
-bool IsInput(const GdkEvent* Event) {
-  switch (Event->type) {
-  case GDK_KEY_PRESS:
-  case GDK_KEY_RELEASE:
-  case GDK_BUTTON_PRESS:
-  case GDK_2BUTTON_PRESS:
-  case GDK_3BUTTON_PRESS:
-  case GDK_BUTTON_RELEASE:
-  case GDK_MOTION_NOTIFY:
-  case GDK_SCROLL:
-  case GDK_ENTER_NOTIFY:
-  case GDK_LEAVE_NOTIFY:
-  case GDK_DELETE:
-    return true;
-  default:
-    return false;
-  }
-}
-
-// The input before which the waiting work runs.
-bool IsPress(const GdkEvent* Event) {
-  switch (Event->type) {
-  case GDK_KEY_PRESS:
-  case GDK_BUTTON_PRESS:
-  case GDK_2BUTTON_PRESS:
-  case GDK_3BUTTON_PRESS:
-  case GDK_SCROLL:
-    return true;
-  default:
-    return false;
-  }
-}
-
-} // namespace
-
-void TApplication::DeliverInput(GdkEvent* Event) {
-  if (Application && IsPress(Event)) Application->RunWaitingWork();
-  gtk_main_do_event(Event);
-}
-
 void TApplication::DispatchEvent(GdkEvent* Event, gpointer) {
-  if (!Application || !IsInput(Event)) {
+  if (Application)
+    Application->FHeldInput->Dispatch(Event);
+  else
     gtk_main_do_event(Event);
-    return;
-  }
-  const guint32 Time = gdk_event_get_time(Event);
-  if (IsPress(Event) && Time != GDK_CURRENT_TIME) Application->FLatestPress = Time;
-  if (!Application->HoldsInput())
-    DeliverInput(Event);
-  else if (!Application->GiveUpOnEscape(Event))
-    Application->Hold(Event);
 }
 
 void TApplication::Minimize() {

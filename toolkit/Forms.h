@@ -13,6 +13,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "toolkit/Controls.h"
 
 class TForm;
+class THeldInput;
 
 using TModalResult = int;
 constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
@@ -367,27 +369,21 @@ public:
 
 private:
   friend class TForm;
+  friend class THeldInput;
   friend GtkWindow* DialogParent();
   static gboolean ReleasePending(gpointer Data);
   static gboolean CheckDeactivated(gpointer Data);
   static gboolean SystemEndRequested(gpointer Data);
   static void DisplayLost();
   static gboolean WorkIdle(gpointer Data);
-  static gboolean HeldInputIdle(gpointer Data);
   unsigned AddWaitingWork(std::function<void()> Work, bool Ready, bool UserMayGiveUp = false);
   // Runs the work that is ready at the front once the pending events ran.
   void RunWaitingWorkSoon();
   bool AwaitsAnswer() const;
-  // Input waits while work awaits its answer, and behind input held before.
-  bool HoldsInput() const;
-  // Lets the held input go on once nothing awaits an answer any more.
-  void ReleaseHeldInputSoon();
-  void Hold(const GdkEvent* Event);
-  // Escape gives up the waits the user may give up; false when none awaits.
-  bool GiveUpOnEscape(const GdkEvent* Event);
+  // Gives up the waits the user may give up (Escape); false when none awaits.
+  bool GiveUpWaits();
   // Shows the busy cursor exactly while a wait the user may give up lasts.
   void ShowWaiting();
-  static void DeliverInput(GdkEvent* Event);
   struct TWaitingWork {
     unsigned Id;
     std::function<void()> Work;
@@ -395,12 +391,9 @@ private:
     bool UserMayGiveUp;
   };
   std::deque<TWaitingWork> FWaitingWork;
-  std::deque<GdkEvent*> FHeldInput; // copies, oldest first
-  // The time of the latest key or button press that came (X server time).
-  guint32 FLatestPress = 0;
+  std::unique_ptr<THeldInput> FHeldInput;
   unsigned FLastWorkId = 0;
   guint FWorkSource = 0;
-  guint FHeldInputSource = 0;
   TForm* FMainForm = nullptr;
   TForm* FActiveForm = nullptr;
   // The forms in the order they were last activated, the latest last.

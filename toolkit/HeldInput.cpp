@@ -1,16 +1,67 @@
 #include "toolkit/HeldInput.h"
 
-#include <X11/Xlib.h>
-#include <gdk/gdkx.h>
+#include "toolkit/Forms.h"
+#include "toolkit/ScreenWindows.h"
 
 namespace {
 
+// The kinds of the user's input: the events that must reach the program in
+// the order the user made them.
+enum class TInput {
+  None,
+  KeyPress,
+  KeyRelease,
+  ButtonPress,
+  ButtonRelease,
+  Move,
+  Scroll,
+  Crossing,
+  CloseRequest
+};
+
+TInput InputOf(const GdkEvent* Event) {
+  switch (Event->type) {
+  case GDK_KEY_PRESS:
+    return TInput::KeyPress;
+  case GDK_KEY_RELEASE:
+    return TInput::KeyRelease;
+  case GDK_BUTTON_PRESS:
+  case GDK_2BUTTON_PRESS:
+  case GDK_3BUTTON_PRESS:
+    return TInput::ButtonPress;
+  case GDK_BUTTON_RELEASE:
+    return TInput::ButtonRelease;
+  case GDK_MOTION_NOTIFY:
+    return TInput::Move;
+  case GDK_SCROLL:
+    return TInput::Scroll;
+  case GDK_ENTER_NOTIFY:
+  case GDK_LEAVE_NOTIFY:
+    return TInput::Crossing;
+  case GDK_DELETE:
+    return TInput::CloseRequest;
+  default:
+    return TInput::None;
+  }
+}
+
+// The input before which the waiting work runs.
+bool IsPress(TInput Input) {
+  return Input == TInput::KeyPress || Input == TInput::ButtonPress || Input == TInput::Scroll;
+}
+
+// Input that goes to the window under the pointer.
+bool IsPointer(TInput Input) {
+  return Input == TInput::ButtonPress || Input == TInput::ButtonRelease || Input == TInput::Move ||
+         Input == TInput::Scroll;
+}
+
+bool IsEscape(const GdkEvent* Event) {
+  return Event->type == GDK_KEY_PRESS && Event->key.keyval == GDK_KEY_Escape;
+}
+
 constexpr guint AllButtons =
     GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK | GDK_BUTTON4_MASK | GDK_BUTTON5_MASK;
-
-// The window a readdressed press went to, where the moves and the release
-// after it go too; null while no such press is down.
-GdkWindow* PressedWindow = nullptr;
 
 // The later of two X server times, which wrap around.
 guint32 Later(guint32 A, guint32 B) {
@@ -18,21 +69,18 @@ guint32 Later(guint32 A, guint32 B) {
 }
 
 guint32* TimeOf(GdkEvent* Event) {
-  switch (Event->type) {
-  case GDK_KEY_PRESS:
-  case GDK_KEY_RELEASE:
+  switch (InputOf(Event)) {
+  case TInput::KeyPress:
+  case TInput::KeyRelease:
     return &Event->key.time;
-  case GDK_BUTTON_PRESS:
-  case GDK_2BUTTON_PRESS:
-  case GDK_3BUTTON_PRESS:
-  case GDK_BUTTON_RELEASE:
+  case TInput::ButtonPress:
+  case TInput::ButtonRelease:
     return &Event->button.time;
-  case GDK_MOTION_NOTIFY:
+  case TInput::Move:
     return &Event->motion.time;
-  case GDK_SCROLL:
+  case TInput::Scroll:
     return &Event->scroll.time;
-  case GDK_ENTER_NOTIFY:
-  case GDK_LEAVE_NOTIFY:
+  case TInput::Crossing:
     return &Event->crossing.time;
   default:
     return nullptr;
@@ -42,16 +90,14 @@ guint32* TimeOf(GdkEvent* Event) {
 // Whether Window selected Event's kind of event.
 bool Takes(GdkWindow* Window, const GdkEvent* Event) {
   const GdkEventMask Mask = gdk_window_get_events(Window);
-  switch (Event->type) {
-  case GDK_BUTTON_PRESS:
-  case GDK_2BUTTON_PRESS:
-  case GDK_3BUTTON_PRESS:
+  switch (InputOf(Event)) {
+  case TInput::ButtonPress:
     return Mask & GDK_BUTTON_PRESS_MASK;
-  case GDK_BUTTON_RELEASE:
+  case TInput::ButtonRelease:
     return Mask & GDK_BUTTON_RELEASE_MASK;
-  case GDK_SCROLL:
+  case TInput::Scroll:
     return Mask & (GDK_SCROLL_MASK | GDK_BUTTON_PRESS_MASK);
-  case GDK_MOTION_NOTIFY: {
+  case TInput::Move: {
     const guint Buttons = Event->motion.state;
     return (Mask & GDK_POINTER_MOTION_MASK) ||
            ((Mask & GDK_BUTTON_MOTION_MASK) && (Buttons & AllButtons)) ||
@@ -62,24 +108,6 @@ bool Takes(GdkWindow* Window, const GdkEvent* Event) {
   default:
     return false;
   }
-}
-
-// The top-level window of the program that shows at a point of the screen;
-// null where another program's window, or none, shows.
-GdkWindow* ToplevelAt(GdkWindow* Any, int X, int Y) {
-  Display* Server = GDK_WINDOW_XDISPLAY(Any);
-  GdkDisplay* Display = gdk_drawable_get_display(Any);
-  const Window Root = GDK_WINDOW_XID(gdk_screen_get_root_window(gdk_drawable_get_screen(Any)));
-  // Down through a window manager's frame to a window the program knows.
-  Window Inside = Root, Child = None;
-  int InsideX = 0, InsideY = 0;
-  while (XTranslateCoordinates(Server, Root, Inside, X, Y, &InsideX, &InsideY, &Child) &&
-         Child != None) {
-    Inside = Child;
-    if (GdkWindow* Known = gdk_window_lookup_for_display(Display, Inside))
-      return gdk_window_get_toplevel(Known);
-  }
-  return nullptr;
 }
 
 // The innermost shown window at a point of Window, given in its coordinates.
@@ -109,7 +137,8 @@ GdkWindow* InnermostAt(GdkWindow* Window, int X, int Y) {
 GdkWindow* NewWindowOf(const GdkEvent* Event) {
   gdouble X = 0, Y = 0;
   gdk_event_get_root_coords(Event, &X, &Y);
-  GdkWindow* Toplevel = ToplevelAt(Event->any.window, static_cast<int>(X), static_cast<int>(Y));
+  GdkWindow* Toplevel = ProgramToplevelAt(gdk_drawable_get_screen(Event->any.window),
+                                          static_cast<int>(X), static_cast<int>(Y));
   if (!Toplevel || Toplevel == gdk_window_get_toplevel(Event->any.window)) return nullptr;
   gint Left = 0, Top = 0;
   gdk_window_get_origin(Toplevel, &Left, &Top);
@@ -129,11 +158,11 @@ void Readdress(GdkEvent* Event, GdkWindow* Window) {
   Event->any.window = GDK_WINDOW(g_object_ref(Window));
   gdouble* X = nullptr;
   gdouble* Y = nullptr;
-  switch (Event->type) {
-  case GDK_MOTION_NOTIFY:
+  switch (InputOf(Event)) {
+  case TInput::Move:
     X = &Event->motion.x, Y = &Event->motion.y;
     break;
-  case GDK_SCROLL:
+  case TInput::Scroll:
     X = &Event->scroll.x, Y = &Event->scroll.y;
     break;
   default:
@@ -144,52 +173,117 @@ void Readdress(GdkEvent* Event, GdkWindow* Window) {
   *Y = RootY - Top;
 }
 
-void ForgetPressedWindow() {
-  if (PressedWindow) g_object_unref(PressedWindow);
-  PressedWindow = nullptr;
+} // namespace
+
+THeldInput::THeldInput(TApplication& Waits) : FWaits(Waits) {}
+
+THeldInput::~THeldInput() {
+  if (FReleaseSource) g_source_remove(FReleaseSource);
+  for (GdkEvent* Event : FHeld)
+    gdk_event_free(Event);
+  SetPressedWindow(nullptr);
 }
 
-bool IsPointer(const GdkEvent* Event) {
-  switch (Event->type) {
-  case GDK_BUTTON_PRESS:
-  case GDK_2BUTTON_PRESS:
-  case GDK_3BUTTON_PRESS:
-  case GDK_BUTTON_RELEASE:
-  case GDK_MOTION_NOTIFY:
-  case GDK_SCROLL:
-    return true;
-  default:
-    return false;
+void THeldInput::Dispatch(GdkEvent* Event) {
+  const TInput Input = InputOf(Event);
+  if (Input == TInput::None) {
+    gtk_main_do_event(Event);
+    return;
   }
+  const guint32 Time = gdk_event_get_time(Event);
+  if (IsPress(Input) && Time != GDK_CURRENT_TIME) FLatestPress = Time;
+  if (FHeld.empty() && !FWaits.AwaitsAnswer()) {
+    Deliver(Event);
+    return;
+  }
+  if (!IsEscape(Event) || !FWaits.GiveUpWaits()) Hold(Event);
 }
 
-// Sends a pointer event on to where it would go now (see ReplayAsNow).
-void AddressAsNow(GdkEvent* Event) {
+void THeldInput::Hold(const GdkEvent* Event) {
+  GdkEvent* Copy = gdk_event_copy(Event);
+  // GDK has shown the cursor of the inner window the pointer moved onto.
+  if (Copy->type == GDK_MOTION_NOTIFY || Copy->type == GDK_ENTER_NOTIFY ||
+      Copy->type == GDK_LEAVE_NOTIFY)
+    Screen->CoverAgain(gdk_window_get_toplevel(Copy->any.window));
+  if (Copy->type == GDK_MOTION_NOTIFY && Copy->motion.is_hint) {
+    // To a window that asks for hints, GDK sends no further move until the
+    // program asks for one: asked now, every move made while input waits is
+    // held, with its own position, which it keeps when it goes on.
+    gdk_event_request_motions(&Copy->motion);
+    Copy->motion.is_hint = FALSE;
+  }
+  FHeld.push_back(Copy);
+}
+
+void THeldInput::ReleaseSoon() {
+  if (FHeld.empty() || FReleaseSource) return;
+  // After what GTK left for later, as if the input came now: a drag that a
+  // held move started follows the moves after it only from an idle of its
+  // own (and a drop that comes before its target answered is refused).
+  FReleaseSource = g_idle_add_full(G_PRIORITY_LOW, ReleaseIdle, this, nullptr);
+}
+
+gboolean THeldInput::ReleaseIdle(gpointer Data) {
+  auto* Self = static_cast<THeldInput*>(Data);
+  Self->FReleaseSource = 0;
+  if (Self->FWaits.AwaitsAnswer() || Self->FHeld.empty()) return G_SOURCE_REMOVE;
+  // One event at a time, the next one already asked for: an event whose
+  // handler runs a modal loop (a question) lets the input behind it reach
+  // that loop, as it would have.
+  GdkEvent* Event = Self->FHeld.front();
+  Self->FHeld.pop_front();
+  Self->ReleaseSoon();
+  Self->ReplayAsNow(Event);
+  Self->Deliver(Event);
+  gdk_event_free(Event);
+  return G_SOURCE_REMOVE;
+}
+
+void THeldInput::Deliver(GdkEvent* Event) {
+  if (IsPress(InputOf(Event))) FWaits.RunWaitingWork();
+  gtk_main_do_event(Event);
+}
+
+// Makes a held key, button, move or scroll event what the X server would
+// send now:
+// - its time is no earlier than that of the latest key or button press that
+//   came: the X server refuses a grab with a time before the last one, and
+//   GTK takes a menu's or a drag's grab with the time of the event that
+//   opens or starts it;
+// - a press, a move or a scroll goes to the window of the program that shows
+//   now where it was made, when that lies in another top-level window than
+//   the one it went to (a menu that a press held before it has opened); the
+//   moves and the release after such a press go where the press went, as the
+//   X server sends them while a button is down.
+void THeldInput::ReplayAsNow(GdkEvent* Event) {
+  if (guint32* Time = TimeOf(Event)) *Time = Later(*Time, FLatestPress);
+  if (Event->any.window && IsPointer(InputOf(Event))) AddressAsNow(Event);
+}
+
+void THeldInput::AddressAsNow(GdkEvent* Event) {
   GdkModifierType State = GdkModifierType(0);
   gdk_event_get_state(Event, &State);
   // With no button down, no press holds the pointer (a press whose release
   // came after the input went on no longer does).
-  if (PressedWindow && (!(State & AllButtons) || gdk_window_is_destroyed(PressedWindow)))
-    ForgetPressedWindow();
-  if (PressedWindow) {
-    Readdress(Event, PressedWindow);
+  if (FPressedWindow && (!(State & AllButtons) || gdk_window_is_destroyed(FPressedWindow)))
+    SetPressedWindow(nullptr);
+  if (FPressedWindow) {
+    Readdress(Event, FPressedWindow);
     // The state is the one before the event.
     if (Event->type == GDK_BUTTON_RELEASE &&
         !(State & AllButtons & ~(GDK_BUTTON1_MASK << (Event->button.button - 1))))
-      ForgetPressedWindow();
+      SetPressedWindow(nullptr);
     return;
   }
-  switch (Event->type) {
-  case GDK_BUTTON_PRESS:
-  case GDK_2BUTTON_PRESS:
-  case GDK_3BUTTON_PRESS:
+  switch (InputOf(Event)) {
+  case TInput::ButtonPress:
     if (GdkWindow* Window = NewWindowOf(Event)) {
       Readdress(Event, Window);
-      PressedWindow = GDK_WINDOW(g_object_ref(Window));
+      SetPressedWindow(Window);
     }
     break;
-  case GDK_MOTION_NOTIFY:
-  case GDK_SCROLL:
+  case TInput::Move:
+  case TInput::Scroll:
     // While a press that kept its window is down, the X server sent the
     // moves to that window already.
     if (!(State & AllButtons))
@@ -200,9 +294,9 @@ void AddressAsNow(GdkEvent* Event) {
   }
 }
 
-} // namespace
-
-void ReplayAsNow(GdkEvent* Event, guint32 LatestPress) {
-  if (guint32* Time = TimeOf(Event)) *Time = Later(*Time, LatestPress);
-  if (Event->any.window && IsPointer(Event)) AddressAsNow(Event);
+void THeldInput::SetPressedWindow(GdkWindow* Window) {
+  auto* Pointer = reinterpret_cast<gpointer*>(&FPressedWindow);
+  if (FPressedWindow) g_object_remove_weak_pointer(G_OBJECT(FPressedWindow), Pointer);
+  FPressedWindow = Window;
+  if (Window) g_object_add_weak_pointer(G_OBJECT(Window), Pointer);
 }

@@ -1,19 +1,46 @@
 #pragma once
-// Input that came while the program waited (TApplication::AwaitBeforeInput),
-// handed on later as if it came then. Apart from the Forms unit because it
-// speaks X11, whose headers clash with the toolkit's names.
+// The user's input while the program waits (TApplication::AwaitBeforeInput):
+// held in the order it came, and handed on afterwards as if it came then.
 
 #include <gdk/gdk.h>
 
-// Makes a held key, button, move or scroll event what the X server would
-// send now:
-// - its time is no earlier than LatestPress, the time of the latest key or
-//   button press that came: the X server refuses a grab with a time before
-//   the last one, and GTK takes a menu's or a drag's grab with the time of
-//   the event that opens or starts it;
-// - a press, a move or a scroll goes to the window of the program that shows
-//   now where it was made, when that lies in another top-level window than
-//   the one it went to (a menu that a press held before it has opened); the
-//   moves and the release after such a press go where the press went, as the
-//   X server sends them while a button is down.
-void ReplayAsNow(GdkEvent* Event, guint32 LatestPress);
+#include <deque>
+
+class TApplication;
+
+class THeldInput {
+public:
+  // Waits is the application whose waiting work holds the input.
+  explicit THeldInput(TApplication& Waits);
+  ~THeldInput();
+  THeldInput(const THeldInput&) = delete;
+  THeldInput& operator=(const THeldInput&) = delete;
+
+  // Hands an event to GTK as the event loop does: input after the waiting
+  // work due before it, or held while work awaits its answer or input is
+  // held already (see TApplication::DispatchEvent). Escape gives up the
+  // waits the user may give up.
+  void Dispatch(GdkEvent* Event);
+  bool Empty() const { return FHeld.empty(); }
+  // Lets the held input go on, one event at a time, once nothing awaits an
+  // answer any more.
+  void ReleaseSoon();
+
+private:
+  static gboolean ReleaseIdle(gpointer Data);
+  void Hold(const GdkEvent* Event);
+  void Deliver(GdkEvent* Event);
+  void ReplayAsNow(GdkEvent* Event);
+  void AddressAsNow(GdkEvent* Event);
+  void SetPressedWindow(GdkWindow* Window);
+
+  TApplication& FWaits;
+  std::deque<GdkEvent*> FHeld; // copies, oldest first
+  // The time of the latest key or button press that came (X server time).
+  guint32 FLatestPress = 0;
+  guint FReleaseSource = 0;
+  // The window a readdressed press went to, where the moves and the release
+  // after it go too; null while no such press is down. Not a reference: it
+  // turns null by itself when the window is freed.
+  GdkWindow* FPressedWindow = nullptr;
+};

@@ -446,6 +446,54 @@ TEST(TApplication, EscapeGivesUpAWaitTheUserMayGiveUp) {
   EXPECT_EQ(Order, (std::vector<std::string>{"A", "quiet", "Escape", "B"}));
 }
 
+// A press held while work awaited its answer goes on to the window of the
+// program that shows where it was made now (a menu the input before it
+// opened), where the moves and the release after it follow it; that window
+// may go before the release comes, and is freed then as any other.
+TEST(TApplication, AHeldPressGoesToTheWindowThatShowsWhereItWasMadeNow) {
+  TForm Form(Application);
+  Form.SetBounds(0, 0, 200, 200);
+  Form.Show();
+  auto* Other = new TForm(Application);
+  Other->SetBounds(400, 0, 200, 200);
+  Other->Show();
+  PumpEvents();
+  GdkWindow* Pressed = nullptr;
+  bool Freed = false;
+  g_signal_connect(Other->Widget(), "button-press-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventButton* Event, gpointer Data) {
+                     *static_cast<GdkWindow**>(Data) = Event->window;
+                     return FALSE;
+                   }),
+                   &Pressed);
+
+  TDeferredWork Awaited = Application->AwaitBeforeInput([] {});
+  gint Left = 0, Top = 0;
+  gdk_window_get_origin(gtk_widget_get_window(Other->Widget()), &Left, &Top);
+  GdkEvent* Press = gdk_event_new(GDK_BUTTON_PRESS);
+  Press->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(Form.Widget())));
+  Press->button.send_event = TRUE;
+  Press->button.time = GDK_CURRENT_TIME;
+  Press->button.button = 1;
+  Press->button.device = gdk_device_get_core_pointer();
+  Press->button.x_root = Left + 100;
+  Press->button.y_root = Top + 100;
+  TApplication::DispatchEvent(Press);
+  gdk_event_free(Press);
+  PumpEvents();
+  EXPECT_EQ(Pressed, nullptr);
+  Application->Answered(Awaited.Id());
+  ASSERT_TRUE(PumpUntil([&] { return Pressed != nullptr; }));
+  EXPECT_EQ(gdk_window_get_toplevel(Pressed), gtk_widget_get_window(Other->Widget()));
+
+  const GWeakNotify Notify = [](gpointer Data, GObject*) { *static_cast<bool*>(Data) = true; };
+  g_object_weak_ref(G_OBJECT(Pressed), Notify, &Freed);
+  delete Other;
+  PumpEvents();
+  EXPECT_TRUE(Freed);
+  if (!Freed) g_object_weak_unref(G_OBJECT(Pressed), Notify, &Freed);
+}
+
 TEST(TApplication, EndSignalsEndTheLoopAsTheSystemDoesUnlessIgnoredAtTheStart) {
   struct TCase {
     int Signal;
