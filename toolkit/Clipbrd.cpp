@@ -82,8 +82,8 @@ TDeferredWork TClipboard::RequestText(std::function<void(const std::string&)> Us
   if (!std::exchange(OwnerWatched, true))
     g_signal_connect(Board(), "owner-change", G_CALLBACK(OwnerChanged), nullptr);
   auto Text = std::make_shared<std::string>();
-  TDeferredWork Work =
-      Application->AwaitBeforeInput([Text, Use = std::move(Use)] { Use(*Text); }, true);
+  TDeferredWork Work = Application->AwaitBeforeInput([Text, Use = std::move(Use)] { Use(*Text); },
+                                                     TGiveUp::OnEscape);
   Requests.push_back(new TTextRequest{Text, Work.Id()});
   // The answer may come at once (the clipboard is this program's own).
   gtk_clipboard_request_targets(Board(), TargetsReceived, Requests.back());

@@ -744,19 +744,20 @@ void TDeferredWork::Cancel() {
   FId = 0;
 }
 
-unsigned TApplication::AddWaitingWork(std::function<void()> Work, bool Ready, bool UserMayGiveUp) {
-  FWaitingWork.push_back({++FLastWorkId, std::move(Work), Ready, UserMayGiveUp});
+unsigned TApplication::AddWaitingWork(std::function<void()> Work, TWorkState State,
+                                      TGiveUp GiveUp) {
+  FWaitingWork.push_back({++FLastWorkId, std::move(Work), State == TWorkState::Ready, GiveUp});
   return FLastWorkId;
 }
 
 TDeferredWork TApplication::RunBeforeInput(std::function<void()> Work) {
-  const unsigned Id = AddWaitingWork(std::move(Work), true);
+  const unsigned Id = AddWaitingWork(std::move(Work), TWorkState::Ready);
   RunWaitingWorkSoon();
   return TDeferredWork(Id);
 }
 
-TDeferredWork TApplication::AwaitBeforeInput(std::function<void()> Work, bool UserMayGiveUp) {
-  TDeferredWork Awaited(AddWaitingWork(std::move(Work), false, UserMayGiveUp));
+TDeferredWork TApplication::AwaitBeforeInput(std::function<void()> Work, TGiveUp GiveUp) {
+  TDeferredWork Awaited(AddWaitingWork(std::move(Work), TWorkState::AwaitsAnswer, GiveUp));
   ShowWaiting();
   return Awaited;
 }
@@ -813,15 +814,14 @@ bool TApplication::AwaitsAnswer() const {
 
 void TApplication::ShowWaiting() {
   if (Screen)
-    Screen->SetWaiting(
-        std::any_of(FWaitingWork.begin(), FWaitingWork.end(),
-                    [](const TWaitingWork& W) { return !W.Ready && W.UserMayGiveUp; }));
+    Screen->SetWaiting(std::any_of(FWaitingWork.begin(), FWaitingWork.end(),
+                                   [](const TWaitingWork& W) { return W.UserMayGiveUp(); }));
 }
 
 bool TApplication::GiveUpWaits() {
   std::vector<unsigned> GivenUp;
   for (const TWaitingWork& W : FWaitingWork)
-    if (!W.Ready && W.UserMayGiveUp) GivenUp.push_back(W.Id);
+    if (W.UserMayGiveUp()) GivenUp.push_back(W.Id);
   for (const unsigned Id : GivenUp)
     CancelBeforeInput(Id);
   return !GivenUp.empty();

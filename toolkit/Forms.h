@@ -245,6 +245,10 @@ private:
   unsigned FId = 0;
 };
 
+// Whether the user may give up a wait for an answer (see
+// TApplication::AwaitBeforeInput).
+enum class TGiveUp { Never, OnEscape };
+
 class TApplication : public TComponent {
 public:
   // Call after gtk_init; sets the globals Application and Screen.
@@ -302,12 +306,12 @@ public:
   // as if it came then: a press opens a menu or starts a drag as it would
   // have, and a click on where that menu shows now reaches it.
   //
-  // A wait the user may give up (a paste waiting for the clipboard's owner,
-  // another program) shows the busy cursor while it lasts, and Escape typed
+  // A wait the user may give up (TGiveUp::OnEscape: a paste waiting for the
+  // clipboard's owner, another program) shows the busy cursor while it lasts, and Escape typed
   // meanwhile gives it up: the work is cancelled, and the input held behind
   // it goes on.
   [[nodiscard]] TDeferredWork AwaitBeforeInput(std::function<void()> Work,
-                                               bool UserMayGiveUp = false);
+                                               TGiveUp GiveUp = TGiveUp::Never);
   void Answered(unsigned Id);
   void CancelBeforeInput(unsigned Id);
   // Runs the waiting work now, oldest first, up to work still awaiting its
@@ -376,7 +380,9 @@ private:
   static gboolean SystemEndRequested(gpointer Data);
   static void DisplayLost();
   static gboolean WorkIdle(gpointer Data);
-  unsigned AddWaitingWork(std::function<void()> Work, bool Ready, bool UserMayGiveUp = false);
+  enum class TWorkState { Ready, AwaitsAnswer };
+  unsigned AddWaitingWork(std::function<void()> Work, TWorkState State,
+                          TGiveUp GiveUp = TGiveUp::Never);
   // Runs the work that is ready at the front once the pending events ran.
   void RunWaitingWorkSoon();
   bool AwaitsAnswer() const;
@@ -388,7 +394,9 @@ private:
     unsigned Id;
     std::function<void()> Work;
     bool Ready; // false while it awaits its answer
-    bool UserMayGiveUp;
+    TGiveUp GiveUp;
+    // A wait the user may give up, now.
+    bool UserMayGiveUp() const { return !Ready && GiveUp == TGiveUp::OnEscape; }
   };
   std::deque<TWaitingWork> FWaitingWork;
   std::unique_ptr<THeldInput> FHeldInput;

@@ -423,7 +423,8 @@ TEST(TApplication, EscapeGivesUpAWaitTheUserMayGiveUp) {
     return Cursor && gdk_cursor_get_cursor_type(Cursor) == GDK_WATCH;
   };
 
-  TDeferredWork Paste = Application->AwaitBeforeInput([&] { Order.push_back("paste"); }, true);
+  TDeferredWork Paste =
+      Application->AwaitBeforeInput([&] { Order.push_back("paste"); }, TGiveUp::OnEscape);
   EXPECT_TRUE(Busy());
   Screen->SetCursor(crDefault);
   EXPECT_TRUE(Busy());
