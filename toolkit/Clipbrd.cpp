@@ -18,6 +18,7 @@ struct TTextRequest {
   std::shared_ptr<std::string> Text;
   unsigned Work;
   bool Answered = false;
+  guint Deadline = 0; // the source that ends the wait
 };
 
 // The requests whose answers GTK has still to bring.
@@ -26,7 +27,21 @@ std::vector<TTextRequest*> Requests;
 void Answer(TTextRequest* Request) {
   if (Request->Answered) return;
   Request->Answered = true;
+  if (Request->Deadline) g_source_remove(std::exchange(Request->Deadline, 0));
   if (Application) Application->Answered(Request->Work);
+}
+
+// Whether the work still waits for the text: neither told to run, nor
+// given up by the user, nor dropped.
+bool Wanted(const TTextRequest* Request) {
+  return !Request->Answered && Application && Application->Awaits(Request->Work);
+}
+
+gboolean DeadlinePassed(gpointer Data) {
+  auto* Request = static_cast<TTextRequest*>(Data);
+  Request->Deadline = 0;
+  Answer(Request);
+  return G_SOURCE_REMOVE;
 }
 
 // GTK's last answer to a request; Text null: none came.
@@ -44,8 +59,7 @@ void ContentsReceived(GtkClipboard*, GtkSelectionData* Data, gpointer Request) {
 }
 
 // The text target asked for: UTF-8 where the owner offers it, else another
-// kind of text. One only: an owner that never answers is waited for once
-// (GTK waits 30 s for an answer), not once for each kind of text.
+// kind of text. One only: the owner is asked for the text once.
 GdkAtom TextTarget(GdkAtom* Targets, gint Count) {
   const GdkAtom Utf8 = gdk_atom_intern_static_string("UTF8_STRING");
   GdkAtom Found = GDK_NONE;
@@ -58,7 +72,7 @@ GdkAtom TextTarget(GdkAtom* Targets, gint Count) {
 
 void TargetsReceived(GtkClipboard*, GdkAtom* Targets, gint Count, gpointer Data) {
   auto* Request = static_cast<TTextRequest*>(Data);
-  const GdkAtom Target = Request->Answered ? GDK_NONE : TextTarget(Targets, Count);
+  const GdkAtom Target = Wanted(Request) ? TextTarget(Targets, Count) : GDK_NONE;
   if (Target == GDK_NONE)
     End(Request, nullptr);
   else
@@ -84,9 +98,12 @@ TDeferredWork TClipboard::RequestText(std::function<void(const std::string&)> Us
   auto Text = std::make_shared<std::string>();
   TDeferredWork Work = Application->AwaitBeforeInput([Text, Use = std::move(Use)] { Use(*Text); },
                                                      TGiveUp::OnEscape);
-  Requests.push_back(new TTextRequest{Text, Work.Id()});
+  auto* Request = new TTextRequest{Text, Work.Id()};
+  Requests.push_back(Request);
+  // One deadline for all the answers: GTK waits for each of them anew.
+  Request->Deadline = g_timeout_add(FTimeout, DeadlinePassed, Request);
   // The answer may come at once (the clipboard is this program's own).
-  gtk_clipboard_request_targets(Board(), TargetsReceived, Requests.back());
+  gtk_clipboard_request_targets(Board(), TargetsReceived, Request);
   return Work;
 }
 

@@ -17,11 +17,21 @@ public:
   // editor that is gone is dropped).
   //
   // The user sees the busy cursor while the answer is awaited, and may give
-  // the paste up with Escape. An owner that ends meanwhile, or loses the
-  // clipboard to another program, is not waited for: Use gets no text.
+  // the paste up with Escape. The owner's answers (the kinds of text it
+  // offers, then the text) all come within one Timeout, or Use gets no text
+  // then. An owner that ends meanwhile, or loses the clipboard to another
+  // program, is not waited for: Use gets no text.
   [[nodiscard]] TDeferredWork RequestText(std::function<void(const std::string&)> Use) const;
   // Invalid UTF-8 bytes are put on the clipboard as U+FFFD.
   void SetAsText(const std::string& Value);
+
+  // How long a request waits for the owner, in milliseconds: as long as GTK
+  // waits for one answer (30 s) unless set otherwise.
+  guint Timeout() const { return FTimeout; }
+  void SetTimeout(guint Milliseconds) { FTimeout = Milliseconds; }
+
+private:
+  guint FTimeout = 30000;
 };
 
 // The one clipboard object of the process.

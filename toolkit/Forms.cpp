@@ -807,6 +807,11 @@ gboolean TApplication::WorkIdle(gpointer Data) {
   return G_SOURCE_REMOVE;
 }
 
+bool TApplication::Awaits(unsigned Id) const {
+  return std::any_of(FWaitingWork.begin(), FWaitingWork.end(),
+                     [Id](const TWaitingWork& W) { return W.Id == Id && !W.Ready; });
+}
+
 bool TApplication::AwaitsAnswer() const {
   return std::any_of(FWaitingWork.begin(), FWaitingWork.end(),
                      [](const TWaitingWork& W) { return !W.Ready; });

@@ -314,6 +314,9 @@ public:
                                                TGiveUp GiveUp = TGiveUp::Never);
   void Answered(unsigned Id);
   void CancelBeforeInput(unsigned Id);
+  // Whether work Id still awaits its answer: not answered, cancelled or
+  // given up yet.
+  bool Awaits(unsigned Id) const;
   // Runs the waiting work now, oldest first, up to work still awaiting its
   // answer; work cancelled meanwhile does not run.
   void RunWaitingWork();

@@ -290,19 +290,23 @@ TEST_F(PasteWaitJourney, ThePasteShowsTheBusyCursorAndEscapeGivesItUp) {
   WaitForFileBytes(Document, DocumentBytes(Pasted("xyzPASTED")));
 }
 
-// The owner ends before it answers: the paste ends at once with nothing,
-// and what was typed behind it acts before the next owner is asked.
-TEST_F(PasteWaitJourney, AnOwnerThatEndsBeforeItAnswersIsNotWaitedFor) {
+// The owner ends before it answers: the paste ends with nothing, what was
+// typed behind it acts, and the next owner is asked after it. (That the
+// paste does not wait as long as GTK would shows in the toolkit's tests: a
+// journey has no clock to tell that wait from none.)
+TEST_F(PasteWaitJourney, AnOwnerThatEndsBeforeItAnswersPastesNothingAndTheKeysTypedAct) {
   StartOnTree();
   auto Owner = std::make_unique<TSlowClipboardOwner>("PASTED", Screen->Name());
   Paste(*Owner);
   Screen->Type("xyz");
   Owner->Die();
+  Screen->Key("ctrl+s");
+  EXPECT_TRUE(WaitForFileBytes(Document, DocumentBytes(Pasted("xyz"))));
   Owner = std::make_unique<TSlowClipboardOwner>("NEXT", Screen->Name());
   Paste(*Owner);
   Owner->Answer();
   Screen->Key("ctrl+s");
-  WaitForFileBytes(Document, DocumentBytes(Pasted("xyzNEXT")));
+  EXPECT_TRUE(WaitForFileBytes(Document, DocumentBytes(Pasted("xyzNEXT"))));
 }
 
 TEST_F(PasteWaitJourney, TheNameFieldOfTheSaveAsDialogPastesBeforeTheKeysTypedAfter) {

@@ -14,10 +14,10 @@ TForeignWindow::TForeignWindow(int X, int Y, int Width, int Height)
   // Shown where it is put, window manager or not.
   Attributes.override_redirect = True;
   const int Screen = DefaultScreen(Server);
-  FId = static_cast<GdkNativeWindow>(XCreateWindow(
-      Server, RootWindow(Server, Screen), X, Y, static_cast<unsigned>(Width),
-      static_cast<unsigned>(Height), 0, CopyFromParent, InputOutput, CopyFromParent,
-      CWOverrideRedirect, &Attributes));
+  FId = static_cast<GdkNativeWindow>(
+      XCreateWindow(Server, RootWindow(Server, Screen), X, Y, static_cast<unsigned>(Width),
+                    static_cast<unsigned>(Height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                    CWOverrideRedirect, &Attributes));
   XMapRaised(Server, FId);
   XSync(Server, False);
 }

@@ -7,8 +7,10 @@
 
 #include <cstdio>
 
-TSlowClipboardOwner::TSlowClipboardOwner(const std::string& Text, const std::string& Display) {
+TSlowClipboardOwner::TSlowClipboardOwner(const std::string& Text, const std::string& Display,
+                                         TTargets Targets) {
   gchar* Argv[] = {const_cast<gchar*>(LV_CLIPBOARD_OWNER_PROGRAM), const_cast<gchar*>(Text.c_str()),
+                   const_cast<gchar*>(Targets == TargetsWhenTold ? "targets-when-told" : nullptr),
                    nullptr};
   gchar** Environment = g_get_environ();
   if (!Display.empty())
@@ -41,8 +43,9 @@ void TSlowClipboardOwner::Die() {
   FPid = 0;
 }
 
-void TSlowClipboardOwner::ReadReports(bool Wait) {
-  if (FOut < 0) return;
+bool TSlowClipboardOwner::ReadReports(bool Wait) {
+  if (FOut < 0) return false;
+  bool Came = false;
   pollfd Out{FOut, POLLIN, 0};
   // A generous ceiling: the owner answers the test at once.
   while (poll(&Out, 1, Wait ? 60000 : 0) > 0) {
@@ -51,7 +54,7 @@ void TSlowClipboardOwner::ReadReports(bool Wait) {
     if (Got <= 0) {
       close(FOut);
       FOut = -1;
-      return;
+      return Came;
     }
     FPartial.append(Buffer, static_cast<size_t>(Got));
     for (size_t End; (End = FPartial.find('\n')) != std::string::npos;) {
@@ -59,9 +62,13 @@ void TSlowClipboardOwner::ReadReports(bool Wait) {
       FPartial.erase(0, End + 1);
       if (Line == "owned") FOwns = true;
       if (Line == "requested") ++FWaiting;
+      if (Line == "targets requested") ++FWaitingTargets;
+      if (Line == "synced") ++FSyncs;
       Wait = false;
+      Came = true;
     }
   }
+  return Came;
 }
 
 int TSlowClipboardOwner::Waiting() {
@@ -69,7 +76,34 @@ int TSlowClipboardOwner::Waiting() {
   return FWaiting;
 }
 
+void TSlowClipboardOwner::Tell(const std::string& Command) {
+  const std::string Line = Command + "\n";
+  if (FIn >= 0 && write(FIn, Line.data(), Line.size()) != static_cast<ssize_t>(Line.size())) {
+    close(FIn);
+    FIn = -1;
+  }
+}
+
 void TSlowClipboardOwner::Answer() {
-  if (FIn < 0 || Waiting() == 0) return;
-  if (write(FIn, "\n", 1) == 1) --FWaiting;
+  if (Waiting() == 0) return;
+  Tell("");
+  --FWaiting;
+}
+
+int TSlowClipboardOwner::WaitingTargets() {
+  ReadReports(false);
+  return FWaitingTargets;
+}
+
+void TSlowClipboardOwner::AnswerTargets() {
+  if (WaitingTargets() == 0) return;
+  Tell("targets");
+  --FWaitingTargets;
+}
+
+void TSlowClipboardOwner::Sync() {
+  const int Before = FSyncs;
+  Tell("sync");
+  while (FSyncs == Before && ReadReports(true)) {
+  }
 }

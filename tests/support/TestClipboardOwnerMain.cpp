@@ -1,13 +1,18 @@
 // A slow owner of the clipboard for tests, a program of its own as the owner
 // is on a desktop (another X client): it takes the CLIPBOARD selection with
-// the text given as its argument and answers each request for that text only
-// when told, as a busy program answers late.
+// the text given as its first argument and answers each request for that
+// text only when told, as a busy program answers late. Requests for the
+// kinds of text it offers (its targets) are answered at once, or, with the
+// second argument "targets-when-told", only when told too.
 //
-// It writes "owned" on standard output once it owns the clipboard and
-// "requested" for each request for the text; each line read from standard
-// input answers the oldest request waiting. It ends when its standard input
-// closes or when another client takes the clipboard. Requests for the
-// clipboard's targets are answered at once.
+// It writes "owned" on standard output once it owns the clipboard,
+// "requested" for each request for the text and "targets requested" for
+// each request for the targets it holds. It reads commands on standard
+// input, one a line: an empty line answers the oldest request for the text
+// waiting, "targets" the oldest request for the targets; "sync" makes a
+// round trip to the X server, takes the requests that came before it and
+// writes "synced". It ends when its standard input closes or when another
+// client takes the clipboard.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -68,22 +73,61 @@ bool IsText(Atom Target) {
 }
 
 // Reads one line of standard input; false at its end.
-bool ReadLine() {
+bool ReadLine(std::string& Line) {
+  Line.clear();
   char Byte = 0;
-  ssize_t Got = 0;
-  while ((Got = read(STDIN_FILENO, &Byte, 1)) == 1)
+  while (read(STDIN_FILENO, &Byte, 1) == 1) {
     if (Byte == '\n') return true;
+    Line += Byte;
+  }
   return false;
+}
+
+// The requests held until the test says so, oldest first.
+struct TWaiting {
+  std::deque<XSelectionRequestEvent> Text, Targets;
+};
+
+// Takes the requests that came: held, answered or refused. False when
+// another client has taken the clipboard.
+bool TakeRequests(TWaiting& Waiting, bool TargetsWhenTold) {
+  while (XPending(X)) {
+    XEvent Event;
+    XNextEvent(X, &Event);
+    if (Event.type == SelectionClear) return false;
+    if (Event.type != SelectionRequest) continue;
+    const XSelectionRequestEvent& Request = Event.xselectionrequest;
+    if (Request.target == Targets && TargetsWhenTold) {
+      Waiting.Targets.push_back(Request);
+      Say("targets requested");
+    } else if (Request.target == Targets) {
+      AnswerTargets(Request);
+    } else if (IsText(Request.target)) {
+      Waiting.Text.push_back(Request);
+      Say("requested");
+    } else {
+      Reply(Request, None);
+    }
+  }
+  return true;
+}
+
+// Answers the oldest request of Queue with Answer.
+template <class F> void AnswerOldest(std::deque<XSelectionRequestEvent>& Queue, F Answer) {
+  if (Queue.empty()) return;
+  Answer(Queue.front());
+  Queue.pop_front();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s TEXT\n", argv[0]);
+  if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "targets-when-told") != 0)) {
+    std::fprintf(stderr, "usage: %s TEXT [targets-when-told]\n", argv[0]);
     return 2;
   }
   const std::string Value = argv[1];
+  const bool TargetsWhenTold = argc == 3;
   X = XOpenDisplay(nullptr);
   if (!X) {
     std::fprintf(stderr, "cannot open the display\n");
@@ -102,31 +146,22 @@ int main(int argc, char** argv) {
   }
   Say("owned");
 
-  std::deque<XSelectionRequestEvent> Waiting;
+  TWaiting Waiting;
   pollfd Inputs[] = {{ConnectionNumber(X), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-  while (true) {
-    while (XPending(X)) {
-      XEvent Event;
-      XNextEvent(X, &Event);
-      if (Event.type == SelectionClear) return 0;
-      if (Event.type != SelectionRequest) continue;
-      const XSelectionRequestEvent& Request = Event.xselectionrequest;
-      if (Request.target == Targets) {
-        AnswerTargets(Request);
-      } else if (IsText(Request.target)) {
-        Waiting.push_back(Request);
-        Say("requested");
-      } else {
-        Reply(Request, None);
-      }
-    }
+  while (TakeRequests(Waiting, TargetsWhenTold)) {
     if (poll(Inputs, 2, -1) < 0) return 1;
-    if (Inputs[1].revents) {
-      if (!ReadLine()) return 0;
-      if (!Waiting.empty()) {
-        AnswerText(Waiting.front(), Value);
-        Waiting.pop_front();
-      }
+    if (!Inputs[1].revents) continue;
+    std::string Command;
+    if (!ReadLine(Command)) return 0;
+    if (Command.empty())
+      AnswerOldest(Waiting.Text, [&](const auto& Request) { AnswerText(Request, Value); });
+    else if (Command == "targets")
+      AnswerOldest(Waiting.Targets, AnswerTargets);
+    else if (Command == "sync") {
+      XSync(X, False);
+      if (!TakeRequests(Waiting, TargetsWhenTold)) return 0;
+      Say("synced");
     }
   }
+  return 0;
 }

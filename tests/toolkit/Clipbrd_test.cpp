@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,20 @@
 #include "support/TestSupport.h"
 
 namespace {
+
+// The clipboard's timeout, in milliseconds, while this object exists.
+class TClipboardTimeout {
+public:
+  explicit TClipboardTimeout(guint Milliseconds) : FBefore(Clipboard()->Timeout()) {
+    Clipboard()->SetTimeout(Milliseconds);
+  }
+  ~TClipboardTimeout() { Clipboard()->SetTimeout(FBefore); }
+  TClipboardTimeout(const TClipboardTimeout&) = delete;
+  TClipboardTimeout& operator=(const TClipboardTimeout&) = delete;
+
+private:
+  guint FBefore;
+};
 
 TEST(TClipboard, KeepsText) {
   Clipboard()->SetAsText("[node:/Notes/Ideas] \xC3\xA9t\xC3\xA9");
@@ -84,6 +99,72 @@ TEST(TClipboard, AnOwnerThatLosesTheClipboardIsNotWaitedFor) {
   Next.Answer();
   EXPECT_TRUE(PumpUntil([&] { return Answers.size() == 2; }));
   EXPECT_EQ(Answers, (std::vector<std::string>{"", "from the next owner"}));
+}
+
+// However many answers a paste waits for (the kinds of text the owner
+// offers, then the text), it waits for them all within one timeout: the
+// paste has ended without text once it passed, and an owner that names its
+// kinds of text only then is not asked for the text.
+TEST(TClipboard, APasteWaitsForAllTheOwnersAnswersWithinOneTimeout) {
+  constexpr guint Timeout = 200;
+  const TClipboardTimeout Short(Timeout);
+  TSlowClipboardOwner Owner("late", "", TSlowClipboardOwner::TargetsWhenTold);
+  ASSERT_TRUE(Owner.Owns());
+  PumpEvents(); // as the user's paste comes after the notice of the new owner
+  std::vector<std::string> Answers;
+  const TDeferredWork Paste =
+      Clipboard()->RequestText([&](const std::string& Text) { Answers.push_back(Text); });
+  // A clock as long as the paste's, started after it: once it has run out,
+  // the paste's time has too.
+  bool Passed = false;
+  const guint Clock = g_timeout_add(
+      Timeout,
+      [](gpointer Data) -> gboolean {
+        *static_cast<bool*>(Data) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &Passed);
+  ASSERT_TRUE(PumpUntil([&] { return Passed && Owner.WaitingTargets() == 1; }));
+  EXPECT_EQ(Answers, (std::vector<std::string>{""}));
+
+  Owner.AnswerTargets();
+  Owner.Sync();
+  PumpEvents(); // the program has the answer, and has asked what it asks
+  Owner.Sync();
+  EXPECT_EQ(Owner.Waiting(), 0) << "the owner was asked for the text once the paste's time was up";
+  EXPECT_EQ(Answers, (std::vector<std::string>{""}));
+  if (!Passed) g_source_remove(Clock);
+}
+
+// An owner that ends before it answers is not waited for, however long the
+// paste would wait: the paste ends without text before GTK gives up a
+// request for the text that was made to the same owner before the paste's
+// (GTK gives up after 30 s).
+TEST(TClipboard, AnOwnerThatEndsBeforeItAnswersIsNotWaitedFor) {
+  const TClipboardTimeout Long(24 * 60 * 60 * 1000);
+  TSlowClipboardOwner Owner("never sent");
+  ASSERT_TRUE(Owner.Owns());
+  PumpEvents();
+  // Ended by GTK alone, after the test maybe.
+  auto GtkGaveUp = std::make_shared<bool>(false);
+  gtk_clipboard_request_contents(
+      gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), gdk_atom_intern_static_string("UTF8_STRING"),
+      [](GtkClipboard*, GtkSelectionData*, gpointer Data) {
+        const std::unique_ptr<std::shared_ptr<bool>> Flag(
+            static_cast<std::shared_ptr<bool>*>(Data));
+        **Flag = true;
+      },
+      new std::shared_ptr<bool>(GtkGaveUp));
+  ASSERT_TRUE(PumpUntil([&] { return Owner.Waiting() == 1; }));
+  std::vector<std::string> Answers;
+  const TDeferredWork Paste =
+      Clipboard()->RequestText([&](const std::string& Text) { Answers.push_back(Text); });
+  ASSERT_TRUE(PumpUntil([&] { return Owner.Waiting() == 2; }));
+
+  Owner.Die();
+  ASSERT_TRUE(PumpUntil([&] { return !Answers.empty() || *GtkGaveUp; }));
+  EXPECT_EQ(Answers, (std::vector<std::string>{""}));
+  EXPECT_FALSE(*GtkGaveUp) << "the paste waited for the ended owner as long as GTK does";
 }
 
 } // namespace
