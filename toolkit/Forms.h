@@ -307,9 +307,11 @@ public:
   // have, and a click on where that menu shows now reaches it.
   //
   // A wait the user may give up (TGiveUp::OnEscape: a paste waiting for the
-  // clipboard's owner, another program) shows the busy cursor while it lasts, and Escape typed
-  // meanwhile gives it up: the work is cancelled, and the input held behind
-  // it goes on.
+  // clipboard's owner, another program) shows the busy cursor while it
+  // lasts, and Escape typed meanwhile gives it up: the work is cancelled, and
+  // the input held behind it goes on. An Escape held behind other input also
+  // gives up the waits that input starts once it goes on (a Ctrl+V typed
+  // before it).
   [[nodiscard]] TDeferredWork AwaitBeforeInput(std::function<void()> Work,
                                                TGiveUp GiveUp = TGiveUp::Never);
   void Answered(unsigned Id);

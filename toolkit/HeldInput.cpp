@@ -1,5 +1,7 @@
 #include "toolkit/HeldInput.h"
 
+#include <algorithm>
+
 #include "toolkit/Forms.h"
 #include "toolkit/ScreenWindows.h"
 
@@ -179,8 +181,8 @@ THeldInput::THeldInput(TApplication& Waits) : FWaits(Waits) {}
 
 THeldInput::~THeldInput() {
   if (FReleaseSource) g_source_remove(FReleaseSource);
-  for (GdkEvent* Event : FHeld)
-    gdk_event_free(Event);
+  for (const THeldEvent& Held : FHeld)
+    gdk_event_free(Held.Event);
   SetPressedWindow(nullptr);
 }
 
@@ -196,10 +198,13 @@ void THeldInput::Dispatch(GdkEvent* Event) {
     Deliver(Event);
     return;
   }
-  if (!IsEscape(Event) || !FWaits.GiveUpWaits()) Hold(Event);
+  const bool GaveUp = IsEscape(Event) && FWaits.GiveUpWaits();
+  // Held behind other input, Escape goes on giving up the waits that input
+  // starts (a paste that a Ctrl+V typed before it starts).
+  if (!GaveUp || !FHeld.empty()) Hold(Event, GaveUp);
 }
 
-void THeldInput::Hold(const GdkEvent* Event) {
+void THeldInput::Hold(const GdkEvent* Event, bool GaveUp) {
   GdkEvent* Copy = gdk_event_copy(Event);
   // GDK has shown the cursor of the inner window the pointer moved onto.
   if (Copy->type == GDK_MOTION_NOTIFY || Copy->type == GDK_ENTER_NOTIFY ||
@@ -212,7 +217,7 @@ void THeldInput::Hold(const GdkEvent* Event) {
     gdk_event_request_motions(&Copy->motion);
     Copy->motion.is_hint = FALSE;
   }
-  FHeld.push_back(Copy);
+  FHeld.push_back({Copy, GaveUp});
 }
 
 void THeldInput::ReleaseSoon() {
@@ -223,19 +228,28 @@ void THeldInput::ReleaseSoon() {
   FReleaseSource = g_idle_add_full(G_PRIORITY_LOW, ReleaseIdle, this, nullptr);
 }
 
+void THeldInput::GiveUpForHeldEscape() {
+  const auto Escape = std::find_if(FHeld.begin(), FHeld.end(),
+                                   [](const THeldEvent& Held) { return IsEscape(Held.Event); });
+  if (Escape != FHeld.end() && FWaits.GiveUpWaits()) Escape->GaveUp = true;
+}
+
 gboolean THeldInput::ReleaseIdle(gpointer Data) {
   auto* Self = static_cast<THeldInput*>(Data);
   Self->FReleaseSource = 0;
+  Self->GiveUpForHeldEscape();
   if (Self->FWaits.AwaitsAnswer() || Self->FHeld.empty()) return G_SOURCE_REMOVE;
   // One event at a time, the next one already asked for: an event whose
   // handler runs a modal loop (a question) lets the input behind it reach
   // that loop, as it would have.
-  GdkEvent* Event = Self->FHeld.front();
+  const THeldEvent Next = Self->FHeld.front();
   Self->FHeld.pop_front();
   Self->ReleaseSoon();
-  Self->ReplayAsNow(Event);
-  Self->Deliver(Event);
-  gdk_event_free(Event);
+  if (!Next.GaveUp) {
+    Self->ReplayAsNow(Next.Event);
+    Self->Deliver(Next.Event);
+  }
+  gdk_event_free(Next.Event);
   return G_SOURCE_REMOVE;
 }
 

@@ -19,7 +19,8 @@ public:
   // Hands an event to GTK as the event loop does: input after the waiting
   // work due before it, or held while work awaits its answer or input is
   // held already (see TApplication::DispatchEvent). Escape gives up the
-  // waits the user may give up.
+  // waits the user may give up, also those that the input held before it
+  // starts once it goes on.
   void Dispatch(GdkEvent* Event);
   bool Empty() const { return FHeld.empty(); }
   // Lets the held input go on, one event at a time, once nothing awaits an
@@ -27,15 +28,21 @@ public:
   void ReleaseSoon();
 
 private:
+  struct THeldEvent {
+    GdkEvent* Event; // a copy
+    bool GaveUp;     // an Escape that gave up a wait: it goes no further
+  };
   static gboolean ReleaseIdle(gpointer Data);
-  void Hold(const GdkEvent* Event);
+  void Hold(const GdkEvent* Event, bool GaveUp);
+  // An Escape held gives up the waits that the input before it started.
+  void GiveUpForHeldEscape();
   void Deliver(GdkEvent* Event);
   void ReplayAsNow(GdkEvent* Event);
   void AddressAsNow(GdkEvent* Event);
   void SetPressedWindow(GdkWindow* Window);
 
   TApplication& FWaits;
-  std::deque<GdkEvent*> FHeld; // copies, oldest first
+  std::deque<THeldEvent> FHeld; // oldest first
   // The time of the latest key or button press that came (X server time).
   guint32 FLatestPress = 0;
   guint FReleaseSource = 0;

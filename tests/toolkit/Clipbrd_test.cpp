@@ -167,4 +167,49 @@ TEST(TClipboard, AnOwnerThatEndsBeforeItAnswersIsNotWaitedFor) {
   EXPECT_FALSE(*GtkGaveUp) << "the paste waited for the ended owner as long as GTK does";
 }
 
+// Escape gives up the paste that waits, and the pastes that the keys held
+// before it start once they go on (Ctrl+V waiting, Ctrl+V held, Escape):
+// none of them pastes, even once the owner answers, and the keys typed
+// after Escape act in order.
+TEST(TClipboard, EscapeGivesUpThePasteThatWaitsAndThoseTheKeysBeforeItStart) {
+  const TClipboardTimeout Long(24 * 60 * 60 * 1000); // only Escape ends them
+  TSlowClipboardOwner Owner("from another program");
+  ASSERT_TRUE(Owner.Owns());
+  PumpEvents();
+  TForm Form(Application);
+  Form.KeyPreview = true;
+  std::vector<std::string> Order;
+  std::vector<TDeferredWork> Pastes;
+  const auto Paste = [&] {
+    Pastes.push_back(Clipboard()->RequestText(
+        [&](const std::string& Text) { Order.push_back("pasted " + Text); }));
+  };
+  Form.OnKeyDown = [&](TObject*, uint16_t& Key, TShiftState Shift) {
+    const bool CtrlV = Key == 'V' && (Shift & ssCtrl);
+    Order.push_back(CtrlV ? "Ctrl+V" : std::string(1, static_cast<char>(Key)));
+    if (CtrlV) Paste();
+  };
+  Form.Show();
+  PumpEvents();
+
+  ASSERT_TRUE(SendKeyTo(Form.Window(), 'V', ssCtrl));
+  ASSERT_TRUE(PumpUntil([&] { return Owner.Waiting() == 1; }));
+  for (const uint16_t Key : {uint16_t('V'), uint16_t(VK_ESCAPE), uint16_t('A'), uint16_t('B')})
+    ASSERT_TRUE(SendKeyTo(Form.Window(), Key, Key == 'V' ? ssCtrl : 0));
+  EXPECT_TRUE(PumpUntil([&] { return Order.size() == 4; }));
+  EXPECT_EQ(Order, (std::vector<std::string>{"Ctrl+V", "Ctrl+V", "A", "B"}));
+
+  // The owner answers in order: once the next paste is done, the answers to
+  // those given up came before it.
+  Owner.Sync();
+  while (Owner.Waiting() > 0)
+    Owner.Answer();
+  Paste();
+  ASSERT_TRUE(PumpUntil([&] { return Owner.Waiting() == 1; }));
+  Owner.Answer();
+  EXPECT_TRUE(PumpUntil([&] { return Order.size() == 5; }));
+  EXPECT_EQ(Order, (std::vector<std::string>{"Ctrl+V", "Ctrl+V", "A", "B",
+                                             "pasted from another program"}));
+}
+
 } // namespace
