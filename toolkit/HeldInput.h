@@ -22,7 +22,6 @@ public:
   // waits the user may give up, also those that the input held before it
   // starts once it goes on.
   void Dispatch(GdkEvent* Event);
-  bool Empty() const { return FHeld.empty(); }
   // Lets the held input go on, one event at a time, once nothing awaits an
   // answer any more.
   void ReleaseSoon();
