@@ -113,7 +113,7 @@ void TFormMain::ActionExportSubtreeAsHTMLFileExecute() {
 
 void TFormMain::ActionExportSubtreeAsLumivexFileExecute() {
   ExportSelectedNode(SubtreeAsDocument, true, [](TNode* Node, const std::string& FileName) {
-    Database().SaveToFile(FileName, Node);
+    Database().SaveSubtreeCopy(FileName, Node);
   });
 }
 

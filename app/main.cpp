@@ -5,10 +5,16 @@
 
 #include <gtk/gtk.h>
 
+#include <csignal>
+
 #include "app/dmmain.h"
 #include "app/fmain.h"
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit (ulimit -f) fails with EFBIG and is
+  // reported as any failed write, instead of ending the program in the
+  // middle of it with its lock and temporary file left behind.
+  signal(SIGXFSZ, SIG_IGN);
   gtk_init(&argc, &argv);
   {
     TApplication Program;

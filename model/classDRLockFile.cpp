@@ -44,17 +44,28 @@ bool TDRLockFile::LockFileExists() const {
 }
 
 void TDRLockFile::Acquire() {
-  if (LockFileExists()) throw Exception(InUseMessage(FileName));
+  if (const int Error = Create()) Refuse(Error);
+}
+
+void TDRLockFile::AcquireToWrite(const std::string& Target) {
+  FileName = ResolveFileName(Target);
+  if (const int Error = Create(); Error != 0 && Error != ENAMETOOLONG) Refuse(Error);
+}
+
+int TDRLockFile::Create() {
+  if (LockFileExists()) return EEXIST;
   // Exclusive creation: of two instances racing for the same document, one loses here.
   int NewHandle = open(GetLockFileName().c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (NewHandle < 0) {
-    if (errno == EEXIST) throw Exception(InUseMessage(FileName));
-    throw Exception(CannotCreateMessage(FileName));
-  }
+  if (NewHandle < 0) return errno;
   (void)!write(NewHandle, LockBytes, sizeof LockBytes);
   Handle = NewHandle;
   Held = true;
   HoldFile(this, [this] { Release(); });
+  return 0;
+}
+
+void TDRLockFile::Refuse(int Error) const {
+  throw Exception(Error == EEXIST ? InUseMessage(FileName) : CannotCreateMessage(FileName));
 }
 
 void TDRLockFile::Release() {

@@ -26,6 +26,12 @@ public:
   // where ReleaseHeldFiles reaches it. Throws the in-use message when it
   // exists, the cannot-create message when it cannot be made.
   void Acquire();
+  // Takes the lock of Target, a file about to be replaced by a copy (an
+  // export, a backup), as Acquire does, for the file itself at the end of
+  // any links; held until released (or destroyed) once the write is done. A
+  // file whose name leaves no room for a lock file beside it is one that no
+  // instance can open writable: it is written without a lock.
+  void AcquireToWrite(const std::string& Target);
   // Closes and removes the lock file this object created; nothing otherwise.
   void Release();
   std::string GetLockFileName() const { return LockFileNameOf(FileName); }
@@ -36,4 +42,9 @@ public:
   std::string FileName;
 
   static constexpr unsigned char LockBytes[4] = {0xA0, 0x15, 0x39, 0x7C};
+
+private:
+  // Creates the lock file and holds it; the errno of a failure, 0 when held.
+  int Create();
+  [[noreturn]] void Refuse(int Error) const;
 };

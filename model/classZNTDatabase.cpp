@@ -351,7 +351,15 @@ void TZNTDatabase::SaveCopyAs(const std::string& AFileName) {
   const std::string Name = WithDocumentExtension(AFileName);
   // A copy never replaces a document that an instance holds open.
   TDRLockFile::CheckNotLocked(Name);
-  SaveToFile(Name, Tree->Root);
+  SaveSubtreeCopy(Name, Tree->Root);
+}
+
+void TZNTDatabase::SaveSubtreeCopy(const std::string& AFileName, const TNode* StartNode) {
+  // Taken once the new file could be started, as SaveAs takes its lock: a
+  // target that cannot be written says why, first.
+  TDRLockFile Lock;
+  WriteDocumentFile(AFileName, StartNode, TLinkHandling::WriteThrough,
+                    [&](const std::string& Target) { Lock.AcquireToWrite(Target); });
 }
 
 // ---------------------------------------------------------------- other operations

@@ -60,8 +60,16 @@ public:
   // it); the lock of the former file is released. On failure nothing changes.
   void SaveAs(const std::string& AFileName);
   // Writes the whole document under the name (".znt" added when missing) as a
-  // copy; a name that a lock file holds is refused with the locked message.
+  // copy (SaveSubtreeCopy); a name that a lock file holds is refused with the
+  // locked message.
   void SaveCopyAs(const std::string& AFileName);
+  // Writes the subtree of StartNode under the name as SaveToFile does,
+  // holding the lock of the file written (TDRLockFile::AcquireToWrite) from
+  // before its first byte until it has its new contents, so that no other
+  // instance opens it meanwhile and later saves its older contents over the
+  // copy; the in-use error when another instance holds it. The lock goes
+  // when the write ends, whether it succeeded or failed.
+  void SaveSubtreeCopy(const std::string& AFileName, const TNode* StartNode);
   // Appends a copy of another document's tree below Target; returns the copy.
   // Handle, when given, is that file already opened by the caller: it is read
   // instead of opening the name, and closed.

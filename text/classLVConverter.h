@@ -23,8 +23,10 @@ public:
 
   virtual void Convert() = 0;
   virtual void Clear();
-  // Writes the output as the whole new content of the file; file errors raise
-  // EInOutError and leave an existing file as it was.
+  // Writes the output as the whole new content of the file, holding its lock
+  // while it writes as TZNTDatabase::SaveSubtreeCopy does (the in-use error
+  // when another instance holds it); file errors raise EInOutError and leave
+  // an existing file as it was.
   virtual void SaveToFile(const std::string& FileName) = 0;
 
   // Lines becomes a copy of the node's article lines.

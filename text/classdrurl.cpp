@@ -1,5 +1,6 @@
 #include "text/classdrurl.h"
 
+#include <csignal>
 #include <glib.h>
 #include <unistd.h>
 
@@ -19,9 +20,12 @@ std::string LowerTrimmed(std::string_view Link) {
 }
 
 // Runs in the started program before it executes: leave our session, so that
-// signals of the terminal the program was started from do not reach it.
+// signals of the terminal the program was started from do not reach it; and
+// the file-size signal, which this program ignores for itself, does what it
+// does by default again.
 void DetachFromSession(gpointer) {
   setsid();
+  signal(SIGXFSZ, SIG_DFL);
 }
 
 // Whether the link names something to open: not only blanks and control

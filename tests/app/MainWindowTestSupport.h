@@ -73,6 +73,14 @@ inline bool Exists(const std::string& Path) {
   return g_file_test(Path.c_str(), G_FILE_TEST_EXISTS);
 }
 
+// The modal windows answered since the last ClearModalRecords, by title.
+inline std::vector<std::string> ModalTitles() {
+  std::vector<std::string> Titles;
+  for (const TModalRecord& Record : ModalRecords())
+    Titles.push_back(Record.Title);
+  return Titles;
+}
+
 class MainWindowTest : public ::testing::Test {
 protected:
   void SetUp() override {

@@ -15,14 +15,6 @@ namespace {
 
 constexpr const char* ProgramCaption = "Lumivex Velm";
 
-// The modal windows answered since the last ClearModalRecords, by title.
-std::vector<std::string> ModalTitles() {
-  std::vector<std::string> Titles;
-  for (const TModalRecord& Record : ModalRecords())
-    Titles.push_back(Record.Title);
-  return Titles;
-}
-
 bool HasButton(const TModalRecord& Record, const std::string& Caption) {
   return std::find(Record.Buttons.begin(), Record.Buttons.end(), Caption) != Record.Buttons.end();
 }

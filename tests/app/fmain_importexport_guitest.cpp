@@ -2,9 +2,15 @@
 // documents brought into the tree, articles and subtrees written as text,
 // HTML or a new document, with the in-use and overwrite questions.
 
+#include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <set>
 
 #include "MainWindowTestSupport.h"
 #include "model/Exceptions.h"
@@ -25,6 +31,8 @@ namespace {
 struct TChosenFileCommand {
   TAction* TFormMain::*Action;
   std::string Title;
+  // The file written is a copy: the document stays the one open.
+  bool WritesACopy = true;
 };
 const std::vector<TChosenFileCommand> Exports = {
     {&TFormMain::ActionExportArticleAsTextFile, "Export article as plain text file"},
@@ -32,6 +40,49 @@ const std::vector<TChosenFileCommand> Exports = {
     {&TFormMain::ActionExportSubtreeAsTextFile, "Export subtree as plain text file"},
     {&TFormMain::ActionExportSubtreeAsHTMLFile, "Export subtree as HTML file"},
     {&TFormMain::ActionExportSubtreeAsLumivexFile, "Export subtree as Lumivex file"},
+};
+const TChosenFileCommand Backup = {&TFormMain::ActionFileBackupTo, "Backup current file to..."};
+
+std::vector<TChosenFileCommand> CopyCommands() {
+  std::vector<TChosenFileCommand> Commands = Exports;
+  Commands.push_back(Backup);
+  return Commands;
+}
+
+// The entries of a folder created, renamed into it and removed, in the order
+// they happened, as "created <name>", "moved in <name>", "removed <name>",
+// read from the system's own record of them (inotify).
+class TFolderWatch {
+public:
+  explicit TFolderWatch(const std::string& Folder)
+      : FHandle(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(inotify_add_watch(FHandle, Folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_DELETE), 0);
+  }
+  ~TFolderWatch() { close(FHandle); }
+  TFolderWatch(const TFolderWatch&) = delete;
+  TFolderWatch& operator=(const TFolderWatch&) = delete;
+
+  // What happened to the entries Names since the last call.
+  std::vector<std::string> Changes(const std::set<std::string>& Names) {
+    std::vector<std::string> Found;
+    alignas(inotify_event) char Buffer[4096];
+    ssize_t Length;
+    while ((Length = read(FHandle, Buffer, sizeof Buffer)) > 0)
+      for (char* At = Buffer; At < Buffer + Length;) {
+        const auto* Event = reinterpret_cast<const inotify_event*>(At);
+        const std::string Name = Event->len ? Event->name : "";
+        if (Names.contains(Name))
+          Found.push_back((Event->mask & IN_CREATE     ? "created "
+                           : Event->mask & IN_MOVED_TO ? "moved in "
+                                                       : "removed ") +
+                          Name);
+        At += sizeof(inotify_event) + Event->len;
+      }
+    return Found;
+  }
+
+private:
+  int FHandle;
 };
 
 class ImportExportTest : public MainWindowTest {
@@ -264,14 +315,20 @@ TEST_F(ImportExportTest, ExportsRefuseAFileThatALockHolds) {
 // another instance opened meanwhile is refused when Yes comes, with the
 // lock's message and the dialog again, and nothing is written. New refuses
 // it before it closes the open document. The same for every command that
-// writes a chosen file.
+// writes a chosen file. Once the other instance has let go of it, a copy
+// (an export, a backup) holds the file's lock while it writes: from before
+// the new file is renamed into place until after, so that no instance opens
+// it in between.
 TEST_F(ImportExportTest, AFileLockedWhileTheOverwriteQuestionIsOpenIsNotWritten) {
-  const std::string Target = WriteFile("taken.znt", "another instance's document");
+  const std::string Others = "another instance's document";
+  const std::string Target = WriteFile("taken.znt", Others);
+  const std::string Lock = TDRLockFile::LockFileNameOf(Target);
   const std::string Before = FileText(Document);
-  std::vector<TChosenFileCommand> Cases = Exports;
-  Cases.insert(Cases.end(), {{&TFormMain::ActionFileSaveAs, "Save as Lumivex file"},
-                             {&TFormMain::ActionFileBackupTo, "Backup current file to..."},
-                             {&TFormMain::ActionFileNew, "Save new Lumivex file as"}});
+  TFolderWatch Watch(Folder);
+  const std::set<std::string> Watched = {"taken.znt", "taken.znt.lck"};
+  std::vector<TChosenFileCommand> Cases = CopyCommands();
+  Cases.insert(Cases.end(), {{&TFormMain::ActionFileSaveAs, "Save as Lumivex file", false},
+                             {&TFormMain::ActionFileNew, "Save new Lumivex file as", false}});
   for (const TChosenFileCommand& Case : Cases) {
     SCOPED_TRACE(Case.Title);
     ClearModalRecords();
@@ -280,25 +337,82 @@ TEST_F(ImportExportTest, AFileLockedWhileTheOverwriteQuestionIsOpenIsNotWritten)
       WriteFile("taken.znt.lck", ""); // another instance opens the file
       ClickWidget(FindButton(GTK_WIDGET(Question), "Yes"));
     });
-    AnswerNextModal("OK");
-    AnswerNextModal("Cancel");
+    AnswerNextModal([&](GtkWindow* Error) {
+      if (Case.WritesACopy) {
+        std::remove(Lock.c_str()); // and closes it again
+        Watch.Changes(Watched);
+      }
+      ClickWidget(FindButton(GTK_WIDGET(Error), "OK"));
+    });
+    if (Case.WritesACopy) {
+      AnswerNextFileDialog({Target});
+      AnswerNextModal("Yes");
+    } else {
+      AnswerNextModal("Cancel");
+    }
     (Form().*Case.Action)->Execute();
 
-    std::vector<std::string> Titles;
-    for (const TModalRecord& Record : ModalRecords())
-      Titles.push_back(Record.Title);
-    EXPECT_EQ(Titles, (std::vector<std::string>{Case.Title, "Confirmation", "Error", Case.Title}));
-    if (Titles.size() > 2) {
+    std::vector<std::string> Expected = {Case.Title, "Confirmation", "Error", Case.Title};
+    if (Case.WritesACopy) Expected.push_back("Confirmation");
+    EXPECT_EQ(ModalTitles(), Expected);
+    if (ModalRecords().size() > 2) {
       EXPECT_EQ(ModalRecords()[2].Text, TDRLockFile::LockedMessage(Target));
     }
-    EXPECT_EQ(FileText(Target), "another instance's document");
+    if (Case.WritesACopy) {
+      EXPECT_EQ(Watch.Changes(Watched),
+                (std::vector<std::string>{"created taken.znt.lck", "moved in taken.znt",
+                                          "removed taken.znt.lck"}));
+      EXPECT_NE(FileText(Target), Others);
+      WriteFile("taken.znt", Others);
+    } else {
+      EXPECT_EQ(FileText(Target), Others);
+      std::remove(Lock.c_str());
+    }
     EXPECT_EQ(Database().FileName, Document);
     EXPECT_EQ(Form().Caption(), "doc.znt - Lumivex Velm");
     ASSERT_NE(Root(), nullptr);
     EXPECT_EQ(Root()->Title, "Root");
-    std::remove(Path("taken.znt.lck").c_str());
   }
   EXPECT_EQ(FileText(Document), Before);
+}
+
+// A copy cut short by the file-size limit (as by a full disk) is reported in
+// the error box in the system's words, and leaves the file as it was, with
+// no temporary file and no lock beside it.
+TEST_F(ImportExportTest, ACopyCutShortByTheFileSizeLimitIsReported) {
+  constexpr rlim_t Limit = 65536;
+  Form().CloseDocument();
+  std::string Article;
+  while (Article.size() < 2 * Limit)
+    Article += "A line of the article, again.\n";
+  Document = MakeDocument("large.znt", {{0, "Root", ""}, {1, "A", Article}});
+  Form().OpenDocument(Document);
+  Select(Child(Root(), "A"));
+  const std::string Target = WriteFile("old.znt", "old contents");
+  struct rlimit Unlimited;
+  getrlimit(RLIMIT_FSIZE, &Unlimited);
+  struct rlimit Limited = Unlimited;
+  Limited.rlim_cur = Limit;
+  auto* Handler = signal(SIGXFSZ, SIG_IGN);
+  for (const TChosenFileCommand& Case : CopyCommands()) {
+    SCOPED_TRACE(Case.Title);
+    ClearModalRecords();
+    AnswerNextFileDialog({Target});
+    AnswerNextModal("Yes");
+    AnswerNextModal("OK");
+    setrlimit(RLIMIT_FSIZE, &Limited);
+    Run([&] { (Form().*Case.Action)->Execute(); });
+    setrlimit(RLIMIT_FSIZE, &Unlimited);
+
+    EXPECT_EQ(ModalTitles(), (std::vector<std::string>{Case.Title, "Confirmation", "Error"}));
+    EXPECT_NE(LastModal().Text.find(g_strerror(EFBIG)), std::string::npos) << LastModal().Text;
+    EXPECT_EQ(FileText(Target), "old contents");
+    EXPECT_FALSE(Exists(TDRLockFile::LockFileNameOf(Target)));
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+      EXPECT_EQ(Entry.path().filename().string().find(".lvsave-"), std::string::npos)
+          << Entry.path();
+  }
+  signal(SIGXFSZ, Handler);
 }
 
 TEST_F(ImportExportTest, ExportFromAReadOnlyDocumentLeavesItReadOnly) {

@@ -675,7 +675,7 @@ TImage TScreen::Capture(const TRect& Area) {
 
 TProgram::TProgram(const std::string& File, const std::vector<std::string>& Arguments,
                    const std::map<std::string, std::string>& Environment,
-                   const std::string& ErrorFile) {
+                   const std::string& ErrorFile, rlim_t FileSizeLimit) {
   std::vector<std::string> Env;
   for (const auto& [Name, Value] : Environment)
     Env.push_back(Name + "=" + Value);
@@ -701,6 +701,8 @@ TProgram::TProgram(const std::string& File, const std::vector<std::string>& Argu
     signal(SIGQUIT, SIG_DFL);
     for (const std::string& E : Env)
       if (E.starts_with("HOME=") && chdir(E.c_str() + 5) != 0) _exit(126);
+    const struct rlimit Limit = {FileSizeLimit, FileSizeLimit};
+    if (FileSizeLimit != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &Limit) != 0) _exit(125);
     execve(File.c_str(), Argv.data(), Envp.data());
     _exit(127);
   }
@@ -728,6 +730,7 @@ bool TProgram::WaitForExit(std::chrono::milliseconds Timeout) {
 void TProgram::Kill() {
   if (!Running()) return;
   kill(FPid, SIGTERM);
+  kill(FPid, SIGCONT); // a program held stopped ends as well
   if (!WaitForExit()) {
     kill(FPid, SIGKILL);
     WaitForExit();

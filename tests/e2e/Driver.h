@@ -7,6 +7,7 @@
 // at the screen would send it.
 
 #include <X11/Xlib.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -199,11 +200,13 @@ private:
 // Names as a list for a message: 'a' 'b'.
 std::string Listed(const std::vector<std::string>& Names);
 
-// One run of the program with its own standard error file.
+// One run of the program with its own standard error file, and the largest
+// file it may write (RLIMIT_FSIZE, as "ulimit -f" sets it), when given.
 class TProgram {
 public:
   TProgram(const std::string& File, const std::vector<std::string>& Arguments,
-           const std::map<std::string, std::string>& Environment, const std::string& ErrorFile);
+           const std::map<std::string, std::string>& Environment, const std::string& ErrorFile,
+           rlim_t FileSizeLimit = RLIM_INFINITY);
   ~TProgram();
   TProgram(const TProgram&) = delete;
   TProgram& operator=(const TProgram&) = delete;

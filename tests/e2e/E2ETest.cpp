@@ -3,8 +3,10 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <csignal>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 const std::string ProgramTitle = "Lumivex Velm";
 
@@ -131,6 +133,34 @@ std::string DocumentBytes(const std::vector<TNodeText>& Nodes) {
   return Bytes;
 }
 
+std::string RepeatedNodeBytes(const TNodeText& Node, int Count) {
+  const std::string Bytes = DocumentBytes({Node}).substr(DocumentBytes({}).size());
+  std::string Repeated;
+  Repeated.reserve(Bytes.size() * static_cast<size_t>(Count));
+  for (int I = 0; I < Count; ++I)
+    Repeated += Bytes;
+  return Repeated;
+}
+
+std::string TemporaryFileIn(const std::string& Folder) {
+  GDir* Dir = g_dir_open(Folder.c_str(), 0, nullptr);
+  std::string Found;
+  while (const gchar* Name = Dir ? g_dir_read_name(Dir) : nullptr)
+    if (Found.empty() && std::string_view(Name).find(".lvsave-") != std::string_view::npos)
+      Found = Folder + "/" + Name;
+  if (Dir) g_dir_close(Dir);
+  return Found;
+}
+
+void StopProgram(TProgram& Program) {
+  ASSERT_EQ(kill(Program.Pid(), SIGSTOP), 0);
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::string Stat = ReadFile("/proc/" + std::to_string(Program.Pid()) + "/stat");
+    const size_t Name = Stat.rfind(')');
+    return Name != std::string::npos && Name + 2 < Stat.size() && Stat[Name + 2] == 'T';
+  }));
+}
+
 void TE2ETest::SetUp() {
   Menus = DesignedMenus;
   gchar* Folder = g_dir_make_tmp("lv-e2e-XXXXXX", nullptr);
@@ -163,7 +193,7 @@ void TE2ETest::WriteQuietSettings(const std::string& Extra) {
                                 Extra);
 }
 
-TProgram& TE2ETest::Start(const std::vector<std::string>& Arguments) {
+TProgram& TE2ETest::Start(const std::vector<std::string>& Arguments, rlim_t FileSizeLimit) {
   std::map<std::string, std::string> Environment = {
       {"DISPLAY", Screen->Name()},
       {"HOME", FFolder},
@@ -180,8 +210,8 @@ TProgram& TE2ETest::Start(const std::vector<std::string>& Arguments) {
       {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0"},
       {"UBSAN_OPTIONS", "print_stacktrace=1"},
   };
-  Programs.push_back(
-      std::make_unique<TProgram>(ProgramFile, Arguments, Environment, Path("stderr.txt")));
+  Programs.push_back(std::make_unique<TProgram>(ProgramFile, Arguments, Environment,
+                                                Path("stderr.txt"), FileSizeLimit));
   return *Programs.back();
 }
 

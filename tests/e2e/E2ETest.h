@@ -28,6 +28,15 @@ struct TNodeText {
   int TitleEncoding = 1, ArticleEncoding = 1;
 };
 std::string DocumentBytes(const std::vector<TNodeText>& Nodes);
+// The bytes of Node, Count times over, as they follow the first node of a
+// document: the children of a large document, made quickly.
+std::string RepeatedNodeBytes(const TNodeText& Node, int Count);
+
+// The temporary file of a write under way in Folder (the first found), empty
+// for none.
+std::string TemporaryFileIn(const std::string& Folder);
+// Stops the program where it is, as a debugger would; SIGCONT lets it go on.
+void StopProgram(TProgram& Program);
 
 class TE2ETest : public ::testing::Test {
 protected:
@@ -41,8 +50,10 @@ protected:
   // Writes settings that start the program without any dialog.
   void WriteQuietSettings(const std::string& Extra = "");
 
-  // Starts the program with Arguments, as a user starts it from a terminal.
-  TProgram& Start(const std::vector<std::string>& Arguments = {});
+  // Starts the program with Arguments, as a user starts it from a terminal
+  // (in which "ulimit -f" may have limited the size of the files it writes).
+  TProgram& Start(const std::vector<std::string>& Arguments = {},
+                  rlim_t FileSizeLimit = RLIM_INFINITY);
   // Starts it on File and waits for its main window to have the focus.
   TWindow StartOn(const std::string& File);
   // All that the program's runs wrote to standard error.

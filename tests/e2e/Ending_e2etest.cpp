@@ -8,8 +8,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <glib.h>
-#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -40,28 +38,6 @@ constexpr int ArticleX = 600, ArticleY = 400;
 // asking, or ask (which, when nothing can be asked, saves nothing).
 const std::string SaveOnShutdown = "[lumivex\\shutdown]\nsavefile=1\nasksavefile=0\n\n";
 const std::string AskOnShutdown = "[lumivex\\shutdown]\nsavefile=0\nasksavefile=1\n\n";
-
-// The temporary file of a write under way in Folder (the first found), empty
-// for none.
-std::string TemporaryFileIn(const std::string& Folder) {
-  GDir* Dir = g_dir_open(Folder.c_str(), 0, nullptr);
-  std::string Found;
-  while (const gchar* Name = Dir ? g_dir_read_name(Dir) : nullptr)
-    if (Found.empty() && std::string_view(Name).find(".lvsave-") != std::string_view::npos)
-      Found = Folder + "/" + Name;
-  if (Dir) g_dir_close(Dir);
-  return Found;
-}
-
-// Stops the program where it is, as a debugger would; SIGCONT lets it go on.
-void StopProgram(TProgram& Program) {
-  ASSERT_EQ(kill(Program.Pid(), SIGSTOP), 0);
-  ASSERT_TRUE(WaitUntil([&] {
-    const std::string Stat = ReadFile("/proc/" + std::to_string(Program.Pid()) + "/stat");
-    const size_t Name = Stat.rfind(')');
-    return Name != std::string::npos && Name + 2 < Stat.size() && Stat[Name + 2] == 'T';
-  }));
-}
 
 std::string RealPath(const std::string& Path) {
   char* Real = realpath(Path.c_str(), nullptr);
@@ -259,12 +235,7 @@ TEST_F(EndingJourney, LosingTheXServerInTheMiddleOfALongSaveLeavesNoLockAndNoTem
   // Enough nodes that the write goes on long after the test sees it start.
   constexpr int Nodes = 1'500'000;
   const TNodeText Root = {0, "Notes", {"Some text."}}, Edited = {0, "Notes", {"Some text. More."}};
-  const std::string Child =
-      DocumentBytes({Root, {1, "Child", {}}}).substr(DocumentBytes({Root}).size());
-  std::string Children;
-  Children.reserve(Child.size() * Nodes);
-  for (int I = 0; I < Nodes; ++I)
-    Children += Child;
+  const std::string Children = RepeatedNodeBytes({1, "Child", {}}, Nodes);
   struct TCase {
     const char* Name;
     bool SaveAs; // else Ctrl+S of an edited document

@@ -263,6 +263,53 @@ TEST_F(DatabaseTest, SaveCopyAsRefusesTheCompletedNameThatALockHolds) {
   EXPECT_EQ(ReadBytes(Held), "another instance's document");
 }
 
+// A copy holds the lock of the file it writes, that file itself at the end
+// of any links, from before its first byte until it is in place: another
+// instance that opens the file meanwhile is refused as by an open document
+// (it would show the older contents, and save them over the copy later).
+// The lock goes when the write ends, whether it succeeded or failed.
+TEST_F(DatabaseTest, ACopyHoldsItsTargetsLockWhileItIsWritten) {
+  Db.New();
+  for (uint32_t I = 0; I < TZNTDatabase::NodesPerWorkStep * 2; ++I)
+    Db.Tree->Root->AddChildWithArticle("copied " + std::to_string(I), "text");
+  std::filesystem::create_directory(Temp.Path("sub"));
+  const std::string Target = Temp.Path("sub/backup.znt");
+  const std::string Older = CRLFLines({"<node>", "older", "0"});
+  WriteBytes(Target, Older);
+  std::filesystem::create_symlink("sub/backup.znt", Temp.Path("link.znt"));
+  auto FilesInSub = [&] {
+    Strings Names;
+    for (auto& E : std::filesystem::directory_iterator(Temp.Path("sub")))
+      Names.push_back(E.path().filename());
+    return Names;
+  };
+
+  Strings Refusals;
+  Db.OnWorkStep = [&] {
+    TZNTDatabase Other;
+    Refusals.push_back(MessageOf([&] { Other.LoadFromFile(Temp.Path("link.znt")); }));
+  };
+  Db.SaveCopyAs(Temp.Path("link"));
+  Db.OnWorkStep = nullptr;
+  ASSERT_FALSE(Refusals.empty());
+  EXPECT_EQ(Refusals, Strings(Refusals.size(), TDRLockFile::LockedMessage(Target)));
+  EXPECT_NE(ReadBytes(Target).find("copied 8191"), std::string::npos);
+  EXPECT_EQ(FilesInSub(), Strings{"backup.znt"});
+
+  // A write cut short by the file-size limit.
+  WriteBytes(Target, Older);
+  const std::string Result = RunInChild([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit Limit = {65536, 65536};
+    setrlimit(RLIMIT_FSIZE, &Limit);
+    Db.SaveCopyAs(Temp.Path("link"));
+    return std::string("copied");
+  });
+  EXPECT_EQ(Result, "exception: " + std::string(strerror(EFBIG)));
+  EXPECT_EQ(ReadBytes(Target), Older);
+  EXPECT_EQ(FilesInSub(), Strings{"backup.znt"});
+}
+
 TEST_F(DatabaseTest, ImportCopiesTheOtherTreeAndReleasesItsLock) {
   WriteBytes(Temp.Path("other.znt"),
              CRLFLines({"<node>", "o", "0", "line", Marker, "eca=1", "<node>", "o1", "1"}));

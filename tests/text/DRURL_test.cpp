@@ -280,6 +280,22 @@ TEST_F(URLLauncher, RunDetachedPassesTheArgumentVectorWithoutShell) {
   EXPECT_FALSE(TDRURL::RunDetached(Temp / "missing/prog", {}));
 }
 
+// The program ignores the file-size signal (a write past the limit fails
+// instead of ending it); what it starts gets the signal's default back.
+TEST_F(URLLauncher, AStartedProgramDoesNotInheritTheIgnoredFileSizeSignal) {
+  const std::string Out = Temp / "ignored";
+  AddScript("prog", "/bin/grep '^SigIgn:' /proc/self/status > '" + Out + ".part'\n/bin/mv '" + Out +
+                        ".part' '" + Out + "'\n");
+  auto* Before = signal(SIGXFSZ, SIG_IGN);
+  const bool Started = TDRURL::RunDetached("prog", {});
+  signal(SIGXFSZ, Before);
+  ASSERT_TRUE(Started);
+  ASSERT_TRUE(WaitForFile(Out));
+  const std::string Line = ReadFile(Out); // "SigIgn:\t<hexadecimal mask>"
+  const unsigned long long Ignored = std::stoull(Line.substr(Line.find(':') + 1), nullptr, 16);
+  EXPECT_EQ(Ignored & (1ULL << (SIGXFSZ - 1)), 0u) << Line;
+}
+
 TEST_F(URLLauncher, DetachedProgramOutlivesTheCallAndIsNoChildOfOurs) {
   // The program waits until the test releases it (ending by itself only
   // long after any ceiling, so that nothing of the test stays behind).
