@@ -1167,7 +1167,7 @@ void TTreeView::EndEditing(bool Cancel) {
   g_object_unref(Editor);
 }
 
-TTreeNode* TTreeView::EditedText(std::string& Text) const {
+TTreeNode* TTreeView::EditedItemAndText(std::string& Text) const {
   if (!FEditNode || !GTK_IS_ENTRY(FEditor)) return nullptr;
   Text = AcceptedText(FEditNode, gtk_entry_get_text(GTK_ENTRY(FEditor)));
   return FEditNode;

@@ -178,7 +178,7 @@ public:
   // The item being edited (null when none) and in Text what accepting the
   // edit now would give it, read from memory only: for an end of the program
   // that may make no display call. The editor stays as it is.
-  TTreeNode* EditedText(std::string& Text) const;
+  TTreeNode* EditedItemAndText(std::string& Text) const;
 
   // Pictures of the items, by their image index (not owned).
   TImageList* Images() const { return FImages; }
