@@ -451,9 +451,16 @@ TEST_F(TreeViewTest, ItemsAreDraggedOntoOtherItems) {
   EXPECT_TRUE(Drops.empty());
 }
 
-// Runs the events until a click's edit would have opened: past the double
-// click time after the last release.
+// Runs the events until a click's edit would have opened. The view starts
+// a timer of the double click time (and a little) when it handles a click's
+// release. Every input event sent so far has been handled once the events
+// that a round trip to the X server brought in have run (they come before
+// its answer); a timer started after that, and not shorter, fires after the
+// view's, however slow the machine.
 void RunPastAClicksEdit() {
+  gdk_display_sync(gdk_display_get_default());
+  while (gtk_events_pending())
+    gtk_main_iteration_do(FALSE);
   gint Delay = 400;
   g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &Delay, nullptr);
   bool Passed = false;
