@@ -490,13 +490,6 @@ void TitleOnScreen(TTreeView* Tree, TTreeNode* Node, int& X, int& Y) {
   Y = OY + WY;
 }
 
-// A click at a point of the screen, once or twice.
-void ClickOnScreen(int X, int Y, int Times) {
-  auto S = [](int V) { return std::to_string(V); };
-  RunXdotool({"mousemove", "--sync", S(X), S(Y), "sleep", "0.1", "click", "--repeat", S(Times),
-              "--delay", "80", "1"});
-}
-
 TEST_F(TreeViewTest, APressOnTheSelectedItemDragsItAndOnlyAClickEditsIt) {
   TSample S = Fill(Tree);
   ShowForm();
