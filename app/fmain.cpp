@@ -309,7 +309,7 @@ void TFormMain::HandleApplicationDisplayLost(TObject*) {
 
 bool TFormMain::TakeTitleBeingEditedQuietly() {
   std::string Title;
-  TTreeNode* Item = VTree->EditedText(Title);
+  TTreeNode* Item = VTree->EditedItemAndText(Title);
   if (!Item && TitleBoxItem && InputQueryText(Title)) Item = TitleBoxItem;
   return Item && TakeEditedTitle(Item, Title);
 }

@@ -187,9 +187,10 @@ void TFormMain::EditTitleOutsideTree(TTreeNode* Item) {
   const TNode* Node = static_cast<TNode*>(Item->Data);
   std::string Title = Node->Title;
   // Opened at once: the keys typed after the command go into it.
-  TitleBoxItem = Item;
-  const bool Accepted = InputQuery(TitleOutsideTreeCaption, TitleOutsideTreePrompt, Title);
-  TitleBoxItem = nullptr;
+  const bool Accepted = [&] {
+    TScopedValue<TTreeNode*> Open(TitleBoxItem, Item);
+    return InputQuery(TitleOutsideTreeCaption, TitleOutsideTreePrompt, Title);
+  }();
   if (!Accepted) return;
   VTreeEdited(VTree, Item, Title);
   Item->SetText(Node->Title);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using TShortCut = uint16_t;
@@ -16,6 +17,22 @@ public:
 };
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// Gives Variable the value Value while it lives, and back the value it had
+// when it goes, also when an exception or a return leaves the scope early.
+template <class T> class TScopedValue {
+public:
+  TScopedValue(T& Variable, T Value) : FVariable(Variable), FSaved(Variable) {
+    FVariable = std::move(Value);
+  }
+  ~TScopedValue() { FVariable = std::move(FSaved); }
+  TScopedValue(const TScopedValue&) = delete;
+  TScopedValue& operator=(const TScopedValue&) = delete;
+
+private:
+  T& FVariable;
+  T FSaved;
+};
 
 // A component is freed by its owner. Deleting a component removes it from its
 // owner first, so either side may go first.

@@ -218,9 +218,10 @@ bool InputQuery(const std::string& Caption, const std::string& Prompt, std::stri
   // Keys typed before the box shows reach the field too: the box holds the
   // program's input while it is open.
   gtk_widget_grab_focus(Field);
-  GtkEntry* const Outer = std::exchange(OpenQueryField, GTK_ENTRY(Field));
-  const gint Response = RunDialog(GTK_DIALOG(Dialog));
-  OpenQueryField = Outer;
+  const gint Response = [&] {
+    TScopedValue<GtkEntry*> Open(OpenQueryField, GTK_ENTRY(Field));
+    return RunDialog(GTK_DIALOG(Dialog));
+  }();
   const bool Accepted = Response == mrOk ||
                         (Response == GTK_RESPONSE_NONE && Application && Application->Terminated());
   if (Accepted) Value = gtk_entry_get_text(GTK_ENTRY(Field));

@@ -399,6 +399,7 @@ TTreeView::TTreeView(TComponent* AOwner) : TWinControl(AOwner) {
 TTreeView::~TTreeView() {
   FDestroying = true;
   CancelPendingEdit();
+  if (FEditor) g_signal_handlers_disconnect_by_data(FEditor, this);
   if (InnerWidget()) {
     ++FSyncing;
     gtk_tree_view_set_model(View(), nullptr);
@@ -1166,7 +1167,7 @@ void TTreeView::EndEditing(bool Cancel) {
   g_object_unref(Editor);
 }
 
-TTreeNode* TTreeView::EditedText(std::string& Text) const {
+TTreeNode* TTreeView::EditedItemAndText(std::string& Text) const {
   if (!FEditNode || !GTK_IS_ENTRY(FEditor)) return nullptr;
   Text = AcceptedText(FEditNode, gtk_entry_get_text(GTK_ENTRY(FEditor)));
   return FEditNode;
@@ -1177,31 +1178,52 @@ void TTreeView::EditingStarted(GtkCellRenderer*, GtkCellEditable* Editable, gcha
   Self->FEditor = Editable;
   // The form hands every key to the editor while it is open.
   g_object_set_data(G_OBJECT(Editable), "lv-in-place-editor", Self);
-  if (GTK_IS_ENTRY(Editable)) PasteInTurn(GTK_ENTRY(Editable));
+  if (!GTK_IS_ENTRY(Editable)) return;
+  PasteInTurn(GTK_ENTRY(Editable));
+  // Around the text cell's own handler of the entry's focus-out (see
+  // EditingCanceled): ours run before and after it.
+  g_signal_connect(Editable, "focus-out-event", G_CALLBACK(EditorLosingFocus), Self);
+  g_signal_connect_after(Editable, "focus-out-event", G_CALLBACK(EditorLostFocus), Self);
+}
+
+gboolean TTreeView::EditorLosingFocus(GtkWidget*, GdkEventFocus*, gpointer Data) {
+  static_cast<TTreeView*>(Data)->FEditorLosingFocus = true;
+  return FALSE;
+}
+
+gboolean TTreeView::EditorLostFocus(GtkWidget*, GdkEventFocus*, gpointer Data) {
+  static_cast<TTreeView*>(Data)->FEditorLosingFocus = false;
+  return FALSE;
 }
 
 void TTreeView::Edited(GtkCellRendererText*, gchar*, gchar* NewText, gpointer Data) {
-  auto* Self = static_cast<TTreeView*>(Data);
-  TTreeNode* Node = Self->FEditNode;
-  Self->FEditor = nullptr;
-  Self->FEditNode = nullptr;
-  if (!Node || Self->FDestroying) return;
-  SafeCall([&] {
-    std::string Text = AcceptedText(Node, NewText);
-    if (Self->OnEdited) Self->OnEdited(Self, Node, Text);
-    Node->SetText(Text);
-    if (Self->OnEditingEnd) Self->OnEditingEnd(Self, Node, false);
-  });
+  static_cast<TTreeView*>(Data)->EditEnded(NewText);
 }
 
 void TTreeView::EditingCanceled(GtkCellRenderer*, gpointer Data) {
   auto* Self = static_cast<TTreeView*>(Data);
-  TTreeNode* Node = Self->FEditNode;
-  Self->FEditor = nullptr;
-  Self->FEditNode = nullptr;
-  if (!Node || Self->FDestroying) return;
+  // GTK's text cell cancels the edit when its entry loses the focus (to
+  // another control or window, or to a window manager's key such as
+  // Alt+F4), except to the entry's own pop-up menu. The typed text is taken
+  // then, as Return takes it: only Escape and the program drop it.
+  const bool Leaving = Self->FEditorLosingFocus && GTK_IS_ENTRY(Self->FEditor);
+  Self->EditEnded(Leaving ? gtk_entry_get_text(GTK_ENTRY(Self->FEditor)) : nullptr);
+}
+
+void TTreeView::EditEnded(const char* Typed) {
+  TTreeNode* Node = FEditNode;
+  if (FEditor) g_signal_handlers_disconnect_by_data(FEditor, this);
+  FEditor = nullptr;
+  FEditNode = nullptr;
+  FEditorLosingFocus = false;
+  if (!Node || FDestroying) return;
   SafeCall([&] {
-    if (Self->OnEditingEnd) Self->OnEditingEnd(Self, Node, true);
+    if (Typed) {
+      std::string Text = AcceptedText(Node, Typed);
+      if (OnEdited) OnEdited(this, Node, Text);
+      Node->SetText(Text);
+    }
+    if (OnEditingEnd) OnEditingEnd(this, Node, !Typed);
   });
 }
 

@@ -161,7 +161,10 @@ public:
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);
   // Starts the in-place title editor on Node when the view is not read-only
-  // and OnEditing allows it; true when the editor opened.
+  // and OnEditing allows it; true when the editor opened. The edit takes the
+  // typed text on Return and when the editor loses the focus (to another
+  // control or window, or to a window manager's key), but not to its own
+  // pop-up menu; Escape drops it.
   bool StartEditing(TTreeNode* Node);
   // Starts the editor on Node once the pending events have run, for a
   // command that a menu runs: the menu's closing moves the focus back and
@@ -175,7 +178,7 @@ public:
   // The item being edited (null when none) and in Text what accepting the
   // edit now would give it, read from memory only: for an end of the program
   // that may make no display call. The editor stays as it is.
-  TTreeNode* EditedText(std::string& Text) const;
+  TTreeNode* EditedItemAndText(std::string& Text) const;
 
   // Pictures of the items, by their image index (not owned).
   TImageList* Images() const { return FImages; }
@@ -274,6 +277,11 @@ private:
                              gpointer Data);
   static void Edited(GtkCellRendererText*, gchar* Path, gchar* NewText, gpointer Data);
   static void EditingCanceled(GtkCellRenderer*, gpointer Data);
+  static gboolean EditorLosingFocus(GtkWidget*, GdkEventFocus*, gpointer Data);
+  static gboolean EditorLostFocus(GtkWidget*, GdkEventFocus*, gpointer Data);
+  // The edit has ended, taking Typed (the editor's text) or, for null,
+  // dropping what was typed.
+  void EditEnded(const char* Typed);
   static gboolean QueryTooltip(GtkWidget*, gint X, gint Y, gboolean Keyboard, GtkTooltip* Tooltip,
                                gpointer Data);
   static gboolean DragMotion(GtkWidget*, GdkDragContext* Context, gint X, gint Y, guint Time,
@@ -296,6 +304,7 @@ private:
   TTreeNode* FPendingEdit = nullptr; // a click on the selected item edits it soon
   gdouble FClickX = 0, FClickY = 0;  // where that click's press was
   GtkCellEditable* FEditor = nullptr;
+  bool FEditorLosingFocus = false; // while the editor's focus-out runs
   TImageList* FImages = nullptr;
   int FUpdateCount = 0;
   int FSyncing = 0; // the view's own signals from the program's changes are ignored

@@ -413,6 +413,23 @@ void TScreen::Close(const TWindow& Window) {
   XSync(FDisplay, False);
 }
 
+TWindow TScreen::ShowOtherWindow(const std::string& Title) {
+  const Window RootWindow = DefaultRootWindow(FDisplay);
+  const Window Other = XCreateSimpleWindow(FDisplay, RootWindow, 40, 40, 240, 160, 0, 0,
+                                           WhitePixel(FDisplay, DefaultScreen(FDisplay)));
+  XStoreName(FDisplay, Other, Title.c_str());
+  XWMHints Hints{};
+  Hints.flags = InputHint;
+  Hints.input = True;
+  XSetWMHints(FDisplay, Other, &Hints);
+  XMapRaised(FDisplay, Other);
+  XSync(FDisplay, False);
+  std::optional<TWindow> Shown;
+  if (!WaitUntil([&] { return (Shown = FindWindow(Title)).has_value(); }))
+    throw std::runtime_error("the window \"" + Title + "\" did not show");
+  return *Shown;
+}
+
 Window TScreen::TransientFor(const TWindow& Window) {
   ::Window Owner = 0;
   return XGetTransientForHint(FDisplay, Window.Id, &Owner) ? Owner : 0;

@@ -104,6 +104,9 @@ public:
   // manager is asked to, and sends the window WM_DELETE_WINDOW; without one
   // the message is sent as a window manager sends it.
   void Close(const TWindow& Window);
+  // Shows a window of another program titled Title (the driver's own plain
+  // window, which takes the focus when given it) and waits until it shows.
+  TWindow ShowOtherWindow(const std::string& Title);
   // The window Window is a dialog of (WM_TRANSIENT_FOR), 0 for none.
   Window TransientFor(const TWindow& Window);
   // The buttons of the window manager's own task bar (icewm's), one per

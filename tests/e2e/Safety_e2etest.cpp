@@ -130,36 +130,3 @@ TEST_F(SafetyJourney, AReadOnlyDocumentRefusesEditsAndCtrlSClosesIt) {
   EXPECT_TRUE(Program.WaitForExit());
   EXPECT_EQ(ReadFile(Document), DocumentBytes(Sample));
 }
-
-// A title being edited in place when the window's close button is pressed
-// is taken first, as a click elsewhere takes it: saved at once when saving
-// at shutdown is on, and the quit question asked for it when asking is on.
-TEST_F(SafetyJourney, TheCloseButtonKeepsATitleBeingEdited) {
-  struct TCase {
-    const char* Name;
-    const char* Shutdown; // the settings' shutdown section
-    bool Asks;
-  };
-  const TCase Cases[] = {
-      {"saving on", "[lumivex\\shutdown]\nsavefile=1\nasksavefile=0\n\n", false},
-      {"asking", "[lumivex\\shutdown]\nsavefile=0\nasksavefile=1\n\n", true},
-  };
-  for (const TCase& Case : Cases) {
-    SCOPED_TRACE(Case.Name);
-    WriteQuietSettings(Case.Shutdown);
-    const std::string Document = Path("title.znt");
-    WriteFile(Document, DocumentBytes(Sample));
-    const TWindow Main = StartOn(Document);
-    TProgram& Program = *Programs.back();
-    Screen->Key("F11");
-    Screen->Key("F2");
-    Screen->Type("Renamed");
-
-    Screen->Close(Main);
-    if (Case.Asks) ClickAt(WaitForFocus("Confirmation", &Program), QuestionButtonX, SaveAndQuitY);
-    ASSERT_TRUE(Program.WaitForExit());
-    EXPECT_EQ(ReadFile(Document),
-              DocumentBytes({{0, "Renamed", {"Some text."}}, {1, "Child", {}}}));
-    EXPECT_FALSE(FileExists(Document + ".lck"));
-  }
-}

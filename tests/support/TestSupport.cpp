@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include "support/ServerInput.h"
 #include "toolkit/ExtCtrls.h"
 #include "toolkit/ImgList.h"
 #include "toolkit/KeyEvents.h"
@@ -646,6 +647,11 @@ bool DoubleClickAt(GtkWidget* Widget, GdkWindow* Window, int X, int Y) {
   return SendButtonEventsAt(Widget, Window, X, Y, 1,
                             {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE, GDK_BUTTON_PRESS,
                              GDK_2BUTTON_PRESS, GDK_BUTTON_RELEASE});
+}
+
+void ClickOnScreen(int X, int Y, int Times) {
+  SendClicksToServer(X, Y, Times);
+  PumpEvents();
 }
 
 bool DoubleClickRow(GtkTreeView* View, int Row) {

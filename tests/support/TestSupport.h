@@ -111,6 +111,11 @@ bool ClickAt(GtkWidget* Widget, GdkWindow* Window, int X, int Y, unsigned Button
 // A double click of the left button there, as GTK delivers it (two presses,
 // the second followed by a double-press event).
 bool DoubleClickAt(GtkWidget* Widget, GdkWindow* Window, int X, int Y);
+// Clicks the left button Times times (2: a double click) at a point of the
+// screen, through the X server as the mouse does, and runs the events. The
+// presses reach the server together: they are as close as a user's double
+// click however busy the machine.
+void ClickOnScreen(int X, int Y, int Times);
 // A double click on row Row of a list or tree view (a top-level row), or, for
 // a Row below 0, on the empty room under the last row.
 bool DoubleClickRow(GtkTreeView* View, int Row);

@@ -4,6 +4,7 @@
 
 #include "toolkit/Forms.h"
 #include "toolkit/ImgList.h"
+#include "toolkit/StdCtrls.h"
 #include "support/TestSupport.h"
 #include "toolkit/TreeView.h"
 
@@ -450,9 +451,16 @@ TEST_F(TreeViewTest, ItemsAreDraggedOntoOtherItems) {
   EXPECT_TRUE(Drops.empty());
 }
 
-// Runs the events until a click's edit would have opened: past the double
-// click time after the last release.
+// Runs the events until a click's edit would have opened. The view starts
+// a timer of the double click time (and a little) when it handles a click's
+// release. Every input event sent so far has been handled once the events
+// that a round trip to the X server brought in have run (they come before
+// its answer); a timer started after that, and not shorter, fires after the
+// view's, however slow the machine.
 void RunPastAClicksEdit() {
+  gdk_display_sync(gdk_display_get_default());
+  while (gtk_events_pending())
+    gtk_main_iteration_do(FALSE);
   gint Delay = 400;
   g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &Delay, nullptr);
   bool Passed = false;
@@ -480,13 +488,6 @@ void TitleOnScreen(TTreeView* Tree, TTreeNode* Node, int& X, int& Y) {
   gdk_window_get_origin(gtk_widget_get_window(Tree->InnerWidget()), &OX, &OY);
   X = OX + WX;
   Y = OY + WY;
-}
-
-// A click at a point of the screen, once or twice.
-void ClickOnScreen(int X, int Y, int Times) {
-  auto S = [](int V) { return std::to_string(V); };
-  RunXdotool({"mousemove", "--sync", S(X), S(Y), "sleep", "0.1", "click", "--repeat", S(Times),
-              "--delay", "80", "1"});
 }
 
 TEST_F(TreeViewTest, APressOnTheSelectedItemDragsItAndOnlyAClickEditsIt) {
@@ -679,6 +680,78 @@ TEST_F(TreeViewTest, AcceptingAnEditThatChangesTheTextEndsItCleanly) {
   PumpEvents();
   EXPECT_FALSE(Tree->IsEditing());
   EXPECT_EQ(S.B->Text(), "Renamed!");
+}
+
+// The editor takes what was typed when it loses the focus, to another
+// control of the form or to another window, as Return does; only Escape
+// drops it.
+TEST_F(TreeViewTest, TheEditorTakesItsTextWhenItLosesTheFocusAndOnlyEscapeDropsIt) {
+  auto* Field = new TEdit(&Form);
+  Field->SetParent(&Form);
+  Field->SetAlign(alBottom);
+  TForm Other(Application);
+  Other.SetBounds(400, 40, 200, 200);
+  TSample S = Fill(Tree);
+  std::vector<bool> Ends;
+  Tree->OnEditingEnd = [&](TObject*, TTreeNode*, bool Cancel) { Ends.push_back(Cancel); };
+  ShowForm();
+  S.Root->SetExpanded(true);
+  struct TCase {
+    const char* Name;
+    std::function<void()> Leave;
+    bool Takes;
+  };
+  const TCase Cases[] = {
+      {"another control of the form takes the focus", [&] { Field->SetFocus(); }, true},
+      {"another window takes the focus", [&] { Other.Show(); }, true},
+      {"Escape", [] { SendKey(VK_ESCAPE); }, false},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Form.BringToFront();
+    ASSERT_TRUE(PumpUntil([&] { return Form.Active(); }));
+    Tree->SetFocus();
+    Tree->SetSelected(S.B);
+    S.B->SetText("B");
+    Ends.clear();
+    ASSERT_TRUE(Tree->StartEditing(S.B));
+    PumpEvents();
+    ASSERT_TRUE(TypeText("Typed"));
+    Case.Leave();
+    EXPECT_TRUE(RunEventsUntil([&] { return !Tree->IsEditing(); }));
+    EXPECT_EQ(S.B->Text(), Case.Takes ? "Typed" : "B");
+    EXPECT_EQ(Ends, std::vector<bool>{!Case.Takes});
+  }
+}
+
+// The editor's own pop-up menu takes the keyboard while it is open: the edit
+// goes on.
+TEST_F(TreeViewTest, TheEditorsPopUpMenuLeavesTheEditOpen) {
+  TSample S = Fill(Tree);
+  ShowForm();
+  S.Root->SetExpanded(true);
+  Tree->SetSelected(S.B);
+  ASSERT_TRUE(Tree->StartEditing(S.B));
+  PumpEvents();
+  ASSERT_TRUE(TypeText("Typed"));
+  GtkWidget* Editor = gtk_window_get_focus(Form.Window());
+  ASSERT_TRUE(GTK_IS_ENTRY(Editor));
+  GtkWidget* Menu = nullptr;
+  g_signal_connect(Editor, "populate-popup",
+                   G_CALLBACK(+[](GtkEntry*, GtkMenu* Popup, gpointer Data) {
+                     *static_cast<GtkWidget**>(Data) = GTK_WIDGET(Popup);
+                   }),
+                   &Menu);
+  ASSERT_TRUE(SendKey(VK_F1 + 9, ssShift)); // Shift+F10 opens it
+  ASSERT_TRUE(RunEventsUntil([&] { return Menu && !gtk_widget_has_focus(Editor); }))
+      << "the menu did not take the keyboard";
+  EXPECT_TRUE(Tree->IsEditing());
+  gtk_menu_shell_deactivate(GTK_MENU_SHELL(Menu));
+  ASSERT_TRUE(RunEventsUntil([&] { return gtk_widget_has_focus(Editor); }));
+  ASSERT_TRUE(TypeText(" more"));
+  ASSERT_TRUE(SendKey(VK_RETURN));
+  EXPECT_TRUE(RunEventsUntil([&] { return !Tree->IsEditing(); }));
+  EXPECT_EQ(S.B->Text(), "Typed more");
 }
 
 } // namespace
