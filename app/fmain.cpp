@@ -98,8 +98,12 @@ void TFormMain::FormDestroy(TObject*) {
   Application->OnSystemEnd = nullptr;
   Application->OnDisplayLost = nullptr;
   if (VLumivex) {
-    // No view item and no editor may refer to a node once the nodes go.
-    VLumivex->MainWindow->ClearArticle();
+    // No view item and no editor may refer to a node once the nodes go. The
+    // window that goes hears nothing of it: its shortcut manager is gone.
+    TLumivexWindow& Main = *VLumivex->MainWindow;
+    Main.OnStatusChange = nullptr;
+    Main.OnEditableChange = nullptr;
+    Main.ClearArticle();
     RemoveAllViewItems();
     delete VLumivex;
     VLumivex = nullptr;

@@ -106,3 +106,16 @@ TEST_F(MainWindowTest, AHugeArticleLineAndAHugeTitleKeepTheWindowResponsive) {
   std::printf("Exiting took %.2f s\n", Exiting);
   EXPECT_TRUE(Terminated);
 }
+
+TEST_F(MainWindowTest, TheWindowGoesWhileItShowsAnArticleCut) {
+  const std::string Article(TMemo::MaxShownLineLength + 1, 'x');
+  const std::string File = MakeDocument("cut.znt", {{0, "Root", "root"}, {1, "Cut", Article}});
+  Form().OpenDocument(File);
+  PumpEvents();
+  Form().VTree->SetFocus();
+  PumpEvents();
+  ASSERT_TRUE(SendKey(VK_DOWN));
+  PumpEvents();
+  ASSERT_TRUE(Form().MemoArticle->TextCut());
+  // The fixture frees the window with the cut article still shown.
+}
