@@ -251,6 +251,43 @@ TEST_F(FileDialogTest, TheNameFieldPastesBeforeTheKeysTypedWhileTheClipboardAnsw
   EXPECT_EQ(Dialog.FileName, Folder + "/PASTEDxyz");
 }
 
+// GTK lists the files that match the name field below it a moment after the
+// field changed, or after the folder was read while the field had the focus.
+// The list comes once the user types there, never by itself for the name
+// the program suggests: a folder read slowly would otherwise bring it after
+// the dialog showed, where it takes the user's first Escape.
+TEST_F(FileDialogTest, TheNameFieldListsMatchingFilesOnceTheUserTypes) {
+  Make("diary.znt");
+  Make("diary.txt");
+  TSaveDialog Dialog(nullptr);
+  Dialog.FileName = Folder + "/diary.znt";
+  bool ListsBefore = true, ListsAfter = false, ListShown = false;
+  AnswerNextModal([&](GtkWindow* W) {
+    GtkEntry* Field = nullptr;
+    ASSERT_TRUE(RunEventsUntil([&] {
+      GtkWidget* Focus = gtk_window_get_focus(W);
+      Field = Focus && GTK_IS_ENTRY(Focus) ? GTK_ENTRY(Focus) : nullptr;
+      return Field && FileDialogFolder(W) == Folder;
+    }));
+    GtkEntryCompletion* Completion = gtk_entry_get_completion(Field);
+    ASSERT_NE(Completion, nullptr);
+    ListsBefore = gtk_entry_completion_get_popup_completion(Completion);
+    ASSERT_TRUE(SendKeyTo(W, 'A', ssCtrl));
+    ASSERT_TRUE(TypeText("di"));
+    ListsAfter = gtk_entry_completion_get_popup_completion(Completion);
+    // The list holds the keyboard while it shows.
+    ListShown = RunEventsUntil([&] {
+      GtkWidget* Grab = gtk_grab_get_current();
+      return Grab && gtk_widget_get_toplevel(Grab) != GTK_WIDGET(W);
+    });
+    gtk_dialog_response(GTK_DIALOG(W), GTK_RESPONSE_CANCEL);
+  });
+  EXPECT_FALSE(Dialog.Execute());
+  EXPECT_FALSE(ListsBefore);
+  EXPECT_TRUE(ListsAfter);
+  EXPECT_TRUE(ListShown);
+}
+
 // Message boxes and file dialogs belong to the window that opened them (the
 // box that says a name typed into a file dialog names no file to the file
 // dialog) and offer neither minimize nor maximize.
