@@ -11,5 +11,6 @@ build=${LV_BUILD_DIR:-build}
 read -r -a extra <<< "${LV_CMAKE_ARGS:-}"
 cmake -S . -B "$build" -G Ninja "${extra[@]}" > /dev/null
 cmake --build "$build"
+# A test without a time limit of its own is ended, and named, after 10 minutes.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)"
+  ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 600 -j "$(nproc)"

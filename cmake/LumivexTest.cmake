@@ -14,13 +14,15 @@ function(lv_test_settings target)
     LV_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
     LV_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_compile_options(${target} PRIVATE -pthread)
-  # g++ 12 at -O3 reports out-of-bounds copies inside std::string's own
-  # inlined code (operator+ of a literal and a temporary, assignment of a
-  # literal) that cannot happen. The tests build strings that way on nearly
-  # every page, and AddressSanitizer checks them where it matters; the
-  # program's code is written around it and keeps these warnings.
+  # g++ 12 at -O3 (the Release build) reports out-of-bounds copies inside
+  # std::string's own inlined code (operator+ of a literal and a temporary,
+  # assignment of a literal) that cannot happen. The tests build strings that
+  # way on nearly every page, and AddressSanitizer checks them where it
+  # matters; the program's code is written around it and keeps these
+  # warnings, as the tests do in every other build.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -Wno-stringop-overflow -Wno-array-bounds -Wno-restrict)
+    target_compile_options(${target} PRIVATE
+      "$<$<CONFIG:Release>:-Wno-stringop-overflow;-Wno-array-bounds;-Wno-restrict>")
   endif()
   # In the sanitizer build (CI's) the test files are not optimised: they
   # compile in half the time, and the program's code they call keeps -O1.

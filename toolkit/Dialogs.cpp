@@ -92,6 +92,45 @@ void SelectNameFromList(GtkFileChooser* Chooser, gpointer) {
   gtk_editable_select_region(GTK_EDITABLE(Field), 0, -1);
 }
 
+// GTK completes what the name field holds when the user changes it, and
+// also when the folder's files have been read while the field has the
+// focus; a moment later it lists the files that match below the field. On a
+// machine that reads the folder slowly, that list would come by itself after
+// the dialog showed, and the user's first Escape would close only the list.
+// The list shows once the user works in the field.
+void ListCompletionsOnceTyped(GtkWidget* Chooser) {
+  GtkWidget* Field = LocationField(Chooser);
+  GtkEntryCompletion* Completion = Field ? gtk_entry_get_completion(GTK_ENTRY(Field)) : nullptr;
+  if (!Completion) return;
+  gtk_entry_completion_set_popup_completion(Completion, FALSE);
+  auto Typed = +[](GtkWidget*, GdkEvent*, gpointer Data) -> gboolean {
+    gtk_entry_completion_set_popup_completion(static_cast<GtkEntryCompletion*>(Data), TRUE);
+    return FALSE;
+  };
+  g_signal_connect_object(Field, "key-press-event", G_CALLBACK(Typed), Completion,
+                          GConnectFlags(0));
+}
+
+// GTK's file chooser asks for the pictures of its folder buttons in the
+// background, and draws an answer that comes after the chooser was destroyed
+// onto the destroyed widget, with critical warnings: a chooser closed as soon
+// as it showed (by a key typed ahead) would so end. A closed chooser is
+// hidden, and destroyed once the next one closes, long after its answers.
+// Hidden, it has lost the focus at once, not when the X server's notice of it
+// comes: until then GTK would still count it the active window.
+void Retire(GtkWidget* Chooser) {
+  static GtkWidget* Retired = nullptr;
+  gtk_widget_hide(Chooser);
+  GdkEvent* FocusOut = gdk_event_new(GDK_FOCUS_CHANGE);
+  FocusOut->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(Chooser)));
+  FocusOut->focus_change.send_event = TRUE;
+  FocusOut->focus_change.in = FALSE;
+  gtk_widget_event(Chooser, FocusOut);
+  gdk_event_free(FocusOut);
+  if (Retired) gtk_widget_destroy(Retired);
+  Retired = Chooser;
+}
+
 } // namespace
 
 // ---- Message boxes ----------------------------------------------------------
@@ -270,6 +309,7 @@ GtkWidget* TOpenDialog::NewChooser() const {
   AddFilters(Chooser);
   PlaceOnFileName(Chooser);
   PasteInTurnInEntries(Dialog);
+  ListCompletionsOnceTyped(Dialog);
   if (!Saving)
     g_signal_connect(Chooser, "selection-changed", G_CALLBACK(SelectNameFromList), nullptr);
   return Dialog;
@@ -354,7 +394,7 @@ bool TOpenDialog::Execute() {
       Accepted = AcceptNames(Names);
     }
   } catch (...) {
-    gtk_widget_destroy(Dialog);
+    Retire(Dialog);
     throw;
   }
   if (Accepted) {
@@ -371,6 +411,6 @@ bool TOpenDialog::Execute() {
     g_slist_free(Filters);
     if (Index >= 0) FilterIndex = Index + 1;
   }
-  gtk_widget_destroy(Dialog);
+  Retire(Dialog);
   return Accepted;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "toolkit/ClosedWindowKeys.h"
 #include "toolkit/DisplayLoss.h"
 #include "toolkit/EndSignals.h"
 #include "toolkit/HeldInput.h"
@@ -656,11 +657,19 @@ TApplication::TApplication() : TComponent(nullptr) {
   Screen = new TScreen;
   FHeldInput = std::make_unique<THeldInput>(*this);
   gdk_event_handler_set(DispatchEvent, nullptr, nullptr);
+  // Keys typed into a window that closed before the program took them act
+  // where its input goes now: the answer to a question and the key for the
+  // dialog that comes back.
+  InstallClosedWindowKeys([] {
+    GtkWindow* Window = DialogParent();
+    return Window ? gtk_widget_get_window(GTK_WIDGET(Window)) : nullptr;
+  });
 }
 
 TApplication::~TApplication() {
   while (!Components().empty())
     delete Components().back();
+  RemoveClosedWindowKeys();
   if (FReleaseSource) g_source_remove(FReleaseSource);
   if (FDeactivateSource) g_source_remove(FDeactivateSource);
   if (FWorkSource) g_source_remove(FWorkSource);

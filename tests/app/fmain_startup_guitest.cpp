@@ -337,8 +337,9 @@ struct TStartupChoice {
 };
 
 // A main window made anew as the program entry makes it, with Choice's
-// settings, and shown for the first time; its start-up timer has not yet
-// ticked.
+// settings, and shown for the first time; its start-up timer is stopped
+// before it could tick, however long the machine leaves the test waiting:
+// the test ticks it (StartUpAgain).
 void ShowNewMainWindow(const TStartupChoice& Choice) {
   delete DataModuleMain;
   delete FormMain;
@@ -347,6 +348,7 @@ void ShowNewMainWindow(const TStartupChoice& Choice) {
   FormMain->ConnectDataModule(*DataModuleMain);
   Choice.Choose(*LumivexApp->Settings, FormMain->CommandLineFileName);
   FormMain->Show();
+  FormMain->TimerStartup->SetEnabled(false);
   PumpEvents();
 }
 

@@ -156,6 +156,32 @@ TEST_F(DocumentJourney, TypedNamesAreCompletedAndCheckedBeforeAnythingIsWritten)
   EXPECT_TRUE(Holder.WaitForExit());
 }
 
+// On a machine too busy to take each key before the next, the answer to the
+// overwrite question and Escape for the file dialog that comes back are both
+// typed while the question shows: the answer acts on the question, Escape on
+// the dialog, which closes, and nothing is written.
+TEST_F(DocumentJourney, AKeyTypedBeforeTheQuestionClosesActsOnTheDialogThatComesBack) {
+  WriteQuietSettings();
+  Menus["Main/File/New"] = {"Database", "Lumivex Instance"};
+  const std::string Diary = DocumentBytes({{0, "Diary", {"Dear diary."}}});
+  WriteFile(Path("diary.znt"), Diary);
+  WriteFile(Path("doc.znt"), DocumentBytes(Sample));
+  const TWindow Main = StartOn(Path("doc.znt"));
+  TProgram& Program = *Programs.back();
+
+  ChooseMenu(Main, {"File", "New", "Database"});
+  SaveInDialog("Save new Lumivex file as", "diary");
+  WaitForFocus("Confirmation", &Program);
+  Screen->HoldInput(Program.Pid());
+  Screen->Key("alt+n");
+  Screen->Key("Escape");
+  Screen->ReleaseInput();
+  // The menu bar answers only once no dialog is left open.
+  ChooseMenu(WaitForFocus(MainTitle("doc.znt"), &Program), {"File", "Exit"});
+  EXPECT_TRUE(Program.WaitForExit());
+  EXPECT_EQ(ReadFile(Path("diary.znt")), Diary);
+}
+
 using StartupJourney = TE2ETest;
 
 // A pipe made where the settings file belongs would keep the program waiting

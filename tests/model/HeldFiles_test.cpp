@@ -25,6 +25,13 @@ TEST(HeldFiles, ReleasingAllGivesUpEveryLockAndEveryWriteUnderWay) {
   WriteBytes(Released->GetLockFileName(), "theirs");
   TAtomicFile Save(Document), SaveCopy(Copy);
   Save.Write("half of a document");
+  SaveCopy.Write("half of a copy");
+  // The temporary files of the two writes, beside their targets.
+  std::vector<std::filesystem::path> Writes;
+  for (auto& E : std::filesystem::directory_iterator(Temp.Folder))
+    if (E.path().filename().string().find(".lvsave-") != std::string::npos)
+      Writes.push_back(E.path());
+  ASSERT_EQ(Writes.size(), 2u);
 
   ReleaseHeldFiles();
   EXPECT_FALSE(DocumentLock->LockFileExists());
@@ -32,6 +39,8 @@ TEST(HeldFiles, ReleasingAllGivesUpEveryLockAndEveryWriteUnderWay) {
   EXPECT_FALSE(DocumentLock->Held);
   EXPECT_EQ(ReadBytes(Released->GetLockFileName()), "theirs");
   EXPECT_EQ(ReadBytes(Document), "saved before");
+  for (const auto& Write : Writes)
+    EXPECT_FALSE(std::filesystem::exists(Write)) << Write;
   EXPECT_FALSE(std::filesystem::exists(Copy));
   size_t Entries = 0;
   for ([[maybe_unused]] auto& E : std::filesystem::directory_iterator(Temp.Folder))

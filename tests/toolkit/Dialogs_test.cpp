@@ -105,8 +105,17 @@ protected:
     gchar* Dir = g_dir_make_tmp("lv-dialogs-XXXXXX", nullptr);
     Folder = Dir;
     g_free(Dir);
+    // A name typed into a file dialog goes to GTK's recent files, kept under
+    // the user's data folder.
+    g_mkdir_with_parents(g_get_user_data_dir(), 0700);
   }
   void TearDown() override {
+    // Once a location was typed, GTK's file chooser settings would open every
+    // later dialog with its location field.
+    gchar* Settings =
+        g_build_filename(g_get_user_config_dir(), "gtk-2.0", "gtkfilechooser.ini", nullptr);
+    g_remove(Settings);
+    g_free(Settings);
     const gchar* Argv[] = {"rm", "-rf", Folder.c_str(), nullptr};
     g_spawn_sync(nullptr, const_cast<gchar**>(Argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
                  nullptr, nullptr, nullptr, nullptr);
@@ -242,9 +251,46 @@ TEST_F(FileDialogTest, TheNameFieldPastesBeforeTheKeysTypedWhileTheClipboardAnsw
   EXPECT_EQ(Dialog.FileName, Folder + "/PASTEDxyz");
 }
 
-// Message boxes and file dialogs belong to the window that opened them (a
-// message box asked from inside a file dialog to the file dialog) and offer
-// neither minimize nor maximize.
+// GTK lists the files that match the name field below it a moment after the
+// field changed, or after the folder was read while the field had the focus.
+// The list comes once the user types there, never by itself for the name
+// the program suggests: a folder read slowly would otherwise bring it after
+// the dialog showed, where it takes the user's first Escape.
+TEST_F(FileDialogTest, TheNameFieldListsMatchingFilesOnceTheUserTypes) {
+  Make("diary.znt");
+  Make("diary.txt");
+  TSaveDialog Dialog(nullptr);
+  Dialog.FileName = Folder + "/diary.znt";
+  bool ListsBefore = true, ListsAfter = false, ListShown = false;
+  AnswerNextModal([&](GtkWindow* W) {
+    GtkEntry* Field = nullptr;
+    ASSERT_TRUE(RunEventsUntil([&] {
+      GtkWidget* Focus = gtk_window_get_focus(W);
+      Field = Focus && GTK_IS_ENTRY(Focus) ? GTK_ENTRY(Focus) : nullptr;
+      return Field && FileDialogFolder(W) == Folder;
+    }));
+    GtkEntryCompletion* Completion = gtk_entry_get_completion(Field);
+    ASSERT_NE(Completion, nullptr);
+    ListsBefore = gtk_entry_completion_get_popup_completion(Completion);
+    ASSERT_TRUE(SendKeyTo(W, 'A', ssCtrl));
+    ASSERT_TRUE(TypeText("di"));
+    ListsAfter = gtk_entry_completion_get_popup_completion(Completion);
+    // The list holds the keyboard while it shows.
+    ListShown = RunEventsUntil([&] {
+      GtkWidget* Grab = gtk_grab_get_current();
+      return Grab && gtk_widget_get_toplevel(Grab) != GTK_WIDGET(W);
+    });
+    gtk_dialog_response(GTK_DIALOG(W), GTK_RESPONSE_CANCEL);
+  });
+  EXPECT_FALSE(Dialog.Execute());
+  EXPECT_FALSE(ListsBefore);
+  EXPECT_TRUE(ListsAfter);
+  EXPECT_TRUE(ListShown);
+}
+
+// Message boxes and file dialogs belong to the window that opened them (the
+// box that says a name typed into a file dialog names no file to the file
+// dialog) and offer neither minimize nor maximize.
 TEST_F(FileDialogTest, MessageBoxesAndFileDialogsAreDialogsOfTheWindowThatOpenedThem) {
   TForm Owner(Application);
   Owner.Show();
@@ -257,7 +303,7 @@ TEST_F(FileDialogTest, MessageBoxesAndFileDialogsAreDialogsOfTheWindowThatOpened
     Seen.Functions = WindowManagerFunctions(Window);
     Seen.Parent = gtk_window_get_transient_for(Window);
   };
-  TSeen Box, Chooser, Question;
+  TSeen Box, Chooser, Missing;
   AnswerNextModal([&](GtkWindow* W) {
     Record(Box, W);
     ClickWidget(FindButton(GTK_WIDGET(W), "No"));
@@ -266,24 +312,32 @@ TEST_F(FileDialogTest, MessageBoxesAndFileDialogsAreDialogsOfTheWindowThatOpened
   EXPECT_EQ(Box.Functions, "move close");
   EXPECT_EQ(Box.Parent, Owner.Window());
 
-  // A question asked while the file dialog is open.
-  TSaveDialog Dialog(nullptr);
-  bool QuestionOfChooser = false;
+  // A name typed into the open dialog's location field that names no file.
+  TOpenDialog Dialog(nullptr);
+  Dialog.InitialDir = Folder;
+  Dialog.Options |= ofFileMustExist;
+  GtkWindow* Shown = nullptr;
   AnswerNextModal([&](GtkWindow* W) {
-    AnswerNextModal([&](GtkWindow* Box) {
-      Record(Question, Box);
-      QuestionOfChooser = Question.Parent == W && GTK_IS_FILE_CHOOSER(W);
-      ClickWidget(FindButton(GTK_WIDGET(Box), "Yes"));
-    });
-    EXPECT_EQ(MessageDlg("Replace it?", mtConfirmation, mbYes | mbNo), mrYes);
+    Shown = GTK_IS_FILE_CHOOSER(W) ? W : nullptr;
     Record(Chooser, W);
-    gtk_dialog_response(GTK_DIALOG(W), GTK_RESPONSE_CANCEL);
+    ASSERT_TRUE(SendKeyTo(W, 'L', ssCtrl));
+    ASSERT_TRUE(TypeText("missing.txt\n"));
   });
+  AnswerNextModal([&](GtkWindow* W) {
+    Record(Missing, W);
+    ClickWidget(FindButton(GTK_WIDGET(W), "OK"));
+  });
+  // The file dialog again.
+  AnswerNextModal([](GtkWindow* W) { gtk_dialog_response(GTK_DIALOG(W), GTK_RESPONSE_CANCEL); });
+  ClearModalRecords();
   EXPECT_FALSE(Dialog.Execute());
+  ASSERT_EQ(ModalRecords().size(), 3u);
+  EXPECT_EQ(ModalRecords()[1].Text, "File does not exist:\r" + Folder + "/missing.txt");
   EXPECT_EQ(Chooser.Functions, "move resize close");
   EXPECT_EQ(Chooser.Parent, Owner.Window());
-  EXPECT_EQ(Question.Functions, "move close");
-  EXPECT_TRUE(QuestionOfChooser);
+  EXPECT_EQ(Missing.Functions, "move close");
+  ASSERT_NE(Shown, nullptr);
+  EXPECT_EQ(Missing.Parent, Shown);
 }
 
 TEST_F(FileDialogTest, DirectoryDialogsChooseFolders) {
