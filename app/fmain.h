@@ -651,10 +651,17 @@ private:
   // shows again.
   bool ChooseTargetFile(TSaveDialog& Dialog, bool (TDataModuleMain::*Execute)(),
                         const TTargetRules& Rules, std::string& FileName);
-  // The document save dialog for Save As and Backup: the name gets ".znt",
-  // may be neither the open document's file nor one that a lock holds, and an
-  // existing file is replaced only when the user agrees.
-  bool ChooseSaveTarget(std::string& FileName);
+  // Chooses a file as ChooseTargetFile does and writes it with Write, which
+  // takes the file's lock exclusively: a file that another instance opened
+  // after the last check is refused in the error box too, and the dialog
+  // shows again. False when the user cancelled.
+  bool WriteChosenFile(TSaveDialog& Dialog, bool (TDataModuleMain::*Execute)(),
+                       const TTargetRules& Rules,
+                       const std::function<void(const std::string&)>& Write);
+  // The document save dialog for Save As and Backup, written with Write: the
+  // name gets ".znt", may be neither the open document's file nor one that a
+  // lock holds, and an existing file is replaced only when the user agrees.
+  bool WriteSaveTarget(const std::function<void(const std::string&)>& Write);
   // The save dialogs' question before a file is replaced; No asks again.
   static TTargetCheck AskReplace(const std::string& FileName);
   // The exports' question before a file is replaced (fmain_importexport.cpp):

@@ -11,6 +11,7 @@
 #include "model/Exceptions.h"
 #include "model/FileNames.h"
 #include "model/ShownText.h"
+#include "model/classDRLockFile.h"
 #include "model/classZNTDatabase.h"
 #include "settings/ShownMessage.h"
 #include "settings/classLVSettings.h"
@@ -204,13 +205,28 @@ bool TFormMain::ChooseTargetFile(TSaveDialog& Dialog, bool (TDataModuleMain::*Ex
   return false;
 }
 
-bool TFormMain::ChooseSaveTarget(std::string& FileName) {
+bool TFormMain::WriteChosenFile(TSaveDialog& Dialog, bool (TDataModuleMain::*Execute)(),
+                                const TTargetRules& Rules,
+                                const std::function<void(const std::string&)>& Write) {
+  std::string FileName;
+  while (ChooseTargetFile(Dialog, Execute, Rules, FileName)) {
+    try {
+      Write(FileName);
+      return true;
+    } catch (const EFileInUse& E) {
+      ShowError(E.Message());
+    }
+  }
+  return false;
+}
+
+bool TFormMain::WriteSaveTarget(const std::function<void(const std::string&)>& Write) {
   const TTargetRules Rules = {.AddDocumentExtension = true,
                               .RefuseOpenDocument = true,
                               .ClosesOpenDocument = false,
                               .Question = TReplaceQuestion::Replace};
-  return ChooseTargetFile(*DataModuleMain->SaveDialogLumivexFile,
-                          &TDataModuleMain::ExecuteSaveLumivexFileDialog, Rules, FileName);
+  return WriteChosenFile(*DataModuleMain->SaveDialogLumivexFile,
+                         &TDataModuleMain::ExecuteSaveLumivexFileDialog, Rules, Write);
 }
 
 TFormMain::TTargetCheck TFormMain::AskReplace(const std::string& FileName) {
@@ -223,9 +239,7 @@ TFormMain::TTargetCheck TFormMain::AskReplace(const std::string& FileName) {
 void TFormMain::SaveDocumentAs() {
   if (!VLumivex->IsIdle() || !Database().HasFileName()) return;
   DataModuleMain->SaveDialogLumivexFile->Title = SaveAsTitle;
-  std::string FileName;
-  if (!ChooseSaveTarget(FileName)) return;
-  SaveToFile(FileName);
+  if (!WriteSaveTarget([this](const std::string& FileName) { SaveToFile(FileName); })) return;
   ApplyReadOnlyState();
 }
 
@@ -234,10 +248,13 @@ void TFormMain::BackupDocumentTo() {
   TSaveDialog& Dialog = *DataModuleMain->SaveDialogLumivexFile;
   Dialog.FileName = Database().FileName;
   Dialog.Title = BackupTitle;
-  std::string FileName;
-  if (!ChooseSaveTarget(FileName)) return;
-  SaveCopyToFile(FileName);
-  const std::string Folder = ExtractFileFolder(FileName);
+  std::string Written;
+  auto Write = [&](const std::string& FileName) {
+    SaveCopyToFile(FileName);
+    Written = FileName;
+  };
+  if (!WriteSaveTarget(Write)) return;
+  const std::string Folder = ExtractFileFolder(Written);
   if (TLVSettings::CanStore(Folder)) Settings().BackupDir = Folder;
 }
 

@@ -132,8 +132,8 @@ void TFormMain::ExportSelectedNode(const TExportDialog& Kind, bool RefuseOpenDoc
                               .RefuseOpenDocument = RefuseOpenDocument,
                               .ClosesOpenDocument = false,
                               .Question = TReplaceQuestion::Overwrite};
-  std::string FileName;
-  if (ChooseTargetFile(Dialog, Kind.Execute, Rules, FileName)) Write(Node, FileName);
+  WriteChosenFile(Dialog, Kind.Execute, Rules,
+                  [&](const std::string& FileName) { Write(Node, FileName); });
 }
 
 // ---- Imports --------------------------------------------------------------------------

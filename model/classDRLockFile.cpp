@@ -36,7 +36,7 @@ std::string TDRLockFile::CannotCreateMessage(const std::string& DocumentPath) {
 void TDRLockFile::CheckNotLocked(const std::string& DocumentPath) {
   // The lock lies beside the file itself, whatever name reaches it.
   const std::string Path = ResolveFileName(DocumentPath);
-  if (!Path.empty() && EntryExists(LockFileNameOf(Path))) throw Exception(LockedMessage(Path));
+  if (!Path.empty() && EntryExists(LockFileNameOf(Path))) throw EFileInUse(LockedMessage(Path));
 }
 
 bool TDRLockFile::LockFileExists() const {
@@ -65,7 +65,8 @@ int TDRLockFile::Create() {
 }
 
 void TDRLockFile::Refuse(int Error) const {
-  throw Exception(Error == EEXIST ? InUseMessage(FileName) : CannotCreateMessage(FileName));
+  if (Error == EEXIST) throw EFileInUse(InUseMessage(FileName));
+  throw Exception(CannotCreateMessage(FileName));
 }
 
 void TDRLockFile::Release() {

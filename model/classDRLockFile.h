@@ -4,6 +4,14 @@
 
 #include <string>
 
+#include "model/Exceptions.h"
+
+// Another instance holds the file: its lock file exists.
+class EFileInUse : public Exception {
+public:
+  using Exception::Exception;
+};
+
 class TDRLockFile {
 public:
   TDRLockFile() = default;
@@ -12,8 +20,9 @@ public:
   // Releases a lock this object holds.
   ~TDRLockFile() { Release(); }
 
-  // Throws the locked message when the lock file of DocumentPath (resolved to
-  // the file it names) exists; nothing for an empty path.
+  // Throws EFileInUse with the locked message when the lock file of
+  // DocumentPath (resolved to the file it names) exists; nothing for an empty
+  // path.
   static void CheckNotLocked(const std::string& DocumentPath);
   static std::string LockFileNameOf(const std::string& DocumentPath) {
     return DocumentPath + ".lck";
@@ -23,8 +32,8 @@ public:
   static std::string CannotCreateMessage(const std::string& DocumentPath);
 
   // Creates the lock file of FileName exclusively and keeps it open, held
-  // where ReleaseHeldFiles reaches it. Throws the in-use message when it
-  // exists, the cannot-create message when it cannot be made.
+  // where ReleaseHeldFiles reaches it. Throws EFileInUse with the in-use
+  // message when it exists, the cannot-create message when it cannot be made.
   void Acquire();
   // Takes the lock of Target, a file about to be replaced by a copy (an
   // export, a backup), as Acquire does, for the file itself at the end of

@@ -2,6 +2,7 @@
 // documents brought into the tree, articles and subtrees written as text,
 // HTML or a new document, with the in-use and overwrite questions.
 
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "MainWindowTestSupport.h"
@@ -373,6 +375,78 @@ TEST_F(ImportExportTest, AFileLockedWhileTheOverwriteQuestionIsOpenIsNotWritten)
     ASSERT_NE(Root(), nullptr);
     EXPECT_EQ(Root()->Title, "Root");
   }
+  EXPECT_EQ(FileText(Document), Before);
+}
+
+// Another instance may open the file after the last check and before the
+// write takes its lock: here, as the main window paints what the question
+// uncovered, under the busy cursor of the write. The write is refused with
+// the lock's message, nothing is written, and the dialog shows again.
+TEST_F(ImportExportTest, AFileOpenedElsewhereJustBeforeItIsWrittenIsRefusedAndTheDialogComesBack) {
+  const std::string Others = "another instance's document";
+  const std::string Target = WriteFile("taken.znt", Others);
+  const std::string Lock = TDRLockFile::LockFileNameOf(Target);
+  const std::string Before = FileText(Document);
+  // A window over the article, taken away as the question is answered.
+  GtkWidget* Article = Form().MemoArticle->InnerWidget();
+  gint X = 0, Y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(Article), &X, &Y);
+  GtkWidget* Cover = gtk_window_new(GTK_WINDOW_POPUP);
+  gtk_widget_set_size_request(Cover, 30, 30);
+  gtk_window_move(GTK_WINDOW(Cover), X + 10, Y + 10);
+  // Whether the other instance took the lock file, created exclusively at
+  // the first paint under the busy cursor.
+  bool Taken = false;
+  std::function<void()> Painted = [&] {
+    GdkCursor* Cursor = gdk_window_get_cursor(gtk_widget_get_window(Form().Widget()));
+    if (Taken || !Cursor || gdk_cursor_get_cursor_type(Cursor) != GDK_WATCH) return;
+    const int Handle = open(Lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(Handle, 0) << "the lock file existed at the first paint of the write";
+    close(Handle);
+    Taken = true;
+  };
+  auto OnExpose = +[](GtkWidget*, GdkEventExpose*, gpointer Data) -> gboolean {
+    (*static_cast<std::function<void()>*>(Data))();
+    return FALSE;
+  };
+  g_signal_connect(Article, "expose-event", G_CALLBACK(OnExpose), &Painted);
+  const struct {
+    TChosenFileCommand Command;
+    std::string Refusal; // the backup checks the lock first, Save As takes it
+  } Cases[] = {
+      {Backup, TDRLockFile::LockedMessage(Target)},
+      {{&TFormMain::ActionFileSaveAs, "Save as Lumivex file", false},
+       TDRLockFile::InUseMessage(Target)},
+  };
+  for (const auto& [Case, Refusal] : Cases) {
+    SCOPED_TRACE(Case.Title);
+    ClearModalRecords();
+    Taken = false;
+    gtk_widget_show(Cover);
+    PumpEvents();
+    AnswerNextFileDialog({Target});
+    AnswerNextModal([&](GtkWindow* Question) {
+      gtk_widget_hide(Cover);
+      gdk_display_sync(gdk_display_get_default());
+      ClickWidget(FindButton(GTK_WIDGET(Question), "Yes"));
+    });
+    AnswerNextModal("OK");
+    AnswerNextModal("Cancel");
+    (Form().*Case.Action)->Execute();
+
+    EXPECT_TRUE(Taken);
+    EXPECT_EQ(ModalTitles(),
+              (std::vector<std::string>{Case.Title, "Confirmation", "Error", Case.Title}));
+    if (ModalRecords().size() > 2) {
+      EXPECT_EQ(ModalRecords()[2].Text, Refusal);
+    }
+    EXPECT_EQ(FileText(Target), Others);
+    EXPECT_EQ(Database().FileName, Document);
+    EXPECT_TRUE(Exists(TDRLockFile::LockFileNameOf(Document)));
+    std::remove(Lock.c_str());
+  }
+  g_signal_handlers_disconnect_by_data(Article, &Painted);
+  gtk_widget_destroy(Cover);
   EXPECT_EQ(FileText(Document), Before);
 }
 

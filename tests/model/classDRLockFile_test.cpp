@@ -33,10 +33,12 @@ TEST(DRLockFile, AcquireAndRelease) {
   EXPECT_TRUE(Lock.LockFileExists());
   EXPECT_EQ(ReadBytes(Doc + ".lck"), "\xA0\x15\x39\x7C");
   EXPECT_EQ(MessageOf([&] { TDRLockFile::CheckNotLocked(Doc); }), TDRLockFile::LockedMessage(Doc));
+  EXPECT_THROW(TDRLockFile::CheckNotLocked(Doc), EFileInUse);
 
   TDRLockFile Second;
   Second.FileName = Doc;
   EXPECT_EQ(MessageOf([&] { Second.Acquire(); }), TDRLockFile::InUseMessage(Doc));
+  EXPECT_THROW(Second.Acquire(), EFileInUse);
   Second.Release(); // does not remove the lock it never held
   EXPECT_TRUE(Lock.LockFileExists());
 
@@ -75,6 +77,12 @@ TEST(DRLockFile, AFolderThatCannotBeWrittenGivesTheCreateMessage) {
   TDRLockFile Lock;
   Lock.FileName = Doc;
   EXPECT_EQ(MessageOf([&] { Lock.Acquire(); }), TDRLockFile::CannotCreateMessage(Doc));
+  try {
+    Lock.Acquire();
+  } catch (const EFileInUse&) {
+    ADD_FAILURE() << "a lock that cannot be made is no sign of another instance";
+  } catch (const Exception&) {
+  }
   EXPECT_FALSE(Lock.Held);
 }
 
