@@ -379,9 +379,10 @@ TEST_F(ImportExportTest, AFileLockedWhileTheOverwriteQuestionIsOpenIsNotWritten)
 }
 
 // Another instance may open the file after the last check and before the
-// write takes its lock: here, as the main window paints what the question
-// uncovered, under the busy cursor of the write. The write is refused with
-// the lock's message, nothing is written, and the dialog shows again.
+// write takes its lock: here, as the main window paints what was uncovered
+// as the question closed, under the busy cursor of the write. The write is
+// refused with the lock's message, nothing is written, and the dialog shows
+// again.
 TEST_F(ImportExportTest, AFileOpenedElsewhereJustBeforeItIsWrittenIsRefusedAndTheDialogComesBack) {
   const std::string Others = "another instance's document";
   const std::string Target = WriteFile("taken.znt", Others);
