@@ -248,14 +248,11 @@ void TFormMain::BackupDocumentTo() {
   TSaveDialog& Dialog = *DataModuleMain->SaveDialogLumivexFile;
   Dialog.FileName = Database().FileName;
   Dialog.Title = BackupTitle;
-  std::string Written;
-  auto Write = [&](const std::string& FileName) {
+  WriteSaveTarget([this](const std::string& FileName) {
     SaveCopyToFile(FileName);
-    Written = FileName;
-  };
-  if (!WriteSaveTarget(Write)) return;
-  const std::string Folder = ExtractFileFolder(Written);
-  if (TLVSettings::CanStore(Folder)) Settings().BackupDir = Folder;
+    const std::string Folder = ExtractFileFolder(FileName);
+    if (TLVSettings::CanStore(Folder)) Settings().BackupDir = Folder;
+  });
 }
 
 void TFormMain::CloseDocumentCommand() {
