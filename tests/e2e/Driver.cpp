@@ -210,7 +210,10 @@ bool TScreen::NotificationAreaOwned() {
 TScreen::~TScreen() {
   ReleaseInput();
   if (FWindowManager > 0) {
-    kill(FWindowManager, SIGTERM);
+    // Not SIGTERM: openbox now and then misses one that comes just before its
+    // event loop goes to sleep, and then waits on for ever. It leaves nothing
+    // behind that needs its own clean-up.
+    kill(FWindowManager, SIGKILL);
     waitpid(FWindowManager, nullptr, 0);
   }
   if (FDisplay) XCloseDisplay(FDisplay);
