@@ -323,7 +323,17 @@ std::vector<TWindow> TScreen::Windows() {
 std::optional<TWindow> TScreen::FindWindow(const std::string& Title, pid_t Pid) {
   for (const TWindow& W : Windows())
     if (!W.Popup && W.Title == Title && (Pid == 0 || W.Pid == Pid)) return W;
+  WakeWindowManager();
   return std::nullopt;
+}
+
+void TScreen::WakeWindowManager() {
+  if (!HasWindowManager()) return;
+  const unsigned char Nothing = 0;
+  XChangeProperty(FDisplay, DefaultRootWindow(FDisplay),
+                  XInternAtom(FDisplay, "_LV_E2E_WAKE", False), XA_INTEGER, 8, PropModeReplace,
+                  &Nothing, 1);
+  XFlush(FDisplay);
 }
 
 Window TScreen::FocusedWindow() {

@@ -81,7 +81,14 @@ public:
   // The shown top-level windows, bottom to top.
   std::vector<TWindow> Windows();
   // The shown window whose title is exactly Title, of process Pid when given.
+  // While there is none, the window manager is woken (WakeWindowManager).
   std::optional<TWindow> FindWindow(const std::string& Title, pid_t Pid = 0);
+  // Sends the window manager an event that means nothing (a property of the
+  // root window changes). openbox was seen, rarely and under load, asleep in
+  // its event loop with a new window of the program neither framed nor
+  // shown, as if it had missed the request to show it; on a desktop the next
+  // event comes soon, on a still test screen never.
+  void WakeWindowManager();
   // The top-level window that holds the keyboard focus, 0 for none.
   Window FocusedWindow();
   // The screen has no window manager. As one does, when the focused window

@@ -259,7 +259,9 @@ TWindow TE2ETest::WaitForFocus(const std::string& Title, TProgram* Program,
         Focused.reset();
         for (const TWindow& W : Screen->Windows())
           if (W.Id == Id) Focused = W;
-        return Focused && Focused->Title == Title && (Pid == 0 || Focused->Pid == Pid);
+        if (Focused && Focused->Title == Title && (Pid == 0 || Focused->Pid == Pid)) return true;
+        Screen->WakeWindowManager();
+        return false;
       },
       Timeout);
   if (!Found) {
