@@ -290,12 +290,15 @@ std::vector<TWindow> TScreen::Windows() {
     // icewm's frames are override-redirect windows too.
     if (W.Popup && HasWindowManager() && ClientOf(W.Id)) W.Popup = false;
     if (HasWindowManager() && !W.Popup) {
-      // Only what the window manager frames is an application's window.
+      // Only what the window manager frames is an application's window. A
+      // window its program has just hidden may still be in its frame, which
+      // the window manager takes away only a moment later.
       const Window Client = ClientOf(W.Id);
       XWindowAttributes Inner;
       int X = 0, Y = 0;
       Window Child;
       if (!Client || !XGetWindowAttributes(FDisplay, Client, &Inner) ||
+          Inner.map_state != IsViewable ||
           !XTranslateCoordinates(FDisplay, Client, RootWindow, 0, 0, &X, &Y, &Child))
         continue;
       W.Id = Client;

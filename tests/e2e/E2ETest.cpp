@@ -239,9 +239,12 @@ TWindow TE2ETest::WaitForWindow(const std::string& Title, TProgram* Program,
   return *Found;
 }
 
-TWindow TE2ETest::WaitForFocus(const std::string& Title, TProgram* Program,
+TWindow TE2ETest::WaitForFocus(const std::vector<std::string>& Titles, TProgram* Program,
                                std::chrono::milliseconds Timeout) {
   const pid_t Pid = Program ? Program->Pid() : 0;
+  auto Wanted = [&](const std::string& Title) {
+    return std::find(Titles.begin(), Titles.end(), Title) != Titles.end();
+  };
   std::optional<TWindow> Focused;
   const bool Found = WaitUntil(
       [&] {
@@ -251,7 +254,7 @@ TWindow TE2ETest::WaitForFocus(const std::string& Title, TProgram* Program,
         // program has handled what it was sent, it gets it as a window
         // manager gives it.
         const auto Top = Screen->TopWindow();
-        if (Top && Top->Title == Title && Screen->FocusedWindow() != Top->Id) {
+        if (Top && Wanted(Top->Title) && Screen->FocusedWindow() != Top->Id) {
           Screen->Settle();
           if (Screen->FocusedWindow() != Top->Id) Screen->FocusTopWindow();
         }
@@ -259,7 +262,7 @@ TWindow TE2ETest::WaitForFocus(const std::string& Title, TProgram* Program,
         Focused.reset();
         for (const TWindow& W : Screen->Windows())
           if (W.Id == Id) Focused = W;
-        if (Focused && Focused->Title == Title && (Pid == 0 || Focused->Pid == Pid)) return true;
+        if (Focused && Wanted(Focused->Title) && (Pid == 0 || Focused->Pid == Pid)) return true;
         Screen->WakeWindowManager();
         return false;
       },
@@ -268,9 +271,9 @@ TWindow TE2ETest::WaitForFocus(const std::string& Title, TProgram* Program,
     std::string Shown;
     for (const TWindow& W : Screen->Windows())
       if (!W.Popup) Shown += " \"" + W.Title + "\"";
-    ADD_FAILURE() << "no window titled \"" << Title << "\" got the focus; focused: \""
+    ADD_FAILURE() << "no window titled" << Listed(Titles) << " got the focus; focused: \""
                   << (Focused ? Focused->Title : "") << "\"; shown:" << Shown;
-    throw std::runtime_error("no focus: " + Title);
+    throw std::runtime_error("no focus:" + Listed(Titles));
   }
   Screen->Settle(); // what brought the window up may still run
   return *Focused;

@@ -64,6 +64,11 @@ protected:
                         std::chrono::milliseconds Timeout = WaitCeiling);
   // Waits until that window is shown and has the keyboard focus.
   TWindow WaitForFocus(const std::string& Title, TProgram* Program = nullptr,
+                       std::chrono::milliseconds Timeout = WaitCeiling) {
+    return WaitForFocus(std::vector<std::string>{Title}, Program, Timeout);
+  }
+  // Waits until a window with one of these titles is shown and has the focus.
+  TWindow WaitForFocus(const std::vector<std::string>& Titles, TProgram* Program = nullptr,
                        std::chrono::milliseconds Timeout = WaitCeiling);
   // Waits until no window has this title.
   bool WaitForNoWindow(const std::string& Title, std::chrono::milliseconds Timeout = WaitCeiling);

@@ -157,10 +157,11 @@ TEST_F(DocumentJourney, TypedNamesAreCompletedAndCheckedBeforeAnythingIsWritten)
 }
 
 // On a machine too busy to take each key before the next, the answer to the
-// overwrite question and Escape for the file dialog that comes back are both
-// typed while the question shows: the answer acts on the question, Escape on
-// the dialog, which closes, and nothing is written.
-TEST_F(DocumentJourney, AKeyTypedBeforeTheQuestionClosesActsOnTheDialogThatComesBack) {
+// overwrite question, Escape for the file dialog that comes back and Ctrl+O
+// for the main window are all typed while the question shows: the answer acts
+// on the question, Escape on the dialog, which closes, and Ctrl+O on the main
+// window, which opens the open dialog. Nothing is written.
+TEST_F(DocumentJourney, KeysTypedBeforeTheQuestionClosesActWhereTheInputGoesInTurn) {
   WriteQuietSettings();
   Menus["Main/File/New"] = {"Database", "Lumivex Instance"};
   const std::string Diary = DocumentBytes({{0, "Diary", {"Dear diary."}}});
@@ -168,15 +169,25 @@ TEST_F(DocumentJourney, AKeyTypedBeforeTheQuestionClosesActsOnTheDialogThatComes
   WriteFile(Path("doc.znt"), DocumentBytes(Sample));
   const TWindow Main = StartOn(Path("doc.znt"));
   TProgram& Program = *Programs.back();
+  const std::string Dialog = "Save new Lumivex file as", Opened = "Open Lumivex file";
 
   ChooseMenu(Main, {"File", "New", "Database"});
-  SaveInDialog("Save new Lumivex file as", "diary");
+  SaveInDialog(Dialog, "diary");
   WaitForFocus("Confirmation", &Program);
   Screen->HoldInput(Program.Pid());
   Screen->Key("alt+n");
   Screen->Key("Escape");
+  Screen->Key("ctrl+o");
   Screen->ReleaseInput();
-  // The menu bar answers only once no dialog is left open.
+  // The dialog that comes back may have the focus for a moment before it
+  // takes its Escape; once it has settled (as WaitForFocus leaves it), it is
+  // gone unless the keys were lost.
+  TWindow Focused = WaitForFocus({Opened, Dialog}, &Program);
+  if (Focused.Title == Dialog && !Screen->FindWindow(Dialog, Program.Pid()))
+    Focused = WaitForFocus({Opened, Dialog}, &Program);
+  ASSERT_EQ(Focused.Title, Opened)
+      << "the file dialog that came back stayed open: Escape and Ctrl+O were lost";
+  Screen->Key("Escape");
   ChooseMenu(WaitForFocus(MainTitle("doc.znt"), &Program), {"File", "Exit"});
   EXPECT_TRUE(Program.WaitForExit());
   EXPECT_EQ(ReadFile(Path("diary.znt")), Diary);

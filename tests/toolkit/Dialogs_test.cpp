@@ -288,6 +288,52 @@ TEST_F(FileDialogTest, TheNameFieldListsMatchingFilesOnceTheUserTypes) {
   EXPECT_TRUE(ListShown);
 }
 
+// GTK's file chooser reads the folders of its path one by one in the
+// background, from the one it shows up to the root. The home folder's button
+// is made once the home folder has been read, and asks for its picture at
+// once, while the folders above are still read. A chooser that closes then,
+// as by a key typed ahead, gets that answer later all the same and must still
+// be there to take it: drawn onto a destroyed chooser, the picture brings
+// GTK's critical warnings, which end the test program.
+TEST_F(FileDialogTest, AChooserClosedWhileItReadsItsPathTakesTheLateAnswers) {
+  // The home folder's button holds its picture and its name. The chooser
+  // closes as soon as the button is made, before it handles anything more.
+  auto NoteHomePicture =
+      +[](GSignalInvocationHint*, guint, const GValue* Values, gpointer Data) -> gboolean {
+    auto& Picture = *static_cast<GtkImage**>(Data);
+    GtkWidget* Child = GTK_WIDGET(g_value_get_object(&Values[0]));
+    GList* Parts = GTK_IS_HBOX(Child) && GTK_IS_TOGGLE_BUTTON(gtk_widget_get_parent(Child))
+                       ? gtk_container_get_children(GTK_CONTAINER(Child))
+                       : nullptr;
+    if (!Picture && Parts && GTK_IS_IMAGE(Parts->data))
+      Picture = GTK_IMAGE(g_object_ref(Parts->data));
+    g_list_free(Parts);
+    return TRUE;
+  };
+  GtkImage* HomePicture = nullptr;
+  TOpenDialog Dialog(nullptr);
+  Dialog.InitialDir = Folder; // outside the home folder
+  AnswerNextModal([&](GtkWindow* W) {
+    const guint ParentSet = g_signal_lookup("parent-set", GTK_TYPE_WIDGET);
+    const gulong Hook =
+        g_signal_add_emission_hook(ParentSet, 0, NoteHomePicture, &HomePicture, nullptr);
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(W), g_get_home_dir());
+    EXPECT_TRUE(RunEventsUntil([&] { return HomePicture != nullptr; }));
+    g_signal_remove_emission_hook(ParentSet, Hook);
+    gtk_dialog_response(GTK_DIALOG(W), GTK_RESPONSE_CANCEL);
+  });
+  EXPECT_FALSE(Dialog.Execute());
+  ASSERT_NE(HomePicture, nullptr);
+  auto Shown = [&] { return gtk_image_get_storage_type(HomePicture) != GTK_IMAGE_EMPTY; };
+  // Without its button, the picture would never come.
+  auto InItsButton = [&] { return gtk_widget_get_parent(GTK_WIDGET(HomePicture)) != nullptr; };
+  EXPECT_FALSE(Shown()) << "the picture came before the chooser closed";
+  EXPECT_TRUE(PumpUntil([&] { return Shown() || !InItsButton(); }));
+  EXPECT_TRUE(InItsButton()) << "the chooser was destroyed before GTK's answer came";
+  EXPECT_TRUE(Shown());
+  g_object_unref(HomePicture);
+}
+
 // Message boxes and file dialogs belong to the window that opened them (the
 // box that says a name typed into a file dialog names no file to the file
 // dialog) and offer neither minimize nor maximize.
