@@ -364,8 +364,16 @@ TEST_F(ImportExportTest, NoCommandWritesALockFile) {
       SCOPED_TRACE(Case.Title + " to " + Target.Chosen);
       ClearModalRecords();
       AnswerNextFileDialog({Target.Chosen});
-      AnswerNextModal("OK");
-      AnswerNextModal("Cancel");
+      // Were the file asked about, the answer would be Yes.
+      AnswerNextModal([](GtkWindow* Shown) {
+        if (GtkWidget* OK = FindButton(GTK_WIDGET(Shown), "OK")) {
+          AnswerNextModal("Cancel"); // the dialog shown again
+          ClickWidget(OK);
+        } else {
+          GtkWidget* Yes = FindButton(GTK_WIDGET(Shown), "Yes");
+          ClickWidget(Yes ? Yes : FindButton(GTK_WIDGET(Shown), "Cancel"));
+        }
+      });
       Run([&] { (Form().*Case.Action)->Execute(); });
 
       EXPECT_EQ(ModalTitles(), (std::vector<std::string>{Case.Title, "Error", Case.Title}));
