@@ -127,7 +127,8 @@ void TFormMain::ExportSelectedNode(const TExportDialog& Kind, bool RefuseOpenDoc
   Dialog.Title = Kind.Title;
   Dialog.FileName = Node->GetTitleAsFileName() + Kind.Extension;
   // The name as chosen (no ".znt" added); a file that a lock holds, this
-  // instance's own document among them, is refused like a save's target.
+  // instance's own document among them, and a lock file are refused like a
+  // save's target.
   const TTargetRules Rules = {.AddDocumentExtension = false,
                               .RefuseOpenDocument = RefuseOpenDocument,
                               .ClosesOpenDocument = false,

@@ -2,7 +2,10 @@
 
 #include <climits>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "model/Exceptions.h"
 
 namespace {
 
@@ -20,6 +23,17 @@ std::string CurrentFolder() {
   return getcwd(Buffer, sizeof Buffer) ? std::string(Buffer) : std::string();
 }
 
+// What a file that is not a regular file is, in the words of the refusal;
+// empty for a regular file.
+std::string KindOfOtherFile(const struct stat& Info) {
+  if (S_ISREG(Info.st_mode)) return "";
+  if (S_ISDIR(Info.st_mode)) return "a folder";
+  if (S_ISCHR(Info.st_mode) || S_ISBLK(Info.st_mode)) return "a device";
+  if (S_ISFIFO(Info.st_mode)) return "a pipe";
+  if (S_ISSOCK(Info.st_mode)) return "a socket";
+  return "not a regular file";
+}
+
 } // namespace
 
 std::string ResolveFileName(const std::string& FileName) {
@@ -31,4 +45,12 @@ std::string ResolveFileName(const std::string& FileName) {
     return (Folder == "/" ? Folder : Folder + "/") + Name;
   if (FileName.front() == '/') return FileName;
   return CurrentFolder() + "/" + FileName;
+}
+
+void RequireRegularFile(const std::string& Name, std::string_view Rule, int Handle) {
+  struct stat Info;
+  if ((Handle >= 0 ? fstat(Handle, &Info) : stat(Name.c_str(), &Info)) != 0) return;
+  const std::string Kind = KindOfOtherFile(Info);
+  if (Kind.empty()) return;
+  throw Exception("Not a regular file: " + Name + "\n\nIt is " + Kind + "; " + std::string(Rule));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Parts of a path, taken at its last "/".
+// Parts of a path, taken at its last "/"; what a path leads to.
 
 #include <string>
 #include <string_view>
@@ -22,3 +22,10 @@ inline std::string ExtractFileFolder(std::string_view Path) {
 // resolved through its folder; when that fails too, a relative name is only made
 // absolute against the current folder. Empty stays empty.
 std::string ResolveFileName(const std::string& FileName);
+
+// Throws "Not a regular file: <Name>" + two line feeds + "It is <kind>; " +
+// Rule when Name (or the file open as Handle, when not -1) leads, through
+// links, to something that exists and is not a regular file: a device never
+// ends, a pipe waits for a writer, and a lock or temporary file would be made
+// beside it (in /dev, say). Nothing for a regular file or a name not there.
+void RequireRegularFile(const std::string& Name, std::string_view Rule, int Handle = -1);

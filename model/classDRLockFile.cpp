@@ -36,7 +36,16 @@ std::string TDRLockFile::CannotCreateMessage(const std::string& DocumentPath) {
 void TDRLockFile::CheckNotLocked(const std::string& DocumentPath) {
   // The lock lies beside the file itself, whatever name reaches it.
   const std::string Path = ResolveFileName(DocumentPath);
-  if (!Path.empty() && EntryExists(LockFileNameOf(Path))) throw EFileInUse(LockedMessage(Path));
+  if (Path.empty()) return;
+  if (EntryExists(LockFileNameOf(Path))) throw EFileInUse(LockedMessage(Path));
+  if (const std::string Document = DocumentLockedBy(Path); !Document.empty())
+    throw EFileInUse(LockedMessage(Document));
+}
+
+std::string TDRLockFile::DocumentLockedBy(const std::string& Path) {
+  if (!Path.ends_with(LockSuffix)) return "";
+  std::string Document = Path.substr(0, Path.size() - LockSuffix.size());
+  return EntryExists(Path) || EntryExists(Document) ? Document : "";
 }
 
 bool TDRLockFile::LockFileExists() const {

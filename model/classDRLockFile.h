@@ -3,6 +3,7 @@
 // ".lck", holding four bytes nobody reads. Its existence is the whole protocol.
 
 #include <string>
+#include <string_view>
 
 #include "model/Exceptions.h"
 
@@ -21,11 +22,12 @@ public:
   ~TDRLockFile() { Release(); }
 
   // Throws EFileInUse with the locked message when the lock file of
-  // DocumentPath (resolved to the file it names) exists; nothing for an empty
-  // path.
+  // DocumentPath (resolved to the file it names) exists, or when that file is
+  // itself the lock file of a document (DocumentLockedBy), with that
+  // document's locked message; nothing for an empty path.
   static void CheckNotLocked(const std::string& DocumentPath);
   static std::string LockFileNameOf(const std::string& DocumentPath) {
-    return DocumentPath + ".lck";
+    return DocumentPath + std::string(LockSuffix);
   }
   static std::string LockedMessage(const std::string& DocumentPath);
   static std::string InUseMessage(const std::string& DocumentPath);
@@ -51,8 +53,16 @@ public:
   std::string FileName;
 
   static constexpr unsigned char LockBytes[4] = {0xA0, 0x15, 0x39, 0x7C};
+  static constexpr std::string_view LockSuffix = ".lck";
 
 private:
+  // The document whose lock file Path is: Path without ".lck" when it ends
+  // with that and either of the two exists, else empty. A lock is the
+  // existence of its file, whoever wrote it: one written over is left behind
+  // by the instance that made it (no longer its own), and one made anew locks
+  // its document; either way the document is refused as in use until the
+  // file is removed by hand.
+  static std::string DocumentLockedBy(const std::string& Path);
   // Creates the lock file and holds it; the errno of a failure, 0 when held.
   int Create();
   [[noreturn]] void Refuse(int Error) const;

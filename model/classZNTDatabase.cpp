@@ -54,29 +54,8 @@ private:
   int FHandle;
 };
 
-// What a file that is not a regular file is, in the words of the refusal; empty
-// for a regular file and for a name that does not exist (yet).
-std::string KindOfOtherFile(const struct stat& Info) {
-  if (S_ISREG(Info.st_mode)) return "";
-  if (S_ISDIR(Info.st_mode)) return "a folder";
-  if (S_ISCHR(Info.st_mode) || S_ISBLK(Info.st_mode)) return "a device";
-  if (S_ISFIFO(Info.st_mode)) return "a pipe";
-  if (S_ISSOCK(Info.st_mode)) return "a socket";
-  return "not a regular file";
-}
-
-// Refuses a name that leads (through links) to something other than a regular
-// file: a device never ends, a pipe waits for a writer, and a lock file or a
-// temporary file would be made beside it (in /dev, say).
-void RequireRegularFile(const std::string& Name, int Handle, bool Saving) {
-  struct stat Info;
-  if ((Handle >= 0 ? fstat(Handle, &Info) : stat(Name.c_str(), &Info)) != 0) return;
-  const std::string Kind = KindOfOtherFile(Info);
-  if (Kind.empty()) return;
-  throw Exception("Not a regular file: " + Name + "\n\nIt is " + Kind +
-                  (Saving ? "; a document can only be saved as a regular file."
-                          : "; only a regular file can be opened as a document."));
-}
+constexpr std::string_view OpenRule = "only a regular file can be opened as a document.";
+constexpr std::string_view SaveRule = "a document can only be saved as a regular file.";
 
 bool IsReadOnlyHandle(int Handle) {
   struct stat Info;
@@ -160,7 +139,7 @@ void TZNTDatabase::Load(const std::string& AFileName, int Handle) {
   TOwnedHandle Owned(Handle);
   if (!TLumivexFile::IsLumivexFileName(AFileName))
     throw Exception("Not a Lumivex file: " + AFileName);
-  RequireRegularFile(AFileName, Handle, false);
+  RequireRegularFile(AFileName, OpenRule, Handle);
   // One file, one name: a link or a relative name would get a lock of its own.
   const std::string Path = ResolveFileName(AFileName);
   bool FileIsReadOnly = Handle >= 0 ? IsReadOnlyHandle(Handle) : TLumivexFile::IsReadOnlyFile(Path);
@@ -311,7 +290,7 @@ void TZNTDatabase::WriteDocumentFile(const std::string& AFileName, const TNode* 
                                      TLinkHandling Links,
                                      const std::function<void(const std::string&)>& Opened) {
   if (TLumivexFileUtils::Trim(AFileName).empty() || !StartNode) return;
-  if (Links == TLinkHandling::WriteThrough) RequireRegularFile(AFileName, -1, true);
+  if (Links == TLinkHandling::WriteThrough) RequireRegularFile(AFileName, SaveRule);
   TLumivexFile File;
   File.OpenWrite(AFileName, Links);
   if (Opened) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "model/AtomicFile.h"
+#include "model/FileNames.h"
 #include "model/classDRLockFile.h"
 #include "model/classTree.h"
 #include "text/classarticleoperator.h"
@@ -25,6 +26,7 @@ void TLVConverter::LoadArticle(const TNode* Node) {
 void TLVConverter::SaveLines(const TLineList& List, const std::string& FileName) const {
   // The list keeps every line followed by CR LF, and its lines hold no CR.
   std::string_view Text = List.GetText();
+  RequireRegularFile(FileName, "an export can only be saved as a regular file.");
   TDRLockFile Lock; // released after the new file is renamed or removed
   TAtomicFile File(FileName);
   Lock.AcquireToWrite(File.TargetName());

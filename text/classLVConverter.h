@@ -26,7 +26,8 @@ public:
   // Writes the output as the whole new content of the file, holding its lock
   // while it writes as TZNTDatabase::SaveSubtreeCopy does (the in-use error
   // when another instance holds it); file errors raise EInOutError and leave
-  // an existing file as it was.
+  // an existing file as it was. A name that leads to something other than a
+  // regular file (a pipe, a device, a folder) is refused, untouched.
   virtual void SaveToFile(const std::string& FileName) = 0;
 
   // Lines becomes a copy of the node's article lines.

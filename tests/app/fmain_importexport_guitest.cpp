@@ -6,6 +6,7 @@
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,6 +45,26 @@ const std::vector<TChosenFileCommand> Exports = {
     {&TFormMain::ActionExportSubtreeAsLumivexFile, "Export subtree as Lumivex file"},
 };
 const TChosenFileCommand Backup = {&TFormMain::ActionFileBackupTo, "Backup current file to..."};
+const TChosenFileCommand SaveAs = {&TFormMain::ActionFileSaveAs, "Save as Lumivex file", false};
+const TChosenFileCommand New = {&TFormMain::ActionFileNew, "Save new Lumivex file as", false};
+
+// The commands whose dialog adds ".znt" to a name without it.
+bool AddsDocumentExtension(const TChosenFileCommand& Command) {
+  return Command.Action == Backup.Action || Command.Action == SaveAs.Action ||
+         Command.Action == New.Action;
+}
+
+// What a folder holds, each entry's name with its inode number and type.
+std::set<std::string> FolderEntries(const std::string& Folder) {
+  std::set<std::string> Entries;
+  for (const auto& Entry : std::filesystem::directory_iterator(Folder)) {
+    struct stat Info;
+    lstat(Entry.path().c_str(), &Info);
+    Entries.insert(Entry.path().filename().string() + " " + std::to_string(Info.st_ino) + " " +
+                   std::to_string(Info.st_mode & S_IFMT));
+  }
+  return Entries;
+}
 
 std::vector<TChosenFileCommand> CopyCommands() {
   std::vector<TChosenFileCommand> Commands = Exports;
@@ -313,6 +334,100 @@ TEST_F(ImportExportTest, ExportsRefuseAFileThatALockHolds) {
   EXPECT_EQ(FileText(Document), Before);
 }
 
+// A lock file is never written: not another instance's (taken.znt), not
+// this instance's own, and no lock is made for a document that no instance
+// holds (free.znt), whose file would then be refused as in use. The lock's
+// message comes before any question, and the dialog again. Save As, Backup
+// and New, which add ".znt" to a name, reach a lock file through a link.
+TEST_F(ImportExportTest, NoCommandWritesALockFile) {
+  const std::string Taken = WriteFile("taken.znt", "another instance's document");
+  const std::string TakenLock = WriteFile("taken.znt.lck", "\xA0\x15\x39\x7C");
+  const std::string Free = WriteFile("free.znt", "a document no instance holds");
+  const std::string OwnLock = TDRLockFile::LockFileNameOf(Document);
+  ASSERT_EQ(symlink(TakenLock.c_str(), Path("to-taken.znt").c_str()), 0);
+  ASSERT_EQ(symlink(OwnLock.c_str(), Path("to-own.znt").c_str()), 0);
+  const std::string Before = FileText(Document);
+  const std::set<std::string> Entries = FolderEntries(Folder);
+  const struct {
+    std::string Chosen;
+    std::string Locked; // the document whose lock it is
+  } Targets[] = {{TakenLock, Taken},
+                 {OwnLock, Document},
+                 {Path("free.znt.lck"), Free},
+                 {Path("to-taken.znt"), Taken},
+                 {Path("to-own.znt"), Document}};
+  std::vector<TChosenFileCommand> Cases = Exports;
+  Cases.insert(Cases.end(), {SaveAs, Backup, New});
+  for (const TChosenFileCommand& Case : Cases)
+    for (const auto& Target : Targets) {
+      if (AddsDocumentExtension(Case) && !Target.Chosen.ends_with(".znt")) continue;
+      SCOPED_TRACE(Case.Title + " to " + Target.Chosen);
+      ClearModalRecords();
+      AnswerNextFileDialog({Target.Chosen});
+      // Were the file asked about, the answer would be Yes.
+      AnswerNextModal([](GtkWindow* Shown) {
+        if (GtkWidget* OK = FindButton(GTK_WIDGET(Shown), "OK")) {
+          AnswerNextModal("Cancel"); // the dialog shown again
+          ClickWidget(OK);
+        } else {
+          GtkWidget* Yes = FindButton(GTK_WIDGET(Shown), "Yes");
+          ClickWidget(Yes ? Yes : FindButton(GTK_WIDGET(Shown), "Cancel"));
+        }
+      });
+      Run([&] { (Form().*Case.Action)->Execute(); });
+
+      EXPECT_EQ(ModalTitles(), (std::vector<std::string>{Case.Title, "Error", Case.Title}));
+      if (ModalRecords().size() > 1) {
+        EXPECT_EQ(ModalRecords()[1].Text, TDRLockFile::LockedMessage(Target.Locked));
+      }
+    }
+  EXPECT_EQ(FolderEntries(Folder), Entries);
+  EXPECT_EQ(FileText(TakenLock), "\xA0\x15\x39\x7C");
+  EXPECT_EQ(FileText(Document), Before);
+  EXPECT_EQ(Database().FileName, Document);
+  // The lock is still the one this instance made: it goes with the document.
+  Form().CloseDocument();
+  EXPECT_FALSE(Exists(OwnLock));
+}
+
+// What is not a regular file is never written over, by a command that
+// writes a copy or one that adopts the file: after Yes to the question, the
+// error box says what the file is and the command ends. The device is the
+// test's own (as root a write would rename over /dev/null itself).
+TEST_F(ImportExportTest, NoCommandWritesOverWhatIsNotARegularFile) {
+  const std::string Pipe = Path("pipe.znt"), Device = Path("device.znt");
+  ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
+  std::vector<std::pair<std::string, std::string>> Targets = {{Pipe, "a pipe"}};
+  if (mknod(Device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+    Targets.emplace_back(Device, "a device");
+  else
+    ADD_FAILURE() << "no device of the test's own: " << g_strerror(errno);
+  const std::string Before = FileText(Document);
+  const std::set<std::string> Entries = FolderEntries(Folder);
+  std::vector<TChosenFileCommand> Cases = CopyCommands();
+  Cases.push_back(SaveAs);
+  for (const TChosenFileCommand& Case : Cases)
+    for (const auto& [Target, Kind] : Targets) {
+      SCOPED_TRACE(Case.Title + " to " + Target);
+      const bool WritesDocument = AddsDocumentExtension(Case) ||
+                                  Case.Action == &TFormMain::ActionExportSubtreeAsLumivexFile;
+      ClearModalRecords();
+      AnswerNextFileDialog({Target});
+      AnswerNextModal("Yes");
+      AnswerNextModal("OK");
+      Run([&] { (Form().*Case.Action)->Execute(); });
+
+      EXPECT_EQ(ModalTitles(), (std::vector<std::string>{Case.Title, "Confirmation", "Error"}));
+      EXPECT_EQ(LastModal().Text,
+                "Not a regular file: " + Target + "\n\nIt is " + Kind + "; " +
+                    (WritesDocument ? "a document can only be saved as a regular file."
+                                    : "an export can only be saved as a regular file."));
+    }
+  EXPECT_EQ(FolderEntries(Folder), Entries);
+  EXPECT_EQ(FileText(Document), Before);
+  EXPECT_EQ(Database().FileName, Document);
+}
+
 // The overwrite question may stay open any length of time: a file that
 // another instance opened meanwhile is refused when Yes comes, with the
 // lock's message and the dialog again, and nothing is written. New refuses
@@ -329,8 +444,7 @@ TEST_F(ImportExportTest, AFileLockedWhileTheOverwriteQuestionIsOpenIsNotWritten)
   TFolderWatch Watch(Folder);
   const std::set<std::string> Watched = {"taken.znt", "taken.znt.lck"};
   std::vector<TChosenFileCommand> Cases = CopyCommands();
-  Cases.insert(Cases.end(), {{&TFormMain::ActionFileSaveAs, "Save as Lumivex file", false},
-                             {&TFormMain::ActionFileNew, "Save new Lumivex file as", false}});
+  Cases.insert(Cases.end(), {SaveAs, New});
   for (const TChosenFileCommand& Case : Cases) {
     SCOPED_TRACE(Case.Title);
     ClearModalRecords();
@@ -416,8 +530,7 @@ TEST_F(ImportExportTest, AFileOpenedElsewhereJustBeforeItIsWrittenIsRefusedAndTh
     std::string Refusal; // the backup checks the lock first, Save As takes it
   } Cases[] = {
       {Backup, TDRLockFile::LockedMessage(Target)},
-      {{&TFormMain::ActionFileSaveAs, "Save as Lumivex file", false},
-       TDRLockFile::InUseMessage(Target)},
+      {SaveAs, TDRLockFile::InUseMessage(Target)},
   };
   for (const auto& [Case, Refusal] : Cases) {
     SCOPED_TRACE(Case.Title);

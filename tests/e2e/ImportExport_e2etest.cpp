@@ -50,3 +50,56 @@ TEST_F(ImportExportJourney, ATextFileImportedIntoTheTreeAndTheSubtreeExportedAsT
         "<!-- depth=1 -->", "<div class=\"lvnodecaption\">chapter.txt</div>", "Second line<br>"})
     EXPECT_TRUE(Contains(Page, Part)) << Part << " missing in\n" << Page;
 }
+
+// A second instance holds b.znt. An export to its lock file, or to this
+// instance's own, is refused with the lock's message and the dialog shows
+// again: each lock stays the one its instance made, and goes when that
+// instance ends, so both documents open again afterwards.
+TEST_F(ImportExportJourney, AnExportNeverWritesOverALockFile) {
+  WriteQuietSettings();
+  const std::string Own = Path("a.znt"), Held = Path("b.znt");
+  WriteFile(Own, DocumentBytes(Sample));
+  WriteFile(Held, DocumentBytes({{0, "Other", {"Kept."}}}));
+  const TWindow Main = StartOn(Own);
+  TProgram& First = *Programs.back();
+  const TWindow Second = StartOn(Held);
+  TProgram& SecondProgram = *Programs.back();
+  ASSERT_TRUE(FileExists(Held + ".lck"));
+  const std::string HeldLock = ReadFile(Held + ".lck"), OwnLock = ReadFile(Own + ".lck");
+  struct TCase {
+    std::vector<std::string> Menu;
+    std::string Dialog;
+    std::string Target;
+  };
+  const TCase Cases[] = {
+      {{"File", "Export", "Article", "As Text File"},
+       "Export article as plain text file",
+       "b.znt.lck"},
+      {{"File", "Export", "Subtree", "As HTML File"}, "Export subtree as HTML file", "b.znt.lck"},
+      {{"File", "Export", "Subtree", "As Lumivex File"},
+       "Export subtree as Lumivex file",
+       "b.znt.lck"},
+      {{"File", "Export", "Article", "As HTML File"}, "Export article as HTML file", "a.znt.lck"},
+  };
+  Screen->Activate(Main);
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Dialog + " to " + Case.Target);
+    ChooseMenu(WaitForFocus(MainTitle("a.znt"), &First), Case.Menu);
+    SaveInDialog(Case.Dialog, Case.Target);
+    WaitForFocus("Error", &First);
+    Answer("Error", 'o');
+    WaitForFocus(Case.Dialog, &First);
+    Screen->Key("Escape");
+    EXPECT_TRUE(WaitForNoWindow(Case.Dialog));
+  }
+  EXPECT_EQ(ReadFile(Held + ".lck"), HeldLock);
+  EXPECT_EQ(ReadFile(Own + ".lck"), OwnLock);
+
+  Screen->Activate(Second);
+  ChooseMenu(WaitForFocus(MainTitle("b.znt"), &SecondProgram), {"File", "Exit"});
+  EXPECT_TRUE(SecondProgram.WaitForExit());
+  EXPECT_FALSE(FileExists(Held + ".lck"));
+  ChooseMenu(WaitForFocus(MainTitle("a.znt"), &First), {"File", "Exit"});
+  EXPECT_TRUE(First.WaitForExit());
+  EXPECT_FALSE(FileExists(Own + ".lck"));
+}

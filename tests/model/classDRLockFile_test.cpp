@@ -55,6 +55,36 @@ TEST(DRLockFile, AcquireAndRelease) {
   EXPECT_FALSE(std::filesystem::exists(Doc + ".lck"));
 }
 
+// A lock file is itself refused as a target, with its document's locked
+// message: one that exists (its document open elsewhere, or not), and one
+// that would be made for a document that exists. A name ending in ".lck"
+// that locks nothing, and one in other letter case, are free.
+TEST(DRLockFile, ALockFileIsLockedItself) {
+  TTempFolder Temp;
+  const std::string Open = Temp.Path("open.znt"), Closed = Temp.Path("closed.znt");
+  const std::string Orphan = Temp.Path("orphan.znt");
+  WriteBytes(Open, "");
+  WriteBytes(Open + ".lck", "");
+  WriteBytes(Closed, "");
+  WriteBytes(Orphan + ".lck", "");
+  std::filesystem::create_symlink(Open + ".lck", Temp.Path("link.txt"));
+  const std::pair<std::string, std::string> Cases[] = {
+      {Open + ".lck", TDRLockFile::LockedMessage(Open)},
+      {Temp.Path("link.txt"), TDRLockFile::LockedMessage(Open)},
+      {Closed + ".lck", TDRLockFile::LockedMessage(Closed)},
+      {Orphan + ".lck", TDRLockFile::LockedMessage(Orphan)},
+      {Temp.Path("nothing.znt.lck"), "no error"},
+      {Open + ".LCK", "no error"},
+  };
+  for (const auto& [Target, Refusal] : Cases) {
+    SCOPED_TRACE(Target);
+    EXPECT_EQ(MessageOf([&] { TDRLockFile::CheckNotLocked(Target); }), Refusal);
+    if (Refusal != "no error") {
+      EXPECT_THROW(TDRLockFile::CheckNotLocked(Target), EFileInUse);
+    }
+  }
+}
+
 TEST(DRLockFile, ALockReplacedBySomeoneElseIsLeftAlone) {
   TTempFolder Temp;
   std::string Doc = Temp.Path("a.znt");

@@ -1,9 +1,15 @@
 #include "text/classLVConverter_PlainText.h"
 #include "text/classlvconverter_html.h"
 
+#include <set>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "text/classTreeExporter_HTML.h"
+#include "text/classTreeExporter_Text.h"
 
 #include "TextTestUtil.h"
 #include "model/Exceptions.h"
@@ -194,4 +200,48 @@ TEST(LVConverterPlainText, FileErrorsLeaveTheTargetAndTheLines) {
   ASSERT_EQ(waitpid(Child, &Status, 0), Child);
   EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 3) << Status;
   EXPECT_EQ(ReadFile(Temp / "old.txt"), "former content\n");
+}
+
+// Every export refuses a name that leads to something other than a regular
+// file, and leaves it as it is, with nothing made beside it: a pipe would be
+// replaced by a file, and as root a device (here the test's own) would be
+// renamed over.
+TEST(LVConverter, WritesOnlyARegularFile) {
+  TTempDir Temp;
+  const std::string Pipe = Temp / "pipe.txt", Folder = Temp / "folder.html";
+  const std::string Device = Temp / "device.txt", Link = Temp / "link.html";
+  ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
+  std::filesystem::create_directory(Folder);
+  const bool HaveDevice = mknod(Device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  std::filesystem::create_symlink(Device, Link);
+  const std::pair<std::string, std::string> Targets[] = {
+      {Pipe, "a pipe"}, {Folder, "a folder"}, {Device, "a device"}, {Link, "a device"}};
+  TLVConverter_PlainText PlainText;
+  TLVConverter_HTML HTML;
+  TTreeExporter_Text TreeText;
+  TTreeExporter_HTML TreeHTML;
+  auto Entries = [&] {
+    std::set<std::string> Names;
+    for (const auto& Entry : std::filesystem::directory_iterator(Temp.Path))
+      Names.insert(Entry.path().filename().string() + " " +
+                   std::to_string(static_cast<int>(Entry.symlink_status().type())));
+    return Names;
+  };
+  const std::set<std::string> Before = Entries();
+  for (TLVConverter* Converter :
+       std::initializer_list<TLVConverter*>{&PlainText, &HTML, &TreeText, &TreeHTML})
+    for (const auto& [Target, Kind] : Targets) {
+      SCOPED_TRACE(Target);
+      if (!HaveDevice && Kind == "a device") continue;
+      std::string Message;
+      try {
+        Converter->SaveToFile(Target);
+      } catch (const Exception& E) {
+        Message = E.Message();
+      }
+      EXPECT_EQ(Message, "Not a regular file: " + Target + "\n\nIt is " + Kind +
+                             "; an export can only be saved as a regular file.");
+    }
+  EXPECT_EQ(Entries(), Before);
+  EXPECT_TRUE(!HaveDevice || std::filesystem::is_character_file(Device));
 }
