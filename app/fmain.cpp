@@ -208,7 +208,7 @@ void TFormMain::FormCloseQuery(TObject*, bool& CanClose) {
   DebugLog(this, "FormCloseQuery");
   CanClose = false;
   if (Application->ActiveForm() != this || !Visible()) return;
-  VTree->EndEditing(false); // a title being edited is taken, as a click elsewhere does
+  TakeTitleBeingEdited();
   if (!VLumivex->Modified) {
     CanClose = true;
   } else if (Settings().AskSaveFileOnShutdown) {
@@ -263,7 +263,7 @@ void TFormMain::HandleApplicationEndsession(TObject*) {
 void TFormMain::HandleApplicationSystemEnd(TObject*) {
   DebugLog(this, "HandleApplicationSystemEnd");
   if (Closing) return; // a close the user made did all of this
-  VTree->EndEditing(false);
+  TakeTitleBeingEdited();
   if (VLumivex->StoreEditsQuietly()) SetModified(true);
   if (VLumivex->Modified && Settings().SaveFileOnShutdown) {
     try {

@@ -401,6 +401,10 @@ private:
   // Makes S the title of Item's node as an accepted edit does, touching no
   // window; false when S is its title already (fmain_treeview.cpp).
   bool TakeEditedTitle(TTreeNode* Item, std::string& S);
+  // The title being typed into the tree's editor becomes the node's, as
+  // Return makes it: before every command, at the close and at the
+  // program's end (fmain_treeview.cpp).
+  void TakeTitleBeingEdited();
   void VTreeDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
                      bool& Accept);                                    // fmain_treeview.cpp
   void VTreeDragDrop(TObject* Sender, TObject* Source, int X, int Y);  // fmain_treeview.cpp

@@ -110,6 +110,8 @@ void TFormMain::CreateComponents() {
   OnHide = std::bind_front(&TFormMain::FormHide, this);
   OnDestroy = std::bind_front(&TFormMain::FormDestroy, this);
   OnResize = std::bind_front(&TFormMain::FormResize, this);
+  // A command works on the title being typed, as after Return.
+  OnBeforeCommand = [this](TObject*) { TakeTitleBeingEdited(); };
 }
 
 void TFormMain::CreateActions() {

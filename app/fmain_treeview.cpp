@@ -254,6 +254,10 @@ void TFormMain::VTreeEdited(TObject*, TTreeNode* Item, std::string& S) {
   if (TakeEditedTitle(Item, S)) SetModified(true);
 }
 
+void TFormMain::TakeTitleBeingEdited() {
+  VTree->EndEditing(TEditEnd::Take);
+}
+
 bool TFormMain::TakeEditedTitle(TTreeNode* Item, std::string& S) {
   TNode* Node = NodeOf(Item);
   // The editor showed the title as valid UTF-8: taking that text back

@@ -147,7 +147,7 @@ void Run(TAction* Action) {
 // the node with the largest number, would make the next insertion look for
 // the largest number in the whole tree (measured on its own).
 void EndTitleEdit() {
-  FormMain->VTree->EndEditing(true);
+  FormMain->VTree->EndEditing(TEditEnd::Drop);
 }
 
 void ShuffleChildren(TNode* Parent) {
@@ -249,7 +249,7 @@ void MeasureSelectAndEdit(CommandBench& B, const Scene& S) {
         GtkWidget* Editor = gtk_window_get_focus(F.Window());
         Require(Editor && GTK_IS_ENTRY(Editor), "no title editor");
         gtk_entry_set_text(GTK_ENTRY(Editor), ("renamed " + std::to_string(++Renames)).c_str());
-        F.VTree->EndEditing(false);
+        F.VTree->EndEditing(TEditEnd::Take);
       },
       [&] { Require(S.FarNode->Title == "renamed " + std::to_string(Renames), "not renamed"); });
   std::size_t ArticleBytes = 0;
@@ -286,7 +286,7 @@ void MeasureSelectAndEdit(CommandBench& B, const Scene& S) {
       [&] {
         Select(S.FarNode);
         Run(F.ActionInsertNodeAfter);
-        F.VTree->EndEditing(true);
+        F.VTree->EndEditing(TEditEnd::Drop);
       },
       [&] { Run(F.ActionDeleteNode); }, [] {});
 }

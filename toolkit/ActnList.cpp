@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/Forms.h"
+
 TActionLink::~TActionLink() {
   SetAction(nullptr);
 }
@@ -116,6 +118,7 @@ TAction* TActionList::FindAction(std::string_view Name) const {
 }
 
 void ClickOrExecute(TObject* Sender, const TNotifyEvent& OnClick, TAction* Action) {
+  RunBeforeCommand(Sender);
   if (OnClick) {
     const TNotifyEvent Handler = OnClick; // the handler may free the sender
     Handler(Sender);

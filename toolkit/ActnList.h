@@ -112,8 +112,9 @@ private:
   std::vector<TAction*> FActions;
 };
 
-// What choosing a control bound to an action does: its own OnClick when
-// set, else the action (which runs only while enabled).
+// What choosing a control bound to an action does: the OnBeforeCommand of
+// the form that owns it, then its own OnClick when set, else the action
+// (which runs only while enabled).
 void ClickOrExecute(TObject* Sender, const TNotifyEvent& OnClick, TAction* Action);
 
 // One row of a form's action table: the form's field that keeps the action,

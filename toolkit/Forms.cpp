@@ -530,12 +530,21 @@ gboolean TForm::WindowKeyPressed(GtkWidget*, GdkEventKey* Event, gpointer Data) 
     TShiftState Shift = 0;
     KeyFromEvent(Event, Key, Shift);
     if (Key == 0) return false;
+    RunBeforeCommand(Self);
     if (Self->KeyPreview && Self->OnKeyDown) {
       Self->OnKeyDown(Self, Key, Shift);
       if (Key == 0) return true;
     }
     return Self->IsShortCut(ShortCut(Key, Shift));
   });
+}
+
+void RunBeforeCommand(TObject* Sender) {
+  for (auto* C = dynamic_cast<TComponent*>(Sender); C; C = C->Owner())
+    if (auto* Form = dynamic_cast<TForm*>(C)) {
+      if (Form->OnBeforeCommand) Form->OnBeforeCommand(Sender);
+      return;
+    }
 }
 
 void TForm::ActiveChanged(GObject*, GParamSpec*, gpointer Data) {

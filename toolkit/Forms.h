@@ -5,10 +5,10 @@
 // the client area (a GtkFixed) below. Width and Height are the window's size,
 // ClientHeight leaves out the attached menu bar.
 //
-// Key presses reaching a form go: the form's OnKeyDown when KeyPreview is set
-// (clearing Key takes it), then IsShortCut of each component the form owns
-// (action lists and menus run their shortcut), then the focused control (its
-// own OnKeyDown first, then the widget).
+// Key presses reaching a form go: the form's OnBeforeCommand, its OnKeyDown
+// when KeyPreview is set (clearing Key takes it), then IsShortCut of each
+// component the form owns (action lists and menus run their shortcut), then
+// the focused control (its own OnKeyDown first, then the widget).
 
 #include <deque>
 #include <exception>
@@ -129,6 +129,10 @@ public:
   TNotifyEvent OnDeactivate;
   TCloseEvent OnClose;
   TCloseQueryEvent OnCloseQuery;
+  // Runs before any command that the user starts in the form: a menu item,
+  // tool button or button of the form chosen (ClickOrExecute), and a key
+  // before the form's key preview and shortcuts see it.
+  TNotifyEvent OnBeforeCommand;
 
 protected:
   void Resized() override;
@@ -176,6 +180,10 @@ private:
   bool FDestroyed = false;
   bool FActive = false;
 };
+
+// Runs OnBeforeCommand of the form that Sender is or that owns it, directly
+// or through its owners; nothing when there is none.
+void RunBeforeCommand(TObject* Sender);
 
 // ---- TScreen ------------------------------------------------------------------
 

@@ -198,18 +198,21 @@ std::string ShownText(const std::string& Text) {
 
 void TTreeNode::SetText(const std::string& Value) {
   if (FText == Value) return;
+  FTreeView->ItemChanging(this);
   FText = Value;
   FTreeView->NodeChanged(this);
 }
 
 void TTreeNode::SetImageIndex(int Value) {
   if (FImageIndex == Value) return;
+  FTreeView->ItemChanging(this);
   FImageIndex = Value;
   FTreeView->NodeChanged(this);
 }
 
 void TTreeNode::SetSelectedIndex(int Value) {
   if (FSelectedIndex == Value) return;
+  FTreeView->ItemChanging(this);
   FSelectedIndex = Value;
   FTreeView->NodeChanged(this);
 }
@@ -501,7 +504,9 @@ void TTreeView::FreeSubtree(TTreeNode* Node) {
 
 void TTreeView::DeleteNode(TTreeNode* Node) {
   if (IsInSubtree(Node, FPendingEdit)) CancelPendingEdit();
-  if (IsInSubtree(Node, FEditNode)) EndEditing(true);
+  // The view ends an open edit when any row goes; the edited item's own
+  // text goes with it.
+  EndEditing(IsInSubtree(Node, FEditNode) ? TEditEnd::Drop : TEditEnd::Take);
   const bool LostSelection = IsInSubtree(Node, FSelected);
   TTreeNode* Parent = Node->FParent;
   GtkTreePath* Path = Attached() && IsRow(Node) ? PathOf(Node) : nullptr;
@@ -526,7 +531,7 @@ void TTreeView::RowGone(TTreeNode* OldParent, GtkTreePath* Path) {
 
 void TTreeView::MoveNode(TTreeNode* Node, TTreeNode* NewParent, TTreeNode* Before) {
   if (IsInSubtree(Node, FPendingEdit)) CancelPendingEdit();
-  if (IsInSubtree(Node, FEditNode)) EndEditing(true);
+  EndEditing(TEditEnd::Take);
   TTreeNode* OldParent = Node->FParent;
   GtkTreePath* Path = Attached() && IsRow(Node) ? PathOf(Node) : nullptr;
   Unlink(Node);
@@ -553,6 +558,7 @@ void TTreeView::ShowChildren(TTreeNode* Node) {
 
 void TTreeView::ReorderChildrenOf(TTreeNode* Parent, const std::vector<TTreeNode*>& Order) {
   if (Order.size() != static_cast<size_t>(Parent->FCount) || Order.empty()) return;
+  EndEditing(TEditEnd::Take);
   // The view wants, for every new place, the old place of the item there.
   std::vector<std::pair<TTreeNode*, gint>> OldPlaces;
   OldPlaces.reserve(Order.size());
@@ -588,6 +594,10 @@ void TTreeView::DeleteChildrenOf(TTreeNode* Parent) {
     DeleteNode(Parent->FFirstChild);
 }
 
+void TTreeView::ItemChanging(const TTreeNode* Node) {
+  if (Node == FEditNode) EndEditing(TEditEnd::Take);
+}
+
 void TTreeView::NodeChanged(TTreeNode* Node) {
   if (!Attached() || !IsRow(Node)) return;
   GtkTreePath* Path = PathOf(Node);
@@ -601,7 +611,7 @@ void TTreeView::NodeChanged(TTreeNode* Node) {
 void TTreeView::BeginUpdate() {
   if (FUpdateCount++ > 0) return;
   CancelPendingEdit();
-  EndEditing(true);
+  EndEditing(TEditEnd::Take);
   if (!InnerWidget()) return;
   RememberScroll();
   ++FSyncing;
@@ -768,6 +778,7 @@ bool TTreeView::IsShownInView(const TTreeNode* Node) const {
 
 void TTreeView::SetNodeExpanded(TTreeNode* Node, bool Value) {
   if (Node->FExpanded == Value) return;
+  if (!Value && IsAncestor(Node, FEditNode)) EndEditing(TEditEnd::Take); // its row hides
   Node->FExpanded = Value;
   if (Attached() && InnerWidget() && Node->FFirstChild && ChildrenAreRows(Node) &&
       IsShownInView(Node)) {
@@ -843,6 +854,7 @@ void TTreeView::RowCollapsed(GtkTreeView*, GtkTreeIter* Iter, GtkTreePath*, gpoi
 // ---- Selection ------------------------------------------------------------------
 
 void TTreeView::SetSelected(TTreeNode* Node) {
+  EndEditing(TEditEnd::Take); // the view ends it as its cursor moves
   if (Node) Node->MakeVisible();
   const bool Changed = Node != FSelected;
   FSelected = Node;
@@ -1133,7 +1145,7 @@ void TTreeView::SetReadOnly(bool Value) {
   FReadOnly = Value;
   if (Value) {
     CancelPendingEdit();
-    EndEditing(true);
+    EndEditing(TEditEnd::Drop);
   }
 }
 
@@ -1141,7 +1153,7 @@ bool TTreeView::StartEditing(TTreeNode* Node) {
   if (!Node || !IsRow(Node) || FReadOnly || !Attached() || !InnerWidget() ||
       !gtk_widget_get_realized(InnerWidget()))
     return false;
-  EndEditing(false);
+  EndEditing(TEditEnd::Take);
   bool Allow = true;
   if (OnEditing) OnEditing(this, Node, Allow);
   if (!Allow) return false;
@@ -1156,11 +1168,12 @@ bool TTreeView::StartEditing(TTreeNode* Node) {
   return FEditor != nullptr;
 }
 
-void TTreeView::EndEditing(bool Cancel) {
+void TTreeView::EndEditing(TEditEnd How) {
   if (!FEditor) return;
   // Ending the edit may let the view free the editor before it is removed.
   GtkCellEditable* Editor = GTK_CELL_EDITABLE(g_object_ref(FEditor));
-  if (Cancel && g_object_class_find_property(G_OBJECT_GET_CLASS(Editor), "editing-canceled"))
+  if (How == TEditEnd::Drop &&
+      g_object_class_find_property(G_OBJECT_GET_CLASS(Editor), "editing-canceled"))
     g_object_set(Editor, "editing-canceled", TRUE, nullptr);
   gtk_cell_editable_editing_done(Editor);
   gtk_cell_editable_remove_widget(Editor);
@@ -1205,7 +1218,7 @@ void TTreeView::EditingCanceled(GtkCellRenderer*, gpointer Data) {
   // GTK's text cell cancels the edit when its entry loses the focus (to
   // another control or window, or to a window manager's key such as
   // Alt+F4), except to the entry's own pop-up menu. The typed text is taken
-  // then, as Return takes it: only Escape and the program drop it.
+  // then, as Return takes it: only Escape and EndEditing's Drop drop it.
   const bool Leaving = Self->FEditorLosingFocus && GTK_IS_ENTRY(Self->FEditor);
   Self->EditEnded(Leaving ? gtk_entry_get_text(GTK_ENTRY(Self->FEditor)) : nullptr);
 }

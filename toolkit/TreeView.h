@@ -130,6 +130,10 @@ private:
 
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 
+// How an in-place edit ends: the typed text becomes the item's (Take), or is
+// thrown away (Drop).
+enum class TEditEnd { Take, Drop };
+
 using TTVChangedEvent = std::function<void(TObject* Sender, TTreeNode* Node)>;
 using TTVExpandedEvent = std::function<void(TObject* Sender, TTreeNode* Node)>;
 using TTVEditingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowEdit)>;
@@ -164,7 +168,10 @@ public:
   // and OnEditing allows it; true when the editor opened. The edit takes the
   // typed text on Return and when the editor loses the focus (to another
   // control or window, or to a window manager's key), but not to its own
-  // pop-up menu; Escape drops it.
+  // pop-up menu; Escape drops it. A change that the program makes to the
+  // items or the selection takes it first, as the view would end it: the
+  // edit is dropped only with the edited item, or when the view becomes
+  // read-only.
   bool StartEditing(TTreeNode* Node);
   // Starts the editor on Node once the pending events have run, for a
   // command that a menu runs: the menu's closing moves the focus back and
@@ -173,8 +180,8 @@ public:
   // the selection has moved off Node by then.
   void StartEditingSoon(TTreeNode* Node);
   bool IsEditing() const { return FEditor != nullptr; }
-  // Ends an open edit, keeping (Cancel false) or dropping the typed text.
-  void EndEditing(bool Cancel);
+  // Ends an open edit, taking or dropping the typed text.
+  void EndEditing(TEditEnd How);
   // The item being edited (null when none) and in Text what accepting the
   // edit now would give it, read from memory only: for an end of the program
   // that may make no display call. The editor stays as it is.
@@ -250,6 +257,8 @@ private:
   void DeleteNode(TTreeNode* Node);
   void DeleteChildrenOf(TTreeNode* Parent);
   static void FreeSubtree(TTreeNode* Node);
+  // Before a change of Node's row: the view would end an edit of it.
+  void ItemChanging(const TTreeNode* Node);
   void NodeChanged(TTreeNode* Node);
   void SetNodeExpanded(TTreeNode* Node, bool Value);
   void ShowExpanded(TTreeNode* Node, GtkTreePath* Path);

@@ -121,7 +121,7 @@ protected:
   // Closes what a case left open: the title editor, bars, the result list,
   // article windows and the document.
   void Reset() {
-    Form().VTree->EndEditing(true);
+    Form().VTree->EndEditing(TEditEnd::Drop);
     VLumivex->CloseAllArticleWindows();
     Form().BringToFront();
     PumpEvents();

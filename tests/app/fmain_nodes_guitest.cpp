@@ -148,7 +148,7 @@ TEST_F(NodeCommandsTest, InsertSelectsTheNewNodeAndOpensItsTitleForEditing) {
     EXPECT_EQ(Children(Parent), Case.Children);
     EXPECT_TRUE(Parent->ViewNode->Expanded());
     ExpectViewMatchesModel(Root());
-    Form().VTree->EndEditing(true);
+    Form().VTree->EndEditing(TEditEnd::Drop);
     PumpEvents();
     EXPECT_EQ(New->Title, "(New node)");
   }
@@ -473,7 +473,7 @@ TEST_F(NodeCommandsTest, StructuralCommandsKeepTheOtherItemsAndTheirExpandedStat
     Select(Node);
     if (Case.Action == &TFormMain::ActionDeleteNode) AnswerNextModal("Yes");
     EXPECT_TRUE((Form().*Case.Action)->Execute());
-    Form().VTree->EndEditing(true);
+    Form().VTree->EndEditing(TEditEnd::Drop);
     PumpEvents();
     EXPECT_EQ(Children(Root()), Case.RootChildren);
     ExpectViewMatchesModel(Root());
@@ -941,6 +941,90 @@ TEST_F(NodeCommandsTest, EditNodeTitleWorksFromTheMenuBarThePopupAndItsKey) {
   }
 }
 
+namespace {
+
+// The tool bar's button of Action.
+GtkWidget* ToolButtonOf(TAction* Action) {
+  for (TControl* Control : FormMain->ToolBarMain->Controls())
+    if (auto* Button = dynamic_cast<TToolButton*>(Control); Button && Button->Action() == Action)
+      return Button->Widget();
+  throw std::logic_error("no tool button for " + Action->Name);
+}
+
+// The item of Menu with Caption.
+TMenuItem* ItemOf(TMenuItem* Menu, const std::string& Caption) {
+  for (int I = 0; I < Menu->Count(); ++I)
+    if (Menu->Items(I)->Caption() == Caption) return Menu->Items(I);
+  throw std::logic_error("no menu item " + Caption);
+}
+
+} // namespace
+
+// A title being typed is the node's before a command runs, however the
+// command is started (the editor keeps the keyboard while tool buttons and
+// menu items are chosen): the command works on the renamed node.
+TEST_F(NodeCommandsTest, ACommandWorksOnTheTitleBeingTyped) {
+  const std::string Other = MakeDocument("other.znt", NodeDocument());
+  struct TCase {
+    const char* Way;
+    std::function<void()> Start;
+    std::function<void(const std::string& File)> Check;
+  } Cases[] = {
+      {"the tool bar's Save", [] { ClickWidget(ToolButtonOf(Form().ActionFileSave)); },
+       [this](const std::string& File) {
+         EXPECT_FALSE(Modified());
+         Open(File);
+         EXPECT_EQ(Children(Root()), "A,Typed,C");
+       }},
+      {"the tool bar's Insert Child",
+       [] { ClickWidget(ToolButtonOf(Form().ActionInsertChildNode)); },
+       [this](const std::string&) {
+         EXPECT_EQ(Children(Root()), "A,Typed,C");
+         EXPECT_EQ(Children(B), "B1,(New node)");
+         EXPECT_EQ(Selected()->Title, "(New node)");
+       }},
+      {"the menu bar's Tree > Move > Down",
+       [] { ClickWidget(ItemOf(Form().MenuTreeMove, "Down")->Handle()); },
+       [](const std::string&) { EXPECT_EQ(Children(Root()), "A,C,Typed"); }},
+      {"the tree's pop-up Sort > Subtree (One Level)",
+       [] {
+         TMenuItem* Sort = ItemOf(Form().PopupTree->Items(), "Sort");
+         ClickWidget(ItemOf(Sort, "Subtree (One Level)")->Handle());
+       },
+       [this](const std::string&) {
+         EXPECT_EQ(B->Title, "Typed");
+         EXPECT_FALSE(Form().VTree->IsEditing());
+       }},
+      {"the menu bar's File > Reopen, an item with a handler of its own",
+       [&] {
+         Settings().RecentFiles = {Database().FileName, Other};
+         Form().RebuildReopenMenu();
+         AnswerNextModal("Save changes and open another file");
+         ClickWidget(Form().MenuReopen->Items(1)->Handle());
+       },
+       [&](const std::string& File) {
+         EXPECT_EQ(Database().FileName, Other);
+         Open(File);
+         EXPECT_EQ(Children(Root()), "A,Typed,C");
+       }},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Way);
+    const std::string File = MakeDocument("nodes.znt", NodeDocument());
+    Open(File);
+    Select(B);
+    Form().VTree->SetFocus();
+    ASSERT_TRUE(SendKey(VK_F1 + 1)); // F2
+    PumpEvents();
+    ASSERT_TRUE(Form().VTree->IsEditing());
+    ASSERT_TRUE(TypeText("Typed"));
+    Case.Start();
+    PumpEvents();
+    Case.Check(File);
+    Form().VTree->EndEditing(TEditEnd::Drop);
+  }
+}
+
 TEST_F(NodeCommandsTest, TheTreeMenuAndThePopupRunTheNodeActions) {
   TMenuItem* Tree = Form().MenuTree;
   ASSERT_NE(Tree, nullptr);
@@ -961,7 +1045,7 @@ TEST_F(NodeCommandsTest, TheTreeMenuAndThePopupRunTheNodeActions) {
   Form().MenuInsertChildNode->Click();
   PumpEvents();
   EXPECT_EQ(Children(A), "A1,A2,A3,(New node)");
-  Form().VTree->EndEditing(true);
+  Form().VTree->EndEditing(TEditEnd::Drop);
 }
 
 TEST_F(NodeCommandsTest, ALineBreakPastedIntoTheTitleEditorBecomesABlank) {

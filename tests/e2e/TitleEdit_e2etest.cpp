@@ -1,8 +1,11 @@
 // A title being typed into the tree's editor stays the user's until Escape
 // drops it: the close button, the window manager's Alt+F4 and a turn to
 // another program's window take it, as a click elsewhere does, and a close
-// then saves it or asks for it. The box of a node too deep for the tree
-// keeps its text while another window has the focus.
+// then saves it or asks for it. A command started while it is typed, from
+// the tool bar or a menu (which a window manager may open without taking
+// the keyboard from the editor), works on the typed title. The box of a
+// node too deep for the tree keeps its text while another window has the
+// focus.
 
 #include "e2e/E2ETest.h"
 
@@ -13,6 +16,9 @@ const std::vector<TNodeText> Renamed = {{0, "Renamed", {"Some text."}}, {1, "Chi
 
 // The quit question's "Save changes and quit" button (client coordinates).
 constexpr int QuestionButtonX = 158, SaveAndQuitY = 76;
+// The middle of the tool bar's Save and Insert Child buttons (client
+// coordinates of the main window).
+constexpr int ToolButtonY = 40, SaveButtonX = 57, InsertChildButtonX = 241;
 
 const std::string SaveOnShutdown = "[lumivex\\shutdown]\nsavefile=1\nasksavefile=0\n\n";
 const std::string AskOnShutdown = "[lumivex\\shutdown]\nsavefile=0\nasksavefile=1\n\n";
@@ -120,6 +126,36 @@ TEST_F(TitleEditJourney, AnotherWindowTakingTheFocusKeepsATitleBeingEditedAndEsc
   TypeTitle("Kid");
   Screen->Key("Return");
   SaveAndCompare(Document, {Renamed[0], {1, "Kid", {}}}, "after Escape and the child's title");
+}
+
+// The tool bar's buttons leave the keyboard in the editor, yet a title
+// being typed is taken before their command runs: Save writes it, and
+// Insert Child inserts below the renamed node.
+TEST_F(TitleEditJourney, TheToolBarsCommandsWorkOnATitleBeingTyped) {
+  const TWindow Main = StartOnSample(Sample);
+  TypeTitle("Renamed");
+  ClickAt(Main, SaveButtonX, ToolButtonY);
+  EXPECT_TRUE(WaitForFileBytes(Document, DocumentBytes(Renamed)))
+      << "the tool bar's Save did not write the typed title";
+
+  TypeTitle("Parent");
+  ClickAt(Main, InsertChildButtonX, ToolButtonY);
+  Screen->Type("Kid");
+  Screen->Key("Return");
+  // The new node's article was never typed: its encoding is unknown.
+  SaveAndCompare(Document, {{0, "Parent", {"Some text."}}, {1, "Child", {}}, {1, "Kid", {}, 1, 0}},
+                 "the child inserted below the parent typed");
+}
+
+// A menu command chosen with the mouse works on the title being typed,
+// whether the menu took the keyboard from the editor or not.
+TEST_F(TitleEditJourney, AMenuCommandChosenWithTheMouseWorksOnATitleBeingTyped) {
+  const TWindow Main = StartOnSample({Sample[0], Sample[1], {1, "Another", {}}});
+  Screen->Key("alt+Down");
+  TypeTitle("Zebra");
+  ChooseMenu(Main, {"Tree", "Move", "Down"});
+  SaveAndCompare(Document, {Sample[0], {1, "Another", {}}, {1, "Zebra", {}}},
+                 "the typed title moved down");
 }
 
 // A node below the levels the tree shows has its title typed into a box:

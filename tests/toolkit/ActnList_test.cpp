@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "toolkit/ActnList.h"
+#include "toolkit/Buttons.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Menus.h"
+#include "toolkit/ToolBar.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -81,6 +83,68 @@ TEST(TActionList, ShortcutsReachTheFormsActionsAfterKeyPreview) {
   PumpEvents();
   EXPECT_EQ(Saves, 1);
   EXPECT_EQ(Previewed, (std::vector<uint16_t>{'S', (VK_F1 + 1)}));
+}
+
+// However the user starts a command of a form, the form hears of it first:
+// a menu item, a pop-up item, a tool button and a button that the form owns,
+// with an action or a handler of their own, and a key before the form's key
+// preview and shortcuts.
+TEST(TForm, EveryWayToStartACommandRunsTheFormsHookFirst) {
+  TForm Form(Application);
+  Form.SetBounds(0, 0, 400, 300);
+  std::vector<std::string> Log;
+  Form.OnBeforeCommand = [&](TObject*) { Log.push_back("before"); };
+  auto* List = new TActionList(&Form);
+  auto* Action = new TAction(List);
+  Action->OnExecute = [&](TObject*) { Log.push_back("action"); };
+  Action->SetShortCut(ShortCut('S', ssCtrl));
+  const TNotifyEvent OwnClick = [&](TObject*) { Log.push_back("click"); };
+  auto* Main = new TMainMenu(&Form);
+  TMenuItem* File = AddMenuItem(&Form, Main->Items(), "", "File", nullptr, nullptr);
+  TMenuItem* Save = AddMenuItem(&Form, File, "", "", Action, nullptr);
+  TMenuItem* Exit = AddMenuItem(&Form, File, "", "Exit", nullptr, OwnClick);
+  auto* Popup = new TPopupMenu(&Form);
+  TMenuItem* PopupSave = AddMenuItem(&Form, Popup->Items(), "", "", Action, nullptr);
+  auto* Bar = new TToolBar(&Form);
+  Bar->SetParent(&Form);
+  TToolButton* Tool = AddToolButton(&Form, *Bar, Action);
+  auto* Button = new TButton(&Form);
+  Button->SetParent(&Form);
+  Button->SetBounds(10, 100, 80, 25);
+  Button->OnClick = OwnClick;
+  Form.KeyPreview = true;
+  Form.OnKeyDown = [&](TObject*, uint16_t& Key, TShiftState) {
+    Log.push_back("preview");
+    if (Key == VK_F1 + 1) Key = 0;
+  };
+  Form.SetMenu(Main);
+  Form.Show();
+  PumpEvents();
+  struct TWay {
+    const char* Name;
+    std::function<bool()> Start;
+    std::vector<std::string> Expected;
+  };
+  const TWay Ways[] = {
+      {"menu item with an action",
+       [&] { return ClickWidget(Save->Handle()); },
+       {"before", "action"}},
+      {"menu item with a handler",
+       [&] { return ClickWidget(Exit->Handle()); },
+       {"before", "click"}},
+      {"pop-up item", [&] { return ClickWidget(PopupSave->Handle()); }, {"before", "action"}},
+      {"tool button", [&] { return ClickWidget(Tool->Widget()); }, {"before", "action"}},
+      {"button", [&] { return Click(Button); }, {"before", "click"}},
+      {"key taken by the preview", [] { return SendKey(VK_F1 + 1); }, {"before", "preview"}},
+      {"shortcut", [] { return SendKey('S', ssCtrl); }, {"before", "preview", "action"}},
+  };
+  for (const TWay& Way : Ways) {
+    SCOPED_TRACE(Way.Name);
+    Log.clear();
+    ASSERT_TRUE(Way.Start());
+    PumpEvents();
+    EXPECT_EQ(Log, Way.Expected);
+  }
 }
 
 TEST(TActionLink, BoundMenuItemsFollowEveryChangeOfTheirAction) {

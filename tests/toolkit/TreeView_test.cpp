@@ -511,7 +511,7 @@ TEST_F(TreeViewTest, APressOnTheSelectedItemDragsItAndOnlyAClickEditsIt) {
 
   ClickOnScreen(FromX, FromY, 1);
   EXPECT_TRUE(RunEventsUntil([&] { return Tree->IsEditing(); })) << "after a click";
-  Tree->EndEditing(true);
+  Tree->EndEditing(TEditEnd::Drop);
   PumpEvents();
 
   // A double click on the selected B closes it and edits nothing.
@@ -676,7 +676,7 @@ TEST_F(TreeViewTest, AcceptingAnEditThatChangesTheTextEndsItCleanly) {
   GtkWidget* Editor = gtk_window_get_focus(Form.Window());
   ASSERT_TRUE(GTK_IS_ENTRY(Editor));
   gtk_entry_set_text(GTK_ENTRY(Editor), "Renamed");
-  Tree->EndEditing(false); // a critical warning here fails the test
+  Tree->EndEditing(TEditEnd::Take); // a critical warning here fails the test
   PumpEvents();
   EXPECT_FALSE(Tree->IsEditing());
   EXPECT_EQ(S.B->Text(), "Renamed!");
@@ -721,6 +721,73 @@ TEST_F(TreeViewTest, TheEditorTakesItsTextWhenItLosesTheFocusAndOnlyEscapeDropsI
     EXPECT_TRUE(RunEventsUntil([&] { return !Tree->IsEditing(); }));
     EXPECT_EQ(S.B->Text(), Case.Takes ? "Typed" : "B");
     EXPECT_EQ(Ends, std::vector<bool>{!Case.Takes});
+  }
+}
+
+// The view ends an open edit at most changes the program makes to its items
+// or its selection: the typed text is taken first, as a click elsewhere
+// takes it. Only the edited item's deletion and a read-only view drop it;
+// other changes leave the edit open.
+TEST_F(TreeViewTest, TheProgramsChangesTakeTheTypedTextUnlessTheEditedItemGoes) {
+  ShowForm();
+  struct TCase {
+    const char* Name;
+    std::function<void(const TSample& S)> Change;
+    const char* Result; // "taken", "dropped" or "open"
+  };
+  const TCase Cases[] = {
+      {"another item selected", [&](const TSample& S) { Tree->SetSelected(S.A); }, "taken"},
+      {"the edited item selected again", [&](const TSample& S) { Tree->SetSelected(S.B); },
+       "taken"},
+      {"another item deleted", [](const TSample& S) { S.A->Delete(); }, "taken"},
+      {"a child of the edited item deleted", [](const TSample& S) { S.B1->Delete(); }, "taken"},
+      {"another item moved", [](const TSample& S) { S.C->MoveTo(S.A, nullptr); }, "taken"},
+      {"the edited item moved", [](const TSample& S) { S.B->MoveTo(S.A, nullptr); }, "taken"},
+      {"siblings reordered",
+       [](const TSample& S) {
+         S.Root->ReorderChildren({S.C, S.B, S.A});
+       },
+       "taken"},
+      {"an ancestor collapsed", [](const TSample& S) { S.Root->SetExpanded(false); }, "taken"},
+      {"the edited item's picture changed", [](const TSample& S) { S.B->SetImageIndex(1); },
+       "taken"},
+      {"an update begun", [&](const TSample&) { Tree->Items().BeginUpdate(); }, "taken"},
+      {"the edited item deleted", [](const TSample& S) { S.B->Delete(); }, "dropped"},
+      {"an ancestor deleted", [](const TSample& S) { S.Root->Delete(); }, "dropped"},
+      {"the view made read-only", [&](const TSample&) { Tree->SetReadOnly(true); }, "dropped"},
+      {"another item's text changed", [](const TSample& S) { S.A->SetText("AA"); }, "open"},
+      {"another item collapsed", [](const TSample& S) { S.A->SetExpanded(false); }, "open"},
+      {"a child added", [&](const TSample& S) { Tree->Items().AddChild(S.B, "New"); }, "open"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Tree->Items().Clear();
+    const TSample S = Fill(Tree);
+    for (TTreeNode* Node : {S.Root, S.A, S.B})
+      Node->SetExpanded(true);
+    Tree->SetFocus();
+    Tree->SetSelected(S.B);
+    PumpEvents();
+    std::vector<std::string> Taken;
+    Tree->OnEdited = [&](TObject*, TTreeNode* Node, std::string& Text) {
+      EXPECT_EQ(Node, S.B);
+      Taken.push_back(Text);
+    };
+    ASSERT_TRUE(Tree->StartEditing(S.B));
+    PumpEvents();
+    ASSERT_TRUE(TypeText("Typed"));
+    Case.Change(S);
+    PumpEvents();
+    const std::string Result = Tree->IsEditing() ? "open" : Taken.empty() ? "dropped" : "taken";
+    EXPECT_EQ(Result, Case.Result);
+    if (Result == "taken") {
+      EXPECT_EQ(Taken, std::vector<std::string>{"Typed"});
+      EXPECT_EQ(S.B->Text(), "Typed");
+    }
+    Tree->OnEdited = nullptr;
+    Tree->EndEditing(TEditEnd::Drop);
+    if (Tree->Items().Updating()) Tree->Items().EndUpdate();
+    Tree->SetReadOnly(false);
   }
 }
 
@@ -783,7 +850,7 @@ TEST_F(TreeViewTest, AnEditCanStartAgainAfterACancelledOne) {
     Tree->SetSelected(Node);
     PumpEvents();
     ASSERT_TRUE(Tree->StartEditing(Node));
-    Tree->EndEditing(true);
+    Tree->EndEditing(TEditEnd::Drop);
     PumpEvents();
     EXPECT_FALSE(Tree->IsEditing());
   }
