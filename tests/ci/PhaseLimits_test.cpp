@@ -1,8 +1,10 @@
 // CI's phase limits (.ci/phase-limits.sh): a phase that runs over its limit
 // ends with everything it started.
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -11,11 +13,11 @@
 
 namespace {
 
-// Runs Script in bash; what it printed.
-std::string RunBash(const std::string& Script) {
-  const std::string Command = "bash -c '" + Script + "'";
+// Runs Script, kept in the file ScriptFile, in bash; what it printed.
+std::string RunBash(const std::string& ScriptFile, const std::string& Script) {
+  std::ofstream(ScriptFile) << Script;
   std::string Output;
-  FILE* Pipe = popen(Command.c_str(), "r");
+  FILE* Pipe = popen(("bash " + ScriptFile).c_str(), "r");
   if (!Pipe) return Output;
   char Buffer[256];
   while (fgets(Buffer, sizeof Buffer, Pipe))
@@ -43,12 +45,19 @@ TEST(PhaseLimits, APhaseThatRunsOverEndsWithEverythingItStarted) {
   char Template[] = "/tmp/lvci.XXXXXX";
   const std::string Folder = mkdtemp(Template);
   const std::string PidFile = Folder + "/sleeper";
-  const std::string Outcome = RunBash(
-      "cd " LV_SOURCE_DIR " && start=$SECONDS budget=600 LV_CI_GRACE=2 && "
-      "declare -A limits=([slow]=2) && source .ci/phase-limits.sh && "
-      "slow() { bash -c \"trap \\\"\\\" TERM; exec sleep 600\" > /dev/null 2>&1 & echo $! > \"$1\"; sleep 600; } && "
-      "export -f slow && run_limited slow slow " +
-      PidFile + " && echo \"$outcome\"");
+  // The phase starts a process that ignores SIGTERM, then outlasts its limit.
+  const std::string Outcome = RunBash(Folder + "/phase.sh", R"(
+    cd )" LV_SOURCE_DIR R"( && start=$SECONDS budget=600 LV_CI_GRACE=2
+    declare -A limits=([slow]=2)
+    source .ci/phase-limits.sh
+    slow() {
+      bash -c "trap '' TERM; exec sleep 600" > /dev/null 2>&1 &
+      echo $! > "$1"
+      sleep 600
+    }
+    export -f slow
+    run_limited slow slow )" + PidFile + R"(
+    echo "$outcome")");
   EXPECT_EQ(Outcome, "FAILED (timed out after 2 s)\n");
   std::ifstream Pid(PidFile);
   std::string Sleeper;
@@ -57,6 +66,5 @@ TEST(PhaseLimits, APhaseThatRunsOverEndsWithEverythingItStarted) {
   const std::string State = StateOf(Sleeper);
   EXPECT_TRUE(State.empty() || State == "Z") << "the phase's sleeper is still in state " << State;
   if (!State.empty() && State != "Z") kill(std::stoi(Sleeper), SIGKILL);
-  std::remove(PidFile.c_str());
-  rmdir(Folder.c_str());
+  std::filesystem::remove_all(Folder);
 }
