@@ -64,6 +64,12 @@ public:
   void LoadArticle(TArticle* Article);
   void SetArticleText(const std::string& Text);
   void ReplaceSelection(const std::string& Text);
+  // For the forms' memo change handlers: whether the memo's change is an
+  // edit that makes the text differ from the stored article: the binding did
+  // not write it, and the memo took it (it is not read-only, or the edit
+  // itself made a line too long to edit, shown cut: then OnEditableChange
+  // runs).
+  bool TakeMemoChange();
   void StoreArticle(TNode* ANode);
   void StoreCurrentArticle() { StoreArticle(Node); }
   void StoreArticleOfViewNode(TTreeNode* Item);
