@@ -1,9 +1,11 @@
 // A slow owner of the clipboard for tests, a program of its own as the owner
 // is on a desktop (another X client): it takes the CLIPBOARD selection with
-// the text given as its first argument and answers each request for that
-// text only when told, as a busy program answers late. Requests for the
-// kinds of text it offers (its targets) are answered at once, or, with the
-// second argument "targets-when-told", only when told too.
+// the text given as its first argument, or held by the file named after
+// "--text-file" (a text of several megabytes, longer than an argument may
+// be), and answers each request for that text only when told, as a busy
+// program answers late. Requests for the kinds of text it offers (its
+// targets) are answered at once, or, with the last argument
+// "targets-when-told", only when told too.
 //
 // It writes "owned" on standard output once it owns the clipboard,
 // "requested" for each request for the text and "targets requested" for
@@ -23,6 +25,8 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -119,15 +123,23 @@ template <class F> void AnswerOldest(std::deque<XSelectionRequestEvent>& Queue, 
   Queue.pop_front();
 }
 
+std::string FileBytes(const char* Name) {
+  std::ifstream File(Name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>()};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "targets-when-told") != 0)) {
-    std::fprintf(stderr, "usage: %s TEXT [targets-when-told]\n", argv[0]);
+  const bool FromFile = argc > 2 && std::strcmp(argv[1], "--text-file") == 0;
+  const int Options = FromFile ? 3 : 2;
+  if (argc < Options || argc > Options + 1 ||
+      (argc > Options && std::strcmp(argv[Options], "targets-when-told") != 0)) {
+    std::fprintf(stderr, "usage: %s (TEXT | --text-file FILE) [targets-when-told]\n", argv[0]);
     return 2;
   }
-  const std::string Value = argv[1];
-  const bool TargetsWhenTold = argc == 3;
+  const std::string Value = FromFile ? FileBytes(argv[2]) : argv[1];
+  const bool TargetsWhenTold = argc > Options;
   X = XOpenDisplay(nullptr);
   if (!X) {
     std::fprintf(stderr, "cannot open the display\n");
