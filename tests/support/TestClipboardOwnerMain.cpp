@@ -1,11 +1,11 @@
 // A slow owner of the clipboard for tests, a program of its own as the owner
 // is on a desktop (another X client): it takes the CLIPBOARD selection with
-// the text given as its first argument, or held by the file named after
-// "--text-file" (a text of several megabytes, longer than an argument may
-// be), and answers each request for that text only when told, as a busy
-// program answers late. Requests for the kinds of text it offers (its
-// targets) are answered at once, or, with the last argument
-// "targets-when-told", only when told too.
+// the text held by the file named as its first argument (a text of
+// megabytes may be longer than an argument can be) and answers each request
+// for that text only when told, as a busy program answers late. Requests for
+// the kinds of text it offers (its targets) are answered at once, or, with
+// the second argument "targets-when-told", only when told too. It has read
+// the file once it writes "owned".
 //
 // It writes "owned" on standard output once it owns the clipboard,
 // "requested" for each request for the text and "targets requested" for
@@ -131,15 +131,12 @@ std::string FileBytes(const char* Name) {
 } // namespace
 
 int main(int argc, char** argv) {
-  const bool FromFile = argc > 2 && std::strcmp(argv[1], "--text-file") == 0;
-  const int Options = FromFile ? 3 : 2;
-  if (argc < Options || argc > Options + 1 ||
-      (argc > Options && std::strcmp(argv[Options], "targets-when-told") != 0)) {
-    std::fprintf(stderr, "usage: %s (TEXT | --text-file FILE) [targets-when-told]\n", argv[0]);
+  if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "targets-when-told") != 0)) {
+    std::fprintf(stderr, "usage: %s TEXT-FILE [targets-when-told]\n", argv[0]);
     return 2;
   }
-  const std::string Value = FromFile ? FileBytes(argv[2]) : argv[1];
-  const bool TargetsWhenTold = argc > Options;
+  const std::string Value = FileBytes(argv[1]);
+  const bool TargetsWhenTold = argc == 3;
   X = XOpenDisplay(nullptr);
   if (!X) {
     std::fprintf(stderr, "cannot open the display\n");
