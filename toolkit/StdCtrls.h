@@ -172,10 +172,9 @@ public:
   // Pastes over the selection, or at the caret, once the clipboard's owner
   // answers (at once when the clipboard is the program's own), as SetSelText
   // does, under the busy cursor; the keys typed meanwhile wait for it
-  // (TClipboard::RequestText). Adapt, when given, makes
-  // the text pasted from the clipboard's; nothing is pasted when that is
-  // empty. A paste on its way is dropped when SetText replaces the text or
-  // the memo goes.
+  // (TClipboard::RequestText). Adapt, when given, makes the text pasted from
+  // the clipboard's; nothing is pasted when that is empty. A paste on its way
+  // is dropped when SetText replaces the text or the memo goes.
   void PasteFromClipboard(std::function<std::string(const std::string&)> Adapt = nullptr);
 
   // Read-only by SetReadOnly or while the text is shown cut.
