@@ -437,7 +437,11 @@ TEST(TMemo, TheKeysTypedWhileAPasteWaitedActBeforeTheTextOutOfSightIsLaidOut) {
   LaidOut.clear();
   ASSERT_TRUE(TypeText("yz"));
   Owner.Answer();
-  ASSERT_TRUE(PumpUntil([&] { return M.Text() == Lines + "yz"; }));
+  // A cheap condition: one that takes longer than the pump's wake-up (10 ms)
+  // leaves no turn to the idle that lets the held keys go on.
+  ASSERT_TRUE(PumpUntil([&] { return LaidOut.size() == 2; }));
+  PumpEvents();
+  EXPECT_TRUE(M.Text() == Lines + "yz");
   EXPECT_EQ(LaidOut, (std::vector<bool>{false, false}));
 }
 
