@@ -52,7 +52,7 @@ template <class F> void TLumivexWindow::WithUpdating(F&& Write) {
   Updating = Previous;
 }
 
-template <class F> void TLumivexWindow::WriteWholeText(F&& Write) {
+template <class F> void TLumivexWindow::WriteText(F&& Write) {
   const bool WasCut = Memo && Memo->TextCut();
   WithUpdating(std::forward<F>(Write));
   if (Memo && Memo->TextCut() != WasCut && OnEditableChange) OnEditableChange();
@@ -79,7 +79,7 @@ void TLumivexWindow::MemoTextToLines(const std::string& Text, TArticle& Article)
 }
 
 void TLumivexWindow::ClearArticle() {
-  WriteWholeText([&] {
+  WriteText([&] {
     Node = nullptr;
     if (Memo) Memo->SetText("");
   });
@@ -103,7 +103,7 @@ void TLumivexWindow::ShowNode(TNode* ANode) {
 }
 
 void TLumivexWindow::LoadArticle(TArticle* Article) {
-  WriteWholeText([&] {
+  WriteText([&] {
     if (!Article) throw Exception("TLumivexWindow Article not assigned (1)");
     // The memo reports the change while it writes, so Updating tells the
     // forms' handlers that the program wrote the text.
@@ -115,11 +115,11 @@ void TLumivexWindow::LoadArticle(TArticle* Article) {
 }
 
 void TLumivexWindow::SetArticleText(const std::string& Text) {
-  WriteWholeText([&] { Memo->SetText(Text); });
+  WriteText([&] { Memo->SetText(Text); });
 }
 
 void TLumivexWindow::ReplaceSelection(const std::string& Text) {
-  WriteWholeText([&] { Memo->SetSelText(Text); });
+  WriteText([&] { Memo->SetSelText(Text); });
 }
 
 bool TLumivexWindow::TakeMemoChange() {

@@ -117,9 +117,10 @@ private:
   void WriteMemoText(TArticle& Article);
   // Runs Write with Updating set, restoring its previous value afterwards.
   template <class F> void WithUpdating(F&& Write);
-  // Runs Write, a write of the whole memo text with Updating set, and tells
-  // the form when the memo's taking edits changed with it.
-  template <class F> void WriteWholeText(F&& Write);
+  // Runs Write, a write of memo text with Updating set, and tells the form
+  // when the memo's taking edits changed with it (a line too long to edit
+  // shows the text cut).
+  template <class F> void WriteText(F&& Write);
   void AddWindowMenuItem(const std::string& Caption, intptr_t Tag, bool Clickable);
 };
 
