@@ -234,7 +234,7 @@ void TFormMain::MemoArticleExit(TObject*) {
 }
 
 void TFormMain::MemoArticleChange(TObject*) {
-  if (!VLumivex || VLumivex->MainWindow->Updating || MemoArticle->ReadOnly()) return;
+  if (!VLumivex || !VLumivex->MainWindow->TakeMemoChange()) return;
   SetArticleModified(true);
   LumivexApp->UndoBuffer->Reset();
 }

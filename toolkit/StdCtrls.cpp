@@ -44,6 +44,38 @@ std::string WithLongLinesShortened(const std::string& Text, size_t MaxChars, boo
   }
 }
 
+// Whether Text, put between Before characters and After characters of one
+// line, makes a line longer than MaxChars characters.
+bool MakesLineLongerThan(size_t Before, std::string_view Text, size_t After, size_t MaxChars) {
+  if (Before + Text.size() + After <= MaxChars) return false; // no more characters than bytes
+  size_t Chars = Before;
+  for (const char Byte : Text) {
+    if (Byte == '\n')
+      Chars = 0;
+    else if ((static_cast<unsigned char>(Byte) & 0xC0) != 0x80 && ++Chars > MaxChars)
+      return true;
+  }
+  return Chars + After > MaxChars;
+}
+
+// The character offset that byte At of Text has once Text is shown with its
+// lines longer than MaxChars shortened (WithLongLinesShortened); where the
+// byte falls in the part left out, the end of its line as shown.
+int ShownOffset(std::string_view Text, size_t At, size_t MaxChars) {
+  // A line shortened shows MaxChars characters and the ellipsis.
+  const auto Shown = [MaxChars](size_t Chars) { return std::min(Chars, MaxChars + 1); };
+  size_t Offset = 0, Column = 0;
+  for (const char Byte : Text.substr(0, At)) {
+    if (Byte == '\n') {
+      Offset += Shown(Column) + 1;
+      Column = 0;
+    } else if ((static_cast<unsigned char>(Byte) & 0xC0) != 0x80) {
+      ++Column;
+    }
+  }
+  return static_cast<int>(Offset + Shown(Column));
+}
+
 } // namespace
 
 // ---- TStrings -------------------------------------------------------------------
@@ -308,16 +340,58 @@ std::string TMemo::Text() const {
   return TakeString(gtk_text_buffer_get_text(FBuffer, &Start, &End, TRUE));
 }
 
+std::string TMemo::UncutText() const {
+  return FTextCut ? FUncutText : Text();
+}
+
 void TMemo::SetText(const std::string& Value) {
   FPaste.Cancel(); // a paste on its way belonged to the text replaced
-  const std::string Valid = WithLongLinesShortened(ToGtkText(Value), MaxShownLineLength, FTextCut);
+  ChangeText([&] { PutText(Value); });
+}
+
+void TMemo::PutText(const std::string& Value) {
+  const std::string Shown = WithLongLinesShortened(ToGtkText(Value), MaxShownLineLength, FTextCut);
+  FUncutText = FTextCut ? Value : std::string();
   ApplyEditable();
-  ChangeText([&] {
-    gtk_text_buffer_set_text(FBuffer, Valid.data(), static_cast<gint>(Valid.size()));
-    GtkTextIter Start;
-    gtk_text_buffer_get_start_iter(FBuffer, &Start);
-    gtk_text_buffer_place_cursor(FBuffer, &Start);
-  });
+  gtk_text_buffer_set_text(FBuffer, Shown.data(), static_cast<gint>(Shown.size()));
+  GtkTextIter Start;
+  gtk_text_buffer_get_start_iter(FBuffer, &Start);
+  gtk_text_buffer_place_cursor(FBuffer, &Start);
+  LayOutHiddenLinesLast();
+}
+
+void TMemo::PutCutWithSelectionReplaced(const std::string& Valid) {
+  GtkTextIter First, Start, End, Last;
+  gtk_text_buffer_get_bounds(FBuffer, &First, &Last);
+  gtk_text_buffer_get_selection_bounds(FBuffer, &Start, &End);
+  std::string Whole = TakeString(gtk_text_buffer_get_text(FBuffer, &First, &Start, TRUE)) + Valid;
+  const size_t Caret = Whole.size();
+  Whole += TakeString(gtk_text_buffer_get_text(FBuffer, &End, &Last, TRUE));
+  PutText(Whole);
+  GtkTextIter At;
+  gtk_text_buffer_get_iter_at_offset(FBuffer, &At, ShownOffset(Whole, Caret, MaxShownLineLength));
+  gtk_text_buffer_place_cursor(FBuffer, &At);
+}
+
+bool TMemo::SelectionReplacedMakesLongLine(const std::string& Valid) const {
+  GtkTextIter Start, End;
+  gtk_text_buffer_get_selection_bounds(FBuffer, &Start, &End);
+  GtkTextIter LineEnd = End;
+  if (!gtk_text_iter_ends_line(&LineEnd)) gtk_text_iter_forward_to_line_end(&LineEnd);
+  const auto Before = static_cast<size_t>(gtk_text_iter_get_line_offset(&Start));
+  const auto After =
+      static_cast<size_t>(gtk_text_iter_get_offset(&LineEnd) - gtk_text_iter_get_offset(&End));
+  return MakesLineLongerThan(Before, Valid, After, MaxShownLineLength);
+}
+
+void TMemo::LayOutHiddenLinesLast() {
+  // GTK lays out the lines out of sight in the background, before any idle
+  // work of lower priority: the input held behind a paste (released at
+  // G_PRIORITY_LOW) waited seconds for a text of some megabytes. After it,
+  // as typed input goes first too.
+  const guint Idle = InnerWidget() ? View()->incremental_validate_idle : 0;
+  if (GSource* Layout = Idle ? g_main_context_find_source_by_id(nullptr, Idle) : nullptr)
+    g_source_set_priority(Layout, G_PRIORITY_LOW + 1);
 }
 
 int TMemo::TextLength() const {
@@ -364,10 +438,15 @@ void TMemo::SetSelText(const std::string& Value) {
   if (FTextCut || (Value.empty() && SelLength() == 0)) return;
   const std::string Valid = ToGtkText(Value);
   ChangeText([&] {
+    if (SelectionReplacedMakesLongLine(Valid)) {
+      PutCutWithSelectionReplaced(Valid);
+      return;
+    }
     gtk_text_buffer_begin_user_action(FBuffer);
     gtk_text_buffer_delete_selection(FBuffer, FALSE, TRUE);
     gtk_text_buffer_insert_at_cursor(FBuffer, Valid.data(), static_cast<gint>(Valid.size()));
     gtk_text_buffer_end_user_action(FBuffer);
+    LayOutHiddenLinesLast();
   });
   ScrollToCaret();
 }
@@ -404,6 +483,7 @@ void TMemo::CopyToClipboard() {
 void TMemo::PasteFromClipboard(std::function<std::string(const std::string&)> Adapt) {
   if (ReadOnly()) return;
   FPaste = Clipboard()->RequestText([this, Adapt = std::move(Adapt)](const std::string& Text) {
+    const TBusyCursor Busy; // a text of megabytes takes a moment
     const std::string Pasted = Adapt ? Adapt(Text) : Text;
     if (!Pasted.empty() && !ReadOnly()) SetSelText(Pasted);
   });

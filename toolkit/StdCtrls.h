@@ -137,9 +137,13 @@ public:
   explicit TMemo(TComponent* AOwner);
   ~TMemo() override;
 
+  // The text shown (see MaxShownLineLength).
   std::string Text() const;
   // Replaces the whole text; fires OnChange once.
   void SetText(const std::string& Value);
+  // The text that the memo shows cut, byte for byte, while TextCut; Text
+  // otherwise.
+  std::string UncutText() const;
   TMemoLines& Lines() { return FLines; }
   // Number of characters.
   int TextLength() const;
@@ -153,7 +157,9 @@ public:
   std::string SelText() const;
   // Replaces the selection (or inserts at the caret); the caret ends after
   // the new text. Fires OnChange once, and not at all when an empty text
-  // replaces no selection.
+  // replaces no selection. A line that grows longer than MaxShownLineLength
+  // shows the whole text cut, as SetText would show it, with the caret after
+  // the new text or, where that is cut off, at the end of its line.
   void SetSelText(const std::string& Value);
   void SelectAll();
   void ClearSelection();
@@ -164,11 +170,11 @@ public:
   void CutToClipboard();
   void CopyToClipboard();
   // Pastes over the selection, or at the caret, once the clipboard's owner
-  // answers (at once when the clipboard is the program's own); the keys typed
-  // meanwhile wait for it (TClipboard::RequestText). Adapt, when given, makes
-  // the text pasted from the clipboard's; nothing is pasted when that is
-  // empty. A paste on its way is dropped when SetText replaces the text or
-  // the memo goes.
+  // answers (at once when the clipboard is the program's own), as SetSelText
+  // does, under the busy cursor; the keys typed meanwhile wait for it
+  // (TClipboard::RequestText). Adapt, when given, makes the text pasted from
+  // the clipboard's; nothing is pasted when that is empty. A paste on its way
+  // is dropped when SetText replaces the text or the memo goes.
   void PasteFromClipboard(std::function<std::string(const std::string&)> Adapt = nullptr);
 
   // Read-only by SetReadOnly or while the text is shown cut.
@@ -176,9 +182,10 @@ public:
   void SetReadOnly(bool Value);
   // GTK lays out a line as a whole, and wrapping a long run without blanks
   // takes time that grows with the square of its length (8 s for 100,000
-  // characters, 0.2 s for 20,000). SetText shows lines longer than this cut
-  // (ShortenedForDisplay); until the next SetText the memo is then read-only
-  // and SetSelText does nothing, so its text is only a display of the text set.
+  // characters, 0.2 s for 20,000). SetText, and SetSelText where it makes
+  // one, show lines longer than this cut (ShortenedForDisplay); until the
+  // next SetText the memo is then read-only and SetSelText does nothing, so
+  // its text is only a display of UncutText.
   static constexpr size_t MaxShownLineLength = 20000;
   bool TextCut() const { return FTextCut; }
   bool WordWrap() const { return FWordWrap; }
@@ -195,6 +202,13 @@ private:
   GtkTextView* View() const { return GTK_TEXT_VIEW(InnerWidget()); }
   // Runs Change with OnChange held back, then fires it once.
   template <class F> void ChangeText(F&& Change);
+  // Puts Value in the buffer, its long lines cut, with the caret at its start.
+  void PutText(const std::string& Value);
+  // Whether Valid in place of the selection makes a line too long to show;
+  // then PutCutWithSelectionReplaced puts the whole text so made.
+  bool SelectionReplacedMakesLongLine(const std::string& Valid) const;
+  void PutCutWithSelectionReplaced(const std::string& Valid);
+  void LayOutHiddenLinesLast();
   void ApplyScrolling();
   void ApplyEditable();
   void ScrollToCaret();
@@ -206,6 +220,7 @@ private:
   GtkTextBuffer* FBuffer = nullptr;
   bool FReadOnly = false;
   bool FTextCut = false;
+  std::string FUncutText; // while FTextCut
   bool FWordWrap = true;
   TScrollStyle FScrollBars = ssNone;
   int FChangeBlock = 0;

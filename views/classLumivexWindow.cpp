@@ -52,7 +52,7 @@ template <class F> void TLumivexWindow::WithUpdating(F&& Write) {
   Updating = Previous;
 }
 
-template <class F> void TLumivexWindow::WriteWholeText(F&& Write) {
+template <class F> void TLumivexWindow::WriteText(F&& Write) {
   const bool WasCut = Memo && Memo->TextCut();
   WithUpdating(std::forward<F>(Write));
   if (Memo && Memo->TextCut() != WasCut && OnEditableChange) OnEditableChange();
@@ -79,7 +79,7 @@ void TLumivexWindow::MemoTextToLines(const std::string& Text, TArticle& Article)
 }
 
 void TLumivexWindow::ClearArticle() {
-  WriteWholeText([&] {
+  WriteText([&] {
     Node = nullptr;
     if (Memo) Memo->SetText("");
   });
@@ -103,7 +103,7 @@ void TLumivexWindow::ShowNode(TNode* ANode) {
 }
 
 void TLumivexWindow::LoadArticle(TArticle* Article) {
-  WriteWholeText([&] {
+  WriteText([&] {
     if (!Article) throw Exception("TLumivexWindow Article not assigned (1)");
     // The memo reports the change while it writes, so Updating tells the
     // forms' handlers that the program wrote the text.
@@ -115,18 +115,27 @@ void TLumivexWindow::LoadArticle(TArticle* Article) {
 }
 
 void TLumivexWindow::SetArticleText(const std::string& Text) {
-  WriteWholeText([&] { Memo->SetText(Text); });
+  WriteText([&] { Memo->SetText(Text); });
 }
 
 void TLumivexWindow::ReplaceSelection(const std::string& Text) {
-  WithUpdating([&] { Memo->SetSelText(Text); });
+  WriteText([&] { Memo->SetSelText(Text); });
+}
+
+bool TLumivexWindow::TakeMemoChange() {
+  if (Updating || !Memo) return false;
+  // A memo that shows its text cut takes no edits: this change cut it (a
+  // paste made a line too long to edit).
+  if (Memo->TextCut()) {
+    if (OnEditableChange) OnEditableChange();
+    return true;
+  }
+  return !Memo->ReadOnly();
 }
 
 void TLumivexWindow::StoreArticle(TNode* ANode) {
   if (!Modified) return;
-  // A memo that shows its text cut takes no edits: the article keeps the text
-  // it was shown from.
-  if (ANode && !(Memo && Memo->TextCut())) {
+  if (ANode) {
     TArticle* Article = ANode->Article;
     if (!Article) throw Exception("TLumivexWindow Article not assigned (2)");
     WriteMemoText(*Article);
@@ -136,14 +145,14 @@ void TLumivexWindow::StoreArticle(TNode* ANode) {
 }
 
 bool TLumivexWindow::StoreArticleQuietly() {
-  if (!Modified || !Node || !Node->Article || (Memo && Memo->TextCut())) return false;
+  if (!Modified || !Node || !Node->Article) return false;
   WriteMemoText(*Node->Article);
   Modified = false;
   return true;
 }
 
 void TLumivexWindow::WriteMemoText(TArticle& Article) {
-  MemoTextToLines(Memo ? Memo->Text() : std::string(), Article);
+  MemoTextToLines(Memo ? Memo->UncutText() : std::string(), Article);
   TLVTextEncodingIDs* IDs = VLumivex ? VLumivex->Services.EncodingIDs : nullptr;
   Article.Encoding = IDs ? IDs->SelectUTF8() : TLVTextEncodingIDs::UTF8ID;
 }

@@ -64,6 +64,12 @@ public:
   void LoadArticle(TArticle* Article);
   void SetArticleText(const std::string& Text);
   void ReplaceSelection(const std::string& Text);
+  // For the forms' memo change handlers: whether the memo's change is an
+  // edit that makes the text differ from the stored article: the binding did
+  // not write it, and the memo took it (it is not read-only, or the edit
+  // itself made a line too long to edit, shown cut: then OnEditableChange
+  // runs).
+  bool TakeMemoChange();
   void StoreArticle(TNode* ANode);
   void StoreCurrentArticle() { StoreArticle(Node); }
   void StoreArticleOfViewNode(TTreeNode* Item);
@@ -111,9 +117,10 @@ private:
   void WriteMemoText(TArticle& Article);
   // Runs Write with Updating set, restoring its previous value afterwards.
   template <class F> void WithUpdating(F&& Write);
-  // Runs Write, a write of the whole memo text with Updating set, and tells
-  // the form when the memo's taking edits changed with it.
-  template <class F> void WriteWholeText(F&& Write);
+  // Runs Write, a write of memo text with Updating set, and tells the form
+  // when the memo's taking edits changed with it (a line too long to edit
+  // shows the text cut).
+  template <class F> void WriteText(F&& Write);
   void AddWindowMenuItem(const std::string& Caption, intptr_t Tag, bool Clickable);
 };
 

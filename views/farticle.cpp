@@ -341,7 +341,7 @@ void TFormArticle::FormKeyDown(TObject*, uint16_t&, TShiftState) {
 }
 
 void TFormArticle::MemoArticleChange(TObject*) {
-  if (!Window || Window->Updating || MemoArticle->ReadOnly()) return;
+  if (!Window || !Window->TakeMemoChange()) return;
   SetArticleModified(true);
 }
 

@@ -243,3 +243,89 @@ TEST_F(EditorStateTest, AnArticleWithALineTooLongToEditSaysSoAndChangesNothing) 
 }
 
 } // namespace
+
+namespace {
+
+// A paste, or a command, that makes a line too long to edit: the editor shows
+// the article cut and says so, as it shows one loaded so, and the document
+// keeps the whole text made.
+TEST_F(EditorStateTest, AnEditThatMakesALineTooLongToEditIsShownCutAndSavedWhole) {
+  std::string Line; // with blanks, quick to lay out
+  while (Line.size() <= 2 * TMemo::MaxShownLineLength)
+    Line += "word ";
+  std::string Lines; // short lines whose join is too long
+  for (int I = 0; I < 5000; ++I)
+    Lines += "\nword";
+  std::string Joined;
+  for (int I = 0; I < 5000; ++I)
+    Joined += " word";
+  struct TCase {
+    const char* Name;
+    std::string Article;
+    std::function<void()> Edit; // with the caret after the article's seventh character
+    std::string Edited;
+  };
+  const TCase Cases[] = {
+      {"Ctrl+V", "first\nab",
+       [&] {
+         Clipboard()->SetAsText(Line);
+         ASSERT_TRUE(SendKey('V', ssCtrl));
+       },
+       "first\na" + Line + "b"},
+      {"remove spaces and returns", "first\na" + Lines,
+       [&] {
+         Memo().SetSelStart(8);
+         Memo().SetSelLength(Memo().TextLength());
+         Form().ActionFormatRemoveSpacesAndReturns->Execute();
+       },
+       "first\na\n" + Joined},
+  };
+  // An article's text as stored: every line ended by CR LF.
+  const auto Stored = [](const std::string& Text) {
+    std::string Result;
+    for (const char C : Text + "\n")
+      C == '\n' ? Result += "\r\n" : Result += C;
+    return Result;
+  };
+  int Run = 0;
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const std::string File =
+        MakeDocument("edit" + std::to_string(++Run) + ".znt",
+                     {{0, "Root", "root"}, {1, "long", Case.Article}, {1, "short", "short text"}});
+    Form().OpenDocument(File);
+    TNode* Long = Child(Root(), "long");
+    TFormArticle* Window = OpenWindow(Long);
+    ASSERT_NE(Window, nullptr);
+    Focus(Form(), Memo());
+    Memo().SetSelStart(7);
+    Case.Edit();
+    PumpEvents();
+
+    ASSERT_TRUE(Memo().TextCut());
+    EXPECT_EQ(StatusText(), LongLineNotice);
+    EXPECT_TRUE(Modified());
+    for (TAction* Action : {Form().ActionEditCut, Form().ActionEditPaste})
+      EXPECT_FALSE(EnabledEverywhere(Form(), Action)) << Action->Name;
+    const std::string Shown = Memo().Text();
+    ASSERT_TRUE(TypeText("typed"));
+    PumpEvents();
+    EXPECT_EQ(Memo().Text(), Shown);
+
+    // Saved whole; the article window shows the text stored, cut too.
+    ASSERT_TRUE(SendKey('S', ssCtrl));
+    PumpEvents();
+    EXPECT_FALSE(Modified());
+    EXPECT_TRUE(Long->Article->GetText() == Stored(Case.Edited));
+    EXPECT_TRUE(Window->MemoArticle->TextCut());
+    EXPECT_EQ(Window->StatusBar->Panels(0)->Text(), LongLineNotice);
+    Window->ActionCloseWindow->Execute();
+    PumpEvents();
+    Form().CloseDocument();
+    Form().OpenDocument(File);
+    EXPECT_TRUE(Child(Root(), "long")->Article->GetText() == Stored(Case.Edited));
+    Form().CloseDocument();
+  }
+}
+
+} // namespace

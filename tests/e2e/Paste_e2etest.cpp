@@ -2,10 +2,11 @@
 // keys typed while the answer is on its way act after the paste, in the
 // order typed, whichever editor or command pastes (the name field of the
 // Save As dialog too); a node deleted by those keys is deleted after its
-// title was pasted, never before. What the mouse did meanwhile acts as done:
-// a node dragged onto another moves, a menu item clicked runs. While the
-// paste waits the busy cursor shows; Escape gives it up, and so does an
-// owner that ends before it answers.
+// title was pasted, never before; a line of megabytes pasted is kept whole.
+// What the mouse did meanwhile acts as done: a node dragged onto another
+// moves, a menu item clicked runs. While the paste waits the busy cursor
+// shows; Escape gives it up, and so does an owner that ends before it
+// answers.
 
 #include <functional>
 #include <memory>
@@ -124,6 +125,35 @@ TEST_F(PasteJourney, KeysTypedWhileTheClipboardAnswersActAfterThePaste) {
     EXPECT_TRUE(Program.Running());
     Program.Kill();
   }
+}
+
+// A line of megabytes is too long to edit: the article shows it cut, as it
+// shows such an article loaded, and keeps it whole; the keys typed while it
+// came act after it, the letter refused by the article shown cut.
+TEST_F(PasteJourney, ALineOfMegabytesIsKeptWholeAndTheKeysTypedMeanwhileActAfterIt) {
+  std::string Line;
+  while (Line.size() < 4'000'000)
+    Line += "lorem ipsum ";
+  WriteQuietSettings();
+  const std::string Document = Path("long.znt");
+  WriteFile(Document, DocumentBytes(Sample));
+  Main = StartOn(Document);
+  TSlowClipboardOwner Owner(Line, Screen->Name());
+  ASSERT_TRUE(Owner.Owns());
+  Screen->Key("F12");
+  Screen->Key("ctrl+End");
+  Screen->Key("ctrl+v");
+  ASSERT_TRUE(WaitUntil([&] { return Owner.Waiting() > 0; })) << "the program asked for no text";
+  Screen->Type("x");
+  Screen->Key("alt+Down");
+  Screen->Type("y");
+  Screen->Key("ctrl+s");
+  Owner.Answer();
+  std::vector<TNodeText> Expected = Sample;
+  Expected[0].Article = {"Some text." + Line};
+  Expected[1].Article = {"y"};
+  EXPECT_TRUE(WaitForFileBytes(Document, DocumentBytes(Expected)))
+      << "the document was not saved with the line pasted and the keys typed after it";
 }
 
 // The user acts while a paste into the root's article waits for the owner.

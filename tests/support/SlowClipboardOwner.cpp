@@ -5,11 +5,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <glib/gstdio.h>
+
 #include <cstdio>
 
 TSlowClipboardOwner::TSlowClipboardOwner(const std::string& Text, const std::string& Display,
                                          TTargets Targets) {
-  gchar* Argv[] = {const_cast<gchar*>(LV_CLIPBOARD_OWNER_PROGRAM), const_cast<gchar*>(Text.c_str()),
+  // The text goes by a file: an argument holds no more than 128 KiB.
+  gchar* TextFile = nullptr;
+  const int File = g_file_open_tmp("lv-clipboard-XXXXXX", &TextFile, nullptr);
+  if (File >= 0) close(File);
+  if (File < 0 ||
+      !g_file_set_contents(TextFile, Text.data(), static_cast<gssize>(Text.size()), nullptr)) {
+    std::fprintf(stderr, "Cannot write the clipboard owner's text\n");
+    if (TextFile) g_unlink(TextFile);
+    g_free(TextFile);
+    return;
+  }
+  gchar* Argv[] = {const_cast<gchar*>(LV_CLIPBOARD_OWNER_PROGRAM), TextFile,
                    const_cast<gchar*>(Targets == TargetsWhenTold ? "targets-when-told" : nullptr),
                    nullptr};
   gchar** Environment = g_get_environ();
@@ -20,13 +33,13 @@ TSlowClipboardOwner::TSlowClipboardOwner(const std::string& Text, const std::str
       g_spawn_async_with_pipes(nullptr, Argv, Environment, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
                                nullptr, &FPid, &FIn, &FOut, nullptr, &Error);
   g_strfreev(Environment);
+  if (Started) ReadReports(true); // it says "owned" first, once it has read the text, or ends
+  g_unlink(TextFile);
+  g_free(TextFile);
   if (!Started) {
     std::fprintf(stderr, "Cannot start the clipboard owner: %s\n", Error->message);
     g_error_free(Error);
-    return;
   }
-  // It says "owned" first, or ends.
-  ReadReports(true);
 }
 
 TSlowClipboardOwner::~TSlowClipboardOwner() {

@@ -1,9 +1,11 @@
 // A slow owner of the clipboard for tests, a program of its own as the owner
 // is on a desktop (another X client): it takes the CLIPBOARD selection with
-// the text given as its first argument and answers each request for that
-// text only when told, as a busy program answers late. Requests for the
-// kinds of text it offers (its targets) are answered at once, or, with the
-// second argument "targets-when-told", only when told too.
+// the text held by the file named as its first argument (a text of
+// megabytes may be longer than an argument can be) and answers each request
+// for that text only when told, as a busy program answers late. Requests for
+// the kinds of text it offers (its targets) are answered at once, or, with
+// the second argument "targets-when-told", only when told too. It has read
+// the file once it writes "owned".
 //
 // It writes "owned" on standard output once it owns the clipboard,
 // "requested" for each request for the text and "targets requested" for
@@ -23,6 +25,8 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -119,14 +123,19 @@ template <class F> void AnswerOldest(std::deque<XSelectionRequestEvent>& Queue, 
   Queue.pop_front();
 }
 
+std::string FileBytes(const char* Name) {
+  std::ifstream File(Name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>()};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "targets-when-told") != 0)) {
-    std::fprintf(stderr, "usage: %s TEXT [targets-when-told]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s TEXT-FILE [targets-when-told]\n", argv[0]);
     return 2;
   }
-  const std::string Value = argv[1];
+  const std::string Value = FileBytes(argv[1]);
   const bool TargetsWhenTold = argc == 3;
   X = XOpenDisplay(nullptr);
   if (!X) {

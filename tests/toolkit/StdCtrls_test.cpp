@@ -331,6 +331,120 @@ TEST(TMemo, ALineTooLongToLayOutIsShownCutAndTheMemoTakesNoEdits) {
   EXPECT_TRUE(M.ReadOnly());
 }
 
+// The program's own inserts, and the user's pastes: a line that grows too
+// long to lay out shows the whole text cut, as SetText shows it, and keeps
+// the whole text made.
+TEST(TMemo, AnInsertThatMakesALineTooLongShowsTheWholeTextCut) {
+  const size_t Max = TMemo::MaxShownLineLength;
+  // Two-byte characters, the lengths counted in characters; blanks keep the
+  // lines quick to lay out.
+  std::string Long; // Max characters
+  for (size_t I = 0; I < Max / 2; ++I)
+    Long += "\xC3\xA9 ";
+  const std::string Short = Long.substr(3); // two characters fewer
+  const auto Shown = [Max](const std::string& Line) { return ShortenedForDisplay(Line, Max); };
+  const int AfterCut = static_cast<int>(Max) + 1; // the characters of a line shown cut
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    int SelStart, SelLength;
+    std::string Inserted;
+    std::string Whole; // the text made
+    std::string Shown;
+    int Caret; // after the text inserted, or at the end of its line as shown
+  };
+  const TCase Cases[] = {
+      {"a long line at the caret", "first\nab\nlast", 7, 0, Long, "first\na" + Long + "b\nlast",
+       "first\n" + Shown("a" + Long + "b") + "\nlast", 6 + AfterCut},
+      {"a selection replaced", "first\naXYb\nlast", 7, 2, Long, "first\na" + Long + "b\nlast",
+       "first\n" + Shown("a" + Long + "b") + "\nlast", 6 + AfterCut},
+      {"a line that the inserted text joins past the limit", "a" + Short + "\nlast",
+       static_cast<int>(Max) - 1, 0, "bc\nnext", "a" + Short + "bc\nnext\nlast",
+       Shown("a" + Short + "bc") + "\nnext\nlast", AfterCut + 1 + 4},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TOneControl<TMemo> T;
+    TMemo& M = *T.Control;
+    M.SetText(Case.Text);
+    ASSERT_FALSE(M.TextCut());
+    M.SetSelStart(Case.SelStart);
+    M.SetSelLength(Case.SelLength);
+    int Changes = 0;
+    M.OnChange = [&](TObject*) { ++Changes; };
+    M.SetSelText(Case.Inserted);
+    EXPECT_EQ(Changes, 1);
+    EXPECT_TRUE(M.TextCut());
+    EXPECT_TRUE(M.ReadOnly());
+    // Compared whole: a line too long to print.
+    EXPECT_TRUE(M.UncutText() == Case.Whole);
+    EXPECT_TRUE(M.Text() == Case.Shown);
+    EXPECT_EQ(M.SelStart(), Case.Caret);
+    EXPECT_EQ(M.SelLength(), 0);
+  }
+
+  // A line of exactly the limit is shown whole, and the memo takes edits.
+  TOneControl<TMemo> T;
+  TMemo& M = *T.Control;
+  M.SetText("ab");
+  M.SetSelStart(1);
+  M.SetSelText(Short);
+  EXPECT_FALSE(M.TextCut());
+  EXPECT_FALSE(M.ReadOnly());
+  EXPECT_TRUE(M.Text() == "a" + Short + "b");
+  EXPECT_TRUE(M.UncutText() == M.Text());
+}
+
+// A paste of a long line from another program: the keys typed while it
+// waited find the memo taking no edits.
+TEST(TMemo, APastedLineTooLongToLayOutIsShownCutAndKeptWhole) {
+  std::string Line; // with blanks, quick to lay out
+  while (Line.size() < 3 * TMemo::MaxShownLineLength)
+    Line += "word ";
+  TSlowClipboardOwner Owner(Line);
+  ASSERT_TRUE(Owner.Owns());
+  TOneControl<TMemo> One;
+  TMemo& M = *One.Control;
+  M.SetText("first\nab");
+  M.SetSelStart(7);
+  ASSERT_TRUE(SendKey('V', ssCtrl));
+  ASSERT_TRUE(PumpUntil([&] { return Owner.Waiting() > 0; }));
+  ASSERT_TRUE(TypeText("yz"));
+  Owner.Answer();
+  ASSERT_TRUE(PumpUntil([&] { return M.TextCut(); }));
+  PumpEvents();
+  EXPECT_TRUE(M.UncutText() == "first\na" + Line + "b");
+  EXPECT_TRUE(M.Text() ==
+              "first\n" + ShortenedForDisplay("a" + Line + "b", TMemo::MaxShownLineLength));
+}
+
+// GTK lays out the lines out of sight after a change, however long that
+// takes; the keys typed while a paste waited do not wait for it.
+TEST(TMemo, TheKeysTypedWhileAPasteWaitedActBeforeTheTextOutOfSightIsLaidOut) {
+  std::string Lines;
+  for (int I = 0; I < 20000; ++I)
+    Lines.append(79, static_cast<char>('a' + I % 26)).append(1, '\n');
+  TSlowClipboardOwner Owner(Lines);
+  ASSERT_TRUE(Owner.Owns());
+  TOneControl<TMemo> One;
+  TMemo& M = *One.Control;
+  std::vector<bool> LaidOut; // at each key typed
+  M.OnKeyDown = [&](TObject*, uint16_t&, TShiftState) {
+    LaidOut.push_back(GTK_TEXT_VIEW(M.InnerWidget())->incremental_validate_idle == 0);
+  };
+  ASSERT_TRUE(SendKey('V', ssCtrl));
+  ASSERT_TRUE(PumpUntil([&] { return Owner.Waiting() > 0; }));
+  LaidOut.clear();
+  ASSERT_TRUE(TypeText("yz"));
+  Owner.Answer();
+  // A cheap condition: one that takes longer than the pump's wake-up (10 ms)
+  // leaves no turn to the idle that lets the held keys go on.
+  ASSERT_TRUE(PumpUntil([&] { return LaidOut.size() == 2; }));
+  PumpEvents();
+  EXPECT_TRUE(M.Text() == Lines + "yz");
+  EXPECT_EQ(LaidOut, (std::vector<bool>{false, false}));
+}
+
 TEST(TMemo, FontSizeWordWrapAndScrollBars) {
   TOneControl<TMemo> T;
   TMemo& M = *T.Control;
