@@ -5,6 +5,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
 #include <signal.h>
@@ -147,6 +148,9 @@ TScreen::TScreen(const std::string& WindowManager, const std::string& Home) {
     if (Empty) FSpareKeys.push_back(Code);
   }
   XFree(Map);
+  FProbe = XCreateSimpleWindow(FDisplay, DefaultRootWindow(FDisplay), 0, 0, 1, 1, 0, 0, 0);
+  XSelectInput(FDisplay, FProbe, PropertyChangeMask);
+  FProbeAtom = XInternAtom(FDisplay, "LV_E2E_PROBE", False);
   FWindowManagerName = WindowManager;
   if (!WindowManager.empty()) StartWindowManager(Home);
 }
@@ -659,15 +663,51 @@ void TScreen::Drag(int FromX, int FromY, int ToX, int ToY, std::chrono::millisec
 
 void TScreen::HoldInput(pid_t Pid) {
   ReleaseInput();
-  XSync(FDisplay, False);
-  if (kill(Pid, SIGSTOP) != 0) throw std::runtime_error("cannot stop the program");
+  Stop(Pid);
   // Stopped, the program reads nothing more.
-  WaitUntil([Pid] {
-    const std::string Stat = ReadFile("/proc/" + std::to_string(Pid) + "/stat");
-    const size_t Name = Stat.rfind(')');
-    return Name != std::string::npos && Name + 2 < Stat.size() && Stat[Name + 2] == 'T';
-  });
   FHeld = Pid;
+}
+
+void TScreen::Stop(pid_t Pid) {
+  // GDK grabs the X server for a moment now and then (to find the window
+  // under the pointer): a program stopped then leaves the server deaf to
+  // everyone else. Such a stop is undone and made again; the patience
+  // doubles each time, so that a slow server does not keep it going.
+  for (auto Patience = 1000ms;; Patience *= 2) {
+    XSync(FDisplay, False);
+    if (kill(Pid, SIGSTOP) != 0) throw std::runtime_error("cannot stop the program");
+    WaitUntil([Pid] {
+      const std::string Stat = ReadFile("/proc/" + std::to_string(Pid) + "/stat");
+      const size_t Name = Stat.rfind(')');
+      return Name != std::string::npos && Name + 2 < Stat.size() && Stat[Name + 2] == 'T';
+    });
+    if (ServerAnswersWithin(Patience, [Pid] { kill(Pid, SIGCONT); })) return;
+  }
+}
+
+bool TScreen::ServerAnswersWithin(std::chrono::milliseconds Patience,
+                                  const std::function<void()>& Unblock) {
+  const long Value = 0;
+  XChangeProperty(FDisplay, FProbe, FProbeAtom, XA_INTEGER, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&Value), 1);
+  XFlush(FDisplay);
+  auto Answered = [&] {
+    XEvent Event;
+    return XCheckTypedWindowEvent(FDisplay, FProbe, PropertyNotify, &Event) == True;
+  };
+  const auto End = std::chrono::steady_clock::now() + Patience;
+  while (!Answered()) {
+    const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        End - std::chrono::steady_clock::now());
+    pollfd Connection{ConnectionNumber(FDisplay), POLLIN, 0};
+    if (Left.count() <= 0 || poll(&Connection, 1, static_cast<int>(Left.count())) == 0) {
+      Unblock();
+      XEvent Event;
+      XWindowEvent(FDisplay, FProbe, PropertyChangeMask, &Event);
+      return false;
+    }
+  }
+  return true;
 }
 
 void TScreen::ReleaseInput() {

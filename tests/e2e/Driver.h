@@ -150,6 +150,9 @@ public:
   // it has handled everything.
   void HoldInput(pid_t Pid);
   void ReleaseInput();
+  // Stops the program of process Pid where it is, as a debugger would
+  // (SIGCONT lets it go on), but never while it holds the X server grabbed.
+  void Stop(pid_t Pid);
 
   TImage Capture(const TRect& Area);
   TImage CaptureScreen() { return Capture({0, 0, Width, Height}); }
@@ -175,6 +178,10 @@ private:
   // itself (clock, load graphs, mail).
   static std::string WriteIcewmPreferences(const std::string& Home);
   bool NotificationAreaOwned();
+  // Whether the X server answers the screen within Patience; it has answered
+  // when this returns true. Else, once Unblock has run, waits for the answer.
+  bool ServerAnswersWithin(std::chrono::milliseconds Patience,
+                           const std::function<void()>& Unblock);
   // The windows below W, depth first.
   std::vector<Window> Descendants(Window W);
 
@@ -184,6 +191,9 @@ private:
   pid_t FHeld = 0;
   std::string FName;
   Display* FDisplay = nullptr;
+  // An unmapped window whose changes of the property FProbeAtom come back as events.
+  Window FProbe = 0;
+  Atom FProbeAtom = 0;
   std::map<unsigned long, std::pair<unsigned, bool>> FKeys;
   std::vector<unsigned> FSpareKeys;
   long FPings = 0;

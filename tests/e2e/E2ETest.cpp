@@ -152,15 +152,6 @@ std::string TemporaryFileIn(const std::string& Folder) {
   return Found;
 }
 
-void StopProgram(TProgram& Program) {
-  ASSERT_EQ(kill(Program.Pid(), SIGSTOP), 0);
-  ASSERT_TRUE(WaitUntil([&] {
-    const std::string Stat = ReadFile("/proc/" + std::to_string(Program.Pid()) + "/stat");
-    const size_t Name = Stat.rfind(')');
-    return Name != std::string::npos && Name + 2 < Stat.size() && Stat[Name + 2] == 'T';
-  }));
-}
-
 void TE2ETest::SetUp() {
   Menus = DesignedMenus;
   gchar* Folder = g_dir_make_tmp("lv-e2e-XXXXXX", nullptr);

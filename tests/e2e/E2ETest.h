@@ -35,8 +35,6 @@ std::string RepeatedNodeBytes(const TNodeText& Node, int Count);
 // The temporary file of a write under way in Folder (the first found), empty
 // for none.
 std::string TemporaryFileIn(const std::string& Folder);
-// Stops the program where it is, as a debugger would; SIGCONT lets it go on.
-void StopProgram(TProgram& Program);
 
 class TE2ETest : public ::testing::Test {
 protected:

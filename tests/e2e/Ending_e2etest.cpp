@@ -261,7 +261,7 @@ TEST_F(EndingJourney, LosingTheXServerInTheMiddleOfALongSaveLeavesNoLockAndNoTem
     ASSERT_TRUE(WaitUntil([&] {
       return Case.SaveAs ? FileExists(Copy + ".lck") : !TemporaryFileIn(Home()).empty();
     }));
-    StopProgram(Program);
+    Screen->Stop(Program.Pid());
     const std::string Temporary = TemporaryFileIn(Home());
     ASSERT_FALSE(Temporary.empty());
     struct stat Written;

@@ -50,7 +50,7 @@ TEST_F(WritingJourney, ASecondInstanceFindsTheFileABackupWritesInUse) {
   // Its temporary file has begun to fill: what the backup takes before it
   // writes, it holds.
   ASSERT_TRUE(WaitUntil([&] { return FileSize(TemporaryFileIn(Home())) > 0; }));
-  StopProgram(First);
+  Screen->Stop(First.Pid());
   const std::string Temporary = TemporaryFileIn(Home());
   ASSERT_FALSE(Temporary.empty()) << "the backup was done before it could be held";
   ASSERT_LT(FileSize(Temporary), Bytes.size() / 2) << "the backup was nearly done";
