@@ -76,7 +76,9 @@ TEST(DRLockFile, ALockFileIsLockedItself) {
       {Temp.Path("nothing.znt.lck"), "no error"},
       {Open + ".LCK", "no error"},
   };
-  for (const auto& [Target, Refusal] : Cases) {
+  for (const auto& Case : Cases) {
+    const std::string& Target = Case.first;
+    const std::string& Refusal = Case.second;
     SCOPED_TRACE(Target);
     EXPECT_EQ(MessageOf([&] { TDRLockFile::CheckNotLocked(Target); }), Refusal);
     if (Refusal != "no error") {
