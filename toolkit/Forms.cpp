@@ -736,10 +736,6 @@ void TApplication::PaintPending() {
   PaintPendingDamage();
 }
 
-void TApplication::PaintReported() {
-  PaintReportedDamage();
-}
-
 TDeferredWork& TDeferredWork::operator=(TDeferredWork&& Other) noexcept {
   if (this != &Other) {
     Cancel();

@@ -3,13 +3,12 @@
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 
-namespace {
+#include <set>
+#include <vector>
 
-Bool IsExposure(Display*, XEvent* Event, XPointer) {
-  return Event->type == Expose;
-}
-
-} // namespace
+struct TPaintDuringWork::TSetAside {
+  std::vector<XEvent> Events; // oldest first
+};
 
 void PaintPendingDamage() {
   GdkDisplay* Shown = gdk_display_get_default();
@@ -17,21 +16,43 @@ void PaintPendingDamage() {
   // After the round trip the X server has done what the program asked of it
   // (a dialog closed) and its exposures wait in Xlib's queue.
   gdk_display_sync(Shown);
-  PaintReportedDamage();
+  TPaintDuringWork().PaintReported();
 }
 
-void PaintReportedDamage() {
+TPaintDuringWork::TPaintDuringWork() : FSetAside(std::make_unique<TSetAside>()) {}
+
+TPaintDuringWork::~TPaintDuringWork() {
   GdkDisplay* Shown = gdk_display_get_default();
   if (!Shown) return;
-  // The exposures are taken out of Xlib's queue (which reads what has come
-  // without waiting), the rest staying in order; the event loop would turn
-  // them into the same invalidations. A whole window is painted again: GDK
-  // may still move parts of it by copying, which the areas reported do not know.
+  // Put back at the front, last first: ahead of what came since, in order.
   Display* Connection = GDK_DISPLAY_XDISPLAY(Shown);
-  XEvent Event;
-  while (XCheckIfEvent(Connection, &Event, IsExposure, nullptr))
-    if (GdkWindow* Exposed = gdk_window_lookup_for_display(Shown, Event.xexpose.window))
-      gdk_window_invalidate_rect(Exposed, nullptr, TRUE);
+  for (auto Event = FSetAside->Events.rbegin(); Event != FSetAside->Events.rend(); ++Event)
+    XPutBackEvent(Connection, &*Event);
+}
+
+void TPaintDuringWork::PaintReported() {
+  GdkDisplay* Shown = gdk_display_get_default();
+  if (!Shown) return;
+  // What has come so far is read without waiting and taken from Xlib's queue
+  // once, each event in turn (searching the queue for each exposure would
+  // cost the queue's length each time, and the queue fills with what other
+  // programs' windows cause); what comes meanwhile waits for the next call.
+  // The event loop would turn the exposures into the same invalidations. A
+  // whole window is painted again: GDK may still move parts of it by
+  // copying, which the areas reported do not know.
+  Display* Connection = GDK_DISPLAY_XDISPLAY(Shown);
+  std::set<::Window> Exposed;
+  for (int Left = XEventsQueued(Connection, QueuedAfterReading); Left > 0; --Left) {
+    XEvent Event;
+    XNextEvent(Connection, &Event);
+    if (Event.type == Expose)
+      Exposed.insert(Event.xexpose.window);
+    else
+      FSetAside->Events.push_back(Event);
+  }
+  for (const ::Window Id : Exposed)
+    if (GdkWindow* Window = gdk_window_lookup_for_display(Shown, Id))
+      gdk_window_invalidate_rect(Window, nullptr, TRUE);
   gdk_window_process_all_updates();
   gdk_display_flush(Shown);
 }
