@@ -3,8 +3,15 @@
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
+
+namespace {
+
+constexpr int MostEventsPerPaint = 4096;
+
+} // namespace
 
 struct TPaintDuringWork::TSetAside {
   std::vector<XEvent> Events; // oldest first
@@ -33,16 +40,19 @@ TPaintDuringWork::~TPaintDuringWork() {
 void TPaintDuringWork::PaintReported() {
   GdkDisplay* Shown = gdk_display_get_default();
   if (!Shown) return;
-  // What has come so far is read without waiting and taken from Xlib's queue
-  // once, each event in turn (searching the queue for each exposure would
-  // cost the queue's length each time, and the queue fills with what other
-  // programs' windows cause); what comes meanwhile waits for the next call.
-  // The event loop would turn the exposures into the same invalidations. A
-  // whole window is painted again: GDK may still move parts of it by
-  // copying, which the areas reported do not know.
+  // The events are taken from the front of Xlib's queue once each, in turn
+  // (searching the queue for each exposure would cost the queue's length
+  // each time, and it fills with what other programs' windows cause), and
+  // no more than MostEventsPerPaint: however many the X server sends
+  // meanwhile, a call costs no more. What has come is read without waiting
+  // while the queue holds fewer. The event loop would turn the exposures
+  // into the same invalidations. A whole window is painted again: GDK may
+  // still move parts of it by copying, which the areas reported do not know.
   Display* Connection = GDK_DISPLAY_XDISPLAY(Shown);
+  int Queued = XEventsQueued(Connection, QueuedAlready);
+  if (Queued < MostEventsPerPaint) Queued = XEventsQueued(Connection, QueuedAfterReading);
   std::set<::Window> Exposed;
-  for (int Left = XEventsQueued(Connection, QueuedAfterReading); Left > 0; --Left) {
+  for (int Left = std::min(Queued, MostEventsPerPaint); Left > 0; --Left) {
     XEvent Event;
     XNextEvent(Connection, &Event);
     if (Event.type == Expose)

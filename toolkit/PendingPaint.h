@@ -19,12 +19,12 @@ void PaintPendingDamage();
 // filled) shows, step by step, what the X server reported uncovered
 // meanwhile (a window of another program moved away or closed). While this
 // lives, PaintReported paints that without a round trip to the server and
-// handles nothing else. Each call takes only the events that came since the
-// call before, however many other programs make the server send: the
-// exposures are painted, and the program's other events (its input among
-// them) are kept aside, in order, until this ends, when they go back to the
-// front of the queue for the event loop. Nothing may run an event loop
-// while it lives.
+// handles nothing else. Each call takes the events that came after those
+// the call before took, up to a bound, however many other programs make the
+// server send: the exposures are painted, and the program's other events
+// (its input among them) are kept aside, in order, until this ends, when
+// they go back to the front of the queue for the event loop. Nothing may
+// run an event loop while it lives.
 class TPaintDuringWork {
 public:
   TPaintDuringWork();
