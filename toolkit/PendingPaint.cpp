@@ -43,11 +43,12 @@ void TPaintDuringWork::PaintReported() {
   // The events are taken from the front of Xlib's queue once each, in turn
   // (searching the queue for each exposure would cost the queue's length
   // each time, and it fills with what other programs' windows cause), and
-  // no more than MostEventsPerPaint: however many the X server sends
-  // meanwhile, a call costs no more. What has come is read without waiting
-  // while the queue holds fewer. The event loop would turn the exposures
-  // into the same invalidations. A whole window is painted again: GDK may
-  // still move parts of it by copying, which the areas reported do not know.
+  // no more than MostEventsPerPaint: what lies behind waits for the calls
+  // after, or for the event loop, however many the X server sends. What
+  // has come is read, without waiting, only while the queue holds fewer.
+  // The event loop would turn the exposures into the same invalidations. A
+  // whole window is painted again: GDK may still move parts of it by
+  // copying, which the areas reported do not know.
   Display* Connection = GDK_DISPLAY_XDISPLAY(Shown);
   int Queued = XEventsQueued(Connection, QueuedAlready);
   if (Queued < MostEventsPerPaint) Queued = XEventsQueued(Connection, QueuedAfterReading);

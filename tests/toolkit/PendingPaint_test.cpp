@@ -25,10 +25,11 @@ bool WaitWithoutEvents(const std::function<bool()>& Done) {
 }
 
 // Each step paints what the other program's windows uncovered and returns
-// while they still come and go: it takes what came since the step before,
-// and does not search the whole queue again for each exposure, which
-// would never end while the windows keep coming. Keys pressed before,
-// during and between the steps act afterwards, in the order pressed.
+// while they still come and go: it takes the events in turn, from where the
+// step before stopped, and does not search the whole queue again for each
+// exposure, which would not end before the windows stop coming. Keys
+// pressed before, among and between the steps act afterwards, in the order
+// pressed.
 TEST(TPaintDuringWork, EachStepPaintsAndReturnsWhileAnotherProgramsWindowsComeAndGo) {
   // The windows shown before the first step: the queue is long.
   constexpr long Before = 20'000;
@@ -61,14 +62,20 @@ TEST(TPaintDuringWork, EachStepPaintsAndReturnsWhileAnotherProgramsWindowsComeAn
 
   Press(GDK_a);
   Press(GDK_b);
-  TWindowFlood Flood(Left, Top, 300, 200, Before + 20'000);
-  ASSERT_TRUE(WaitWithoutEvents([&] { return Flood.Shown() >= Before; }));
+  TWindowFlood Flood(Left, Top, 300, 200, Before + 100'000);
   Press(GDK_c);
+  ASSERT_TRUE(WaitWithoutEvents([&] { return Flood.Shown() >= Before; }));
+  // How many windows the other program had shown when each step began.
+  std::vector<long> Shown;
   {
     TPaintDuringWork Painting;
-    for (int Step = 0; Step < 3; ++Step)
+    for (int Step = 0; Step < 3; ++Step) {
+      Shown.push_back(Flood.Shown());
       Painting.PaintReported();
-    EXPECT_FALSE(Flood.Finished()) << "the steps returned only once the other windows stopped";
+    }
+    EXPECT_FALSE(Flood.Finished())
+        << "the steps returned only once the other windows stopped; steps begun at "
+        << testing::PrintToString(Shown);
     EXPECT_NE(std::find(Order.begin(), Order.end(), "paint"), Order.end());
     EXPECT_EQ(std::count(Order.begin(), Order.end(), "paint"), std::ssize(Order));
     Press(GDK_d);
