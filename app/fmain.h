@@ -40,6 +40,7 @@ class TListView;
 class TMainMenu;
 class TMemo;
 class TMenuItem;
+class TPaintDuringWork;
 class TNode;
 class TOpenDialog;
 class TPanel;
@@ -475,9 +476,9 @@ private:
   void HandleApplicationException(TObject* Sender, const std::exception& E);
 
   // ---- Tree view binding (fmain_treeview.cpp)
-  // PaintMeanwhile, only while the view is detached from its items: every
-  // so many items, what was uncovered meanwhile is painted.
-  void AddChildViewNodes(TNode* Node, bool PaintMeanwhile = false);
+  // Painting, only while the view is detached from its items: every so many
+  // items, what was uncovered meanwhile is painted through it.
+  void AddChildViewNodes(TNode* Node, TPaintDuringWork* Painting = nullptr);
   void ReadExpandedState(TNode* Node);
   void ApplyExpandedState(TNode* Node);
   void VTreeChange(TObject* Sender, TTreeNode* Item);

@@ -20,6 +20,7 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/ListViews.h"
 #include "toolkit/Menus.h"
+#include "toolkit/PendingPaint.h"
 #include "toolkit/StatusBar.h"
 #include "toolkit/StdCtrls.h"
 #include "toolkit/TrayIcon.h"
@@ -90,11 +91,14 @@ std::string LockRefusal(const std::string& FileName) {
 class TPaintDuringFileWork {
 public:
   TPaintDuringFileWork() {
-    Database().OnWorkStep = [] { Application->PaintReported(); };
+    Database().OnWorkStep = [this] { FPainting.PaintReported(); };
   }
   ~TPaintDuringFileWork() { Database().OnWorkStep = nullptr; }
   TPaintDuringFileWork(const TPaintDuringFileWork&) = delete;
   TPaintDuringFileWork& operator=(const TPaintDuringFileWork&) = delete;
+
+private:
+  TPaintDuringWork FPainting;
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "text/classTreeSearch.h"
 #include "text/classUndoFormatBuffer.h"
 #include "toolkit/ListViews.h"
+#include "toolkit/PendingPaint.h"
 #include "toolkit/StdCtrls.h"
 #include "views/classVLumivex.h"
 
@@ -103,20 +104,22 @@ void TFormMain::BuildTreeView() {
     TTreeNode* RootItem = AddItem(*VTree, nullptr, Root);
     // A loaded document may be huge; the window does not stay grey where it
     // is uncovered meanwhile, and shows the tree still empty.
-    AddChildViewNodes(Root, true);
+    {
+      TPaintDuringWork Painting;
+      AddChildViewNodes(Root, &Painting);
+    }
     VLumivex->SelectNode(Root);
     RootItem->SetExpanded(true);
     Root->Expanded = true;
   });
 }
 
-void TFormMain::AddChildViewNodes(TNode* Node, bool PaintMeanwhile) {
+void TFormMain::AddChildViewNodes(TNode* Node, TPaintDuringWork* Painting) {
   uint32_t Added = 0;
   ForEachInSubtree(Node, [&](TNode* Descendant, uint32_t) {
     if (Descendant == Node) return;
     AddItem(*VTree, Descendant->Parent->ViewNode, Descendant);
-    if (PaintMeanwhile && ++Added % TZNTDatabase::NodesPerWorkStep == 0)
-      Application->PaintReported();
+    if (Painting && ++Added % TZNTDatabase::NodesPerWorkStep == 0) Painting->PaintReported();
   });
 }
 

@@ -745,10 +745,6 @@ void TApplication::PaintPending() {
   PaintPendingDamage();
 }
 
-void TApplication::PaintReported() {
-  PaintReportedDamage();
-}
-
 TDeferredWork& TDeferredWork::operator=(TDeferredWork&& Other) noexcept {
   if (this != &Other) {
     Cancel();

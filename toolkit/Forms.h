@@ -295,11 +295,8 @@ public:
   // just closed uncovered included, and handles nothing else: a command shows
   // its change (and the busy cursor) before long work, while the input that
   // comes meanwhile waits for the event loop, in order.
+  // The steps of long work paint through TPaintDuringWork (PendingPaint.h).
   void PaintPending();
-  // The same without waiting for the X server, for the steps of long work:
-  // paints what the server has reported so far (a window of another program
-  // moved away), cheaply enough to be called again and again.
-  void PaintReported();
 
   // Runs Work once the events pending now have been handled, and in any case
   // before the next key or mouse button press reaches a window of the

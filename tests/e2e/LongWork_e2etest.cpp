@@ -1,9 +1,16 @@
 // Long work seen from the screen: Save shows the busy cursor, also where the
-// pointer rests on the article's text; and a node inserted below
-// the levels the tree shows takes the title typed after Insert, however far
-// ahead of the program it was typed.
+// pointer rests on the article's text; another program's windows coming and
+// going over the main window do not stall a save, nor an end signal that
+// comes meanwhile; and a node inserted below the levels the tree shows takes
+// the title typed after Insert, however far ahead of the program it was
+// typed.
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "e2e/E2ETest.h"
+#include "support/WindowFlood.h"
 
 namespace {
 
@@ -62,4 +69,75 @@ TEST_F(LongWorkJourney, ANodeBelowTheShownLevelsTakesTheTitleTypedAfterInsert) {
   EXPECT_TRUE(WaitUntil([&] {
     return ReadFile(Document).find("\r\nTyped deep\r\n256\r\n") != std::string::npos;
   })) << "the node at level 256 did not get the title typed";
+}
+
+// Another program shows small windows over the main window, where the
+// pointer rests, and destroys each at once, as fast as the X server lets it,
+// while a large document is saved. The program is held in the middle of the
+// write while the other program shows 20,000 windows, and let go: the save
+// ends, whole, while the other program's windows still come and go (the
+// paint at each step of the write takes what came since the step before,
+// instead of searching the whole queue again for each exposure). A SIGTERM
+// sent meanwhile ends the program once the write is done, leaving neither
+// lock nor temporary file.
+TEST_F(LongWorkJourney, AnotherProgramsWindowsComingAndGoingDoNotStallASave) {
+  constexpr int Nodes = 1'500'000;
+  constexpr long HeldWindows = 20'000;
+  const TNodeText Root = {0, "Notes", {"Some text."}}, Edited = {0, "Notes", {"ZqSome text."}};
+  const std::string Children = RepeatedNodeBytes({1, "Child", {}}, Nodes);
+  struct TCase {
+    const char* Name;
+    bool EndSignal;
+  };
+  const TCase Cases[] = {{"Ctrl+S", false}, {"Ctrl+S, then SIGTERM", true}};
+  int Run = 0;
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    WriteQuietSettings();
+    const std::string Document = Path("large" + std::to_string(++Run) + ".znt");
+    WriteFile(Document, DocumentBytes({Root}) + Children);
+    const TWindow Main = StartOn(Document);
+    TProgram& Program = *Programs.back();
+    Screen->Key("F12");
+    Screen->Type("Zq");
+    RestPointerOnArticle(Main);
+    Screen->KeyWithoutSettling("ctrl+s");
+    ASSERT_TRUE(WaitUntil([&] { return !TemporaryFileIn(Home()).empty(); }));
+    StopProgram(Program);
+    struct stat Written;
+    ASSERT_EQ(stat(TemporaryFileIn(Home()).c_str(), &Written), 0);
+    ASSERT_LT(static_cast<size_t>(Written.st_size), Children.size() / 2)
+        << "the write was nearly done";
+
+    TWindowFlood Flood(Main.Bounds.X, Main.Bounds.Y, Main.Bounds.Width, Main.Bounds.Height,
+                       HeldWindows + 100'000, Screen->Name());
+    ASSERT_TRUE(WaitUntil([&] { return Flood.Shown() >= HeldWindows; }));
+    if (Case.EndSignal) kill(Program.Pid(), SIGTERM);
+    kill(Program.Pid(), SIGCONT);
+    // The write is done once its temporary file is gone.
+    auto Done = [&] {
+      return Case.EndSignal ? !Program.Running() : TemporaryFileIn(Home()).empty();
+    };
+    bool DoneFirst = false;
+    ASSERT_TRUE(WaitUntil([&] {
+      DoneFirst = Done() && !Flood.Finished();
+      return Done() || Flood.Finished();
+    }));
+    EXPECT_TRUE(DoneFirst) << "the write waited for the other program's " << Flood.Shown()
+                           << " windows to stop";
+    Flood.Stop();
+
+    EXPECT_EQ(TemporaryFileIn(Home()), "");
+    const std::string Held = ReadFile(Document);
+    EXPECT_TRUE(Held == DocumentBytes({Edited}) + Children)
+        << "the document holds " << Held.size() << " bytes, starting " << Held.substr(0, 100);
+    if (Case.EndSignal) {
+      ASSERT_TRUE(Program.WaitForExit());
+      EXPECT_TRUE(WIFEXITED(Program.ExitStatus()) && WEXITSTATUS(Program.ExitStatus()) == 0)
+          << Program.ExitStatus();
+      EXPECT_FALSE(FileExists(Document + ".lck"));
+    } else {
+      EXPECT_TRUE(Program.Running());
+    }
+  }
 }

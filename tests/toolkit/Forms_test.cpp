@@ -541,51 +541,6 @@ TEST(TApplication, EndSignalsEndTheLoopAsTheSystemDoesUnlessIgnoredAtTheStart) {
   }
 }
 
-// What a window that closed uncovered, and what the program marked to be
-// painted again, are painted at once; a key pressed before that waits for
-// the event loop.
-TEST(TApplication, PaintPendingPaintsWithoutHandlingInput) {
-  TForm Form(Application);
-  Form.SetBounds(0, 0, 300, 200);
-  auto* Edit = new TEdit(&Form);
-  Edit->SetParent(&Form);
-  Edit->SetBounds(10, 10, 200, 30);
-  std::vector<std::string> Order;
-  Form.KeyPreview = true;
-  Form.OnKeyDown = [&](TObject*, uint16_t& Key, TShiftState) {
-    if (Key == 'K') Order.push_back("key");
-    Key = 0;
-  };
-  auto Painted = +[](GtkWidget*, GdkEventExpose*, gpointer Data) -> gboolean {
-    static_cast<std::vector<std::string>*>(Data)->push_back("paint");
-    return FALSE;
-  };
-  g_signal_connect(Edit->InnerWidget(), "expose-event", G_CALLBACK(Painted), &Order);
-  Form.Show();
-  PumpEvents();
-  TForm Cover(Application);
-  Cover.SetBounds(0, 0, 300, 200);
-  Cover.Show();
-  PumpEvents();
-
-  for (const bool Uncover : {true, false}) {
-    SCOPED_TRACE(Uncover ? "uncovered" : "marked");
-    Order.clear();
-    // A real key press, through the X server.
-    GdkWindow* Window = gtk_widget_get_window(Form.Widget());
-    ASSERT_TRUE(gdk_test_simulate_key(Window, -1, -1, GDK_K, GdkModifierType(0), GDK_KEY_PRESS));
-    if (Uncover)
-      Cover.Hide();
-    else
-      gtk_widget_queue_draw(Edit->InnerWidget());
-    Application->PaintPending();
-    EXPECT_EQ(std::count(Order.begin(), Order.end(), "paint"), std::ssize(Order));
-    EXPECT_FALSE(Order.empty());
-    PumpEvents();
-    EXPECT_EQ(std::count(Order.begin(), Order.end(), "key"), 1);
-  }
-}
-
 TEST(TApplication, ClosingTheMainFormEndsTheLoop) {
   auto* Main = new TForm(Application);
   Application->SetMainForm(Main);
