@@ -6,6 +6,7 @@
 // typed.
 
 #include <csignal>
+#include <limits>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -75,11 +76,12 @@ TEST_F(LongWorkJourney, ANodeBelowTheShownLevelsTakesTheTitleTypedAfterInsert) {
 // pointer rests, and destroys each at once, as fast as the X server lets it,
 // while a large document is saved. The program is held in the middle of the
 // write while the other program shows 20,000 windows, and let go: the save
-// ends, whole, while the other program's windows still come and go (the
-// paint at each step of the write takes what came since the step before,
-// instead of searching the whole queue again for each exposure). A SIGTERM
-// sent meanwhile ends the program once the write is done, leaving neither
-// lock nor temporary file.
+// ends, whole, while the other program's windows still come and go, without
+// end (the paint at each step of the write takes what came since the step
+// before, instead of searching the whole queue again for each exposure,
+// which never ends while exposures keep coming). A SIGTERM sent meanwhile
+// ends the program once the write is done, leaving neither lock nor
+// temporary file.
 TEST_F(LongWorkJourney, AnotherProgramsWindowsComingAndGoingDoNotStallASave) {
   constexpr int Nodes = 1'500'000;
   constexpr long HeldWindows = 20'000;
@@ -103,14 +105,14 @@ TEST_F(LongWorkJourney, AnotherProgramsWindowsComingAndGoingDoNotStallASave) {
     RestPointerOnArticle(Main);
     Screen->KeyWithoutSettling("ctrl+s");
     ASSERT_TRUE(WaitUntil([&] { return !TemporaryFileIn(Home()).empty(); }));
-    StopProgram(Program);
+    Screen->Stop(Program.Pid());
     struct stat Written;
     ASSERT_EQ(stat(TemporaryFileIn(Home()).c_str(), &Written), 0);
     ASSERT_LT(static_cast<size_t>(Written.st_size), Children.size() / 2)
         << "the write was nearly done";
 
     TWindowFlood Flood(Main.Bounds.X, Main.Bounds.Y, Main.Bounds.Width, Main.Bounds.Height,
-                       HeldWindows + 100'000, Screen->Name());
+                       std::numeric_limits<long>::max(), Screen->Name());
     ASSERT_TRUE(WaitUntil([&] { return Flood.Shown() >= HeldWindows; }));
     if (Case.EndSignal) kill(Program.Pid(), SIGTERM);
     kill(Program.Pid(), SIGCONT);
@@ -118,13 +120,8 @@ TEST_F(LongWorkJourney, AnotherProgramsWindowsComingAndGoingDoNotStallASave) {
     auto Done = [&] {
       return Case.EndSignal ? !Program.Running() : TemporaryFileIn(Home()).empty();
     };
-    bool DoneFirst = false;
-    ASSERT_TRUE(WaitUntil([&] {
-      DoneFirst = Done() && !Flood.Finished();
-      return Done() || Flood.Finished();
-    }));
-    EXPECT_TRUE(DoneFirst) << "the write waited for the other program's " << Flood.Shown()
-                           << " windows to stop";
+    EXPECT_TRUE(WaitUntil(Done)) << "the write did not end while the other program showed "
+                                 << Flood.Shown() << " windows";
     Flood.Stop();
 
     EXPECT_EQ(TemporaryFileIn(Home()), "");
