@@ -120,7 +120,7 @@ TEST_F(LongWorkJourney, AnotherProgramsWindowsComingAndGoingDoNotStallASave) {
     auto Done = [&] {
       return Case.EndSignal ? !Program.Running() : TemporaryFileIn(Home()).empty();
     };
-    EXPECT_TRUE(WaitUntil(Done)) << "the write did not end while the other program showed "
+    ASSERT_TRUE(WaitUntil(Done)) << "the write did not end while the other program showed "
                                  << Flood.Shown() << " windows";
     Flood.Stop();
 

@@ -12,3 +12,12 @@ void SendClicksToServer(int X, int Y, int Times) {
   }
   XSync(Server, False);
 }
+
+bool AnExposureWaits() {
+  Display* Server = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  XSync(Server, False);
+  XEvent Event;
+  if (!XCheckTypedEvent(Server, Expose, &Event)) return false;
+  XPutBackEvent(Server, &Event);
+  return true;
+}

@@ -1,6 +1,6 @@
 // Painting what waits to be painted without handling input: before long
-// work, and at its steps while another program's small windows come and go
-// over the program's window, as fast as the X server lets them.
+// work, and at its steps after another program's small windows came and went
+// over the program's window, as fast as the X server let them.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "toolkit/Forms.h"
 #include "toolkit/PendingPaint.h"
 #include "toolkit/StdCtrls.h"
+#include "support/ServerInput.h"
 #include "support/TestSupport.h"
 #include "support/WindowFlood.h"
 
@@ -90,41 +91,37 @@ TEST(TApplication, PaintPendingPaintsWithoutHandlingInput) {
   }
 }
 
-// Each step paints what the other program's windows uncovered and returns
-// while they still come and go: it takes the events in turn, from where the
-// step before stopped, and does not search the whole queue again for each
-// exposure, which would not end before the windows stop coming. Keys
-// pressed before, among and between the steps act afterwards, in the order
-// pressed.
-TEST(TPaintDuringWork, EachStepPaintsAndReturnsWhileAnotherProgramsWindowsComeAndGo) {
-  // The windows shown before the first step: the queue is long.
-  constexpr long Before = 20'000;
+// Another program showed and destroyed 20,000 small windows over the form
+// while it did not read its events: their exposures and visibility changes
+// fill its queue, more coming while they go on. A step paints what they
+// uncovered and takes only a bounded share of that queue, from its front,
+// once each: what lies behind waits for the steps after, or for the event
+// loop (a step that searched the whole queue for each exposure, until none
+// was left, would cost the queue's length for each of them, and not end while
+// the windows went on). Keys pressed before, among and between the steps act
+// afterwards, in the order pressed.
+TEST(TPaintDuringWork, EachStepTakesABoundedShareOfWhatAnotherProgramsWindowsCaused) {
+  constexpr long Windows = 20'000;
   TPaintedForm Painted;
   gint Left = 0, Top = 0;
   gdk_window_get_origin(gtk_widget_get_window(Painted.Form.Widget()), &Left, &Top);
 
   Painted.Press(GDK_a);
   Painted.Press(GDK_b);
-  TWindowFlood Flood(Left, Top, 300, 200, Before + 100'000);
+  {
+    TWindowFlood Flood(Left, Top, 300, 200, Windows);
+    ASSERT_TRUE(WaitWithoutEvents([&] { return Flood.Finished(); }));
+  }
   Painted.Press(GDK_c);
-  ASSERT_TRUE(WaitWithoutEvents([&] { return Flood.Shown() >= Before; }));
-  // How many windows the other program had shown when each step began.
-  std::vector<long> Shown;
   {
     TPaintDuringWork Painting;
-    for (int Step = 0; Step < 3; ++Step) {
-      Shown.push_back(Flood.Shown());
-      Painting.PaintReported();
-    }
-    EXPECT_FALSE(Flood.Finished())
-        << "the steps returned only once the other windows stopped; steps begun at "
-        << testing::PrintToString(Shown);
+    Painting.PaintReported();
     EXPECT_GT(Painted.Paints(), 0);
-    EXPECT_EQ(Painted.Paints(), std::ssize(Painted.Order));
+    EXPECT_EQ(Painted.Paints(), std::ssize(Painted.Order)) << "a key was handled";
+    EXPECT_TRUE(AnExposureWaits()) << "one step took every exposure of " << Windows << " windows";
     Painted.Press(GDK_d);
     Painting.PaintReported();
   }
-  Flood.Stop();
   // The other program's many events run before the last key.
   ASSERT_TRUE(PumpUntil([&] {
     PumpEvents();

@@ -342,7 +342,9 @@ TEST(TMemo, AnInsertThatMakesALineTooLongShowsTheWholeTextCut) {
   for (size_t I = 0; I < Max / 2; ++I)
     Long += "\xC3\xA9 ";
   const std::string Short = Long.substr(3); // two characters fewer
-  const auto Shown = [Max](const std::string& Line) { return ShortenedForDisplay(Line, Max); };
+  const auto Shown = [](const std::string& Line) {
+    return ShortenedForDisplay(Line, TMemo::MaxShownLineLength);
+  };
   const int AfterCut = static_cast<int>(Max) + 1; // the characters of a line shown cut
   struct TCase {
     const char* Name;
