@@ -53,8 +53,7 @@ size_t DisplayCutPosition(std::string_view Line, size_t MaxChars) {
   if (Line.size() <= MaxChars) return std::string_view::npos; // no more characters than bytes
   size_t Chars = 0;
   for (size_t I = 0; I < Line.size(); ++I) {
-    const bool StartsCharacter = (static_cast<unsigned char>(Line[I]) & 0xC0) != 0x80;
-    if (StartsCharacter && ++Chars > MaxChars) return I;
+    if (StartsCharacter(Line[I]) && ++Chars > MaxChars) return I;
   }
   return std::string_view::npos;
 }

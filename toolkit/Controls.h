@@ -39,6 +39,11 @@ class TMainMenu;
 // Text for a GTK widget: valid UTF-8, every invalid byte shown as U+FFFD.
 std::string ToGtkText(const std::string& Text);
 
+// Whether Byte begins a UTF-8 character (is no continuation byte).
+inline bool StartsCharacter(char Byte) {
+  return (static_cast<unsigned char>(Byte) & 0xC0) != 0x80;
+}
+
 // Pango lays out a line as a whole, in time and memory that grow with its
 // length: a line of millions of characters freezes the window for minutes.
 // This is the line as a widget shows it: at most MaxChars characters, a longer

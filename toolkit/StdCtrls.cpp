@@ -52,7 +52,7 @@ bool MakesLineLongerThan(size_t Before, std::string_view Text, size_t After, siz
   for (const char Byte : Text) {
     if (Byte == '\n')
       Chars = 0;
-    else if ((static_cast<unsigned char>(Byte) & 0xC0) != 0x80 && ++Chars > MaxChars)
+    else if (StartsCharacter(Byte) && ++Chars > MaxChars)
       return true;
   }
   return Chars + After > MaxChars;
@@ -69,7 +69,7 @@ int ShownOffset(std::string_view Text, size_t At, size_t MaxChars) {
     if (Byte == '\n') {
       Offset += Shown(Column) + 1;
       Column = 0;
-    } else if ((static_cast<unsigned char>(Byte) & 0xC0) != 0x80) {
+    } else if (StartsCharacter(Byte)) {
       ++Column;
     }
   }

@@ -575,12 +575,18 @@ void TScreen::Type(const std::string& Text) {
 
 namespace {
 
+// The state of process Pid's main thread as /proc shows it ('R' running,
+// 'T' stopped); 0 when it cannot be read.
+char ProcessState(pid_t Pid) {
+  const std::string Stat = ReadFile("/proc/" + std::to_string(Pid) + "/stat");
+  const size_t Name = Stat.rfind(')'); // the state follows the command name
+  return Name != std::string::npos && Name + 2 < Stat.size() ? Stat[Name + 2] : 0;
+}
+
 // Whether the main thread of process Pid waits (for its next event, or for
 // something a command started) rather than runs.
 bool MainThreadWaits(pid_t Pid) {
-  const std::string Stat = ReadFile("/proc/" + std::to_string(Pid) + "/stat");
-  const size_t Name = Stat.rfind(')'); // the state follows the command name
-  return Name == std::string::npos || Name + 2 >= Stat.size() || Stat[Name + 2] != 'R';
+  return ProcessState(Pid) != 'R';
 }
 
 } // namespace
@@ -676,11 +682,7 @@ void TScreen::Stop(pid_t Pid) {
   for (auto Patience = 1000ms;; Patience *= 2) {
     XSync(FDisplay, False);
     if (kill(Pid, SIGSTOP) != 0) throw std::runtime_error("cannot stop the program");
-    WaitUntil([Pid] {
-      const std::string Stat = ReadFile("/proc/" + std::to_string(Pid) + "/stat");
-      const size_t Name = Stat.rfind(')');
-      return Name != std::string::npos && Name + 2 < Stat.size() && Stat[Name + 2] == 'T';
-    });
+    WaitUntil([Pid] { return ProcessState(Pid) == 'T'; });
     if (ServerAnswersWithin(Patience, [Pid] { kill(Pid, SIGCONT); })) return;
   }
 }
